@@ -1,0 +1,83 @@
+#pragma once
+
+#include "common/Types.h"
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+// The one way the rest of the program reaches a document's text.
+//
+// Coordinates are buffer coordinates (TBufferCoord): Char counts UTF-16 units
+// of the line from 1, a tab counting one, and may lie past the line end when
+// the options allow the caret there; Line counts from 1. Text handed in and
+// out uses '\n' between lines; the document's own line-break style is applied
+// when it is saved.
+class TEditorBuffer {
+public:
+    virtual ~TEditorBuffer() = default;
+
+    // Lines
+    virtual int LineCount() const = 0;
+    virtual QString LineText(int line) const = 0; // "" outside the text
+    virtual QString Text() const = 0;
+    // Replaces the whole text as one undoable step (undo history kept).
+    virtual void SetText(const QString& text) = 0;
+    // Replaces the whole text and forgets the undo history (loading a file).
+    virtual void LoadText(const QString& text) = 0;
+
+    // Caret and selection
+    virtual TBufferCoord CaretXY() const = 0;
+    virtual void SetCaretXY(TBufferCoord pos) = 0; // drops the selection
+    virtual TBufferCoord BlockBegin() const = 0;   // = caret when nothing is selected
+    virtual TBufferCoord BlockEnd() const = 0;
+    virtual void SetSelection(TBufferCoord anchor, TBufferCoord caret) = 0;
+    bool SelAvail() const { return BlockBegin() != BlockEnd(); }
+    virtual QString SelText() const = 0;
+    // Replaces the selection (or inserts at the caret) with `text`; a caret
+    // past the line end is first padded with blanks. The caret ends after the
+    // inserted text, with nothing selected.
+    virtual void SetSelText(const QString& text) = 0;
+    virtual void SelectAll() = 0;
+
+    // Same as pressing Enter: a line break, and with auto-indent the new line
+    // takes the indentation of the current one.
+    virtual void InsertNewLine() = 0;
+
+    // Settings
+    virtual uint32_t Options() const = 0;
+    virtual void SetOptions(uint32_t options) = 0;
+    virtual int TabWidth() const = 0;
+    virtual void SetTabWidth(int width) = 0;
+    virtual int RightEdge() const = 0;
+    virtual void SetRightEdge(int column) = 0;
+    bool AutoIndent() const;
+    bool CaretPastEol() const;
+
+    // Undo
+    virtual void BeginUndoBlock() = 0;
+    virtual void EndUndoBlock() = 0;
+    virtual bool CanUndo() const = 0;
+    virtual bool CanRedo() const = 0;
+    virtual void Undo() = 0;
+    virtual void Redo() = 0;
+    virtual bool Modified() const = 0;
+    virtual void SetModified(bool modified) = 0;
+
+    // Helpers on top of the primitives
+    int LineLength(int line) const { return static_cast<int>(LineText(line).size()); }
+    // Leading blanks and tabs of a line.
+    QString LeadingWhitespace(int line) const;
+};
+
+// Groups edits into one undo step for the lifetime of the object.
+class TUndoBlock {
+public:
+    explicit TUndoBlock(TEditorBuffer& buffer) : FBuffer(buffer) { FBuffer.BeginUndoBlock(); }
+    ~TUndoBlock() { FBuffer.EndUndoBlock(); }
+    TUndoBlock(const TUndoBlock&) = delete;
+    TUndoBlock& operator=(const TUndoBlock&) = delete;
+
+private:
+    TEditorBuffer& FBuffer;
+};

@@ -1,0 +1,540 @@
+#include "document/SourceEditor.h"
+
+#include "document/FileTypes.h"
+#include "keyboard/EditorCommands.h"
+
+#include <Qsci/qscicommandset.h>
+#include <QKeyEvent>
+
+namespace {
+
+QString NormalizeBreaks(QString text) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    return text;
+}
+
+int KeyCombination(const QKeyEvent* e) {
+    int key = e->key();
+    Qt::KeyboardModifiers mods = e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    if (key == Qt::Key_Backtab) {
+        key = Qt::Key_Tab;
+        mods |= Qt::ShiftModifier;
+    }
+    if (key == Qt::Key_Enter) key = Qt::Key_Return;
+    return key | int(mods);
+}
+
+bool IsPlainText(const QKeyEvent* e) {
+    const QString text = e->text();
+    if (text.isEmpty()) return false;
+    if (text[0].unicode() < 0x20 || text[0].unicode() == 0x7F) return false;
+    const auto mods = e->modifiers();
+    // AltGr arrives as Ctrl+Alt on some systems and still types a character.
+    if ((mods & Qt::ControlModifier) && !(mods & Qt::AltModifier)) return false;
+    if ((mods & Qt::AltModifier) && !(mods & Qt::ControlModifier)) return false;
+    return true;
+}
+
+constexpr int BookmarkMarkerBase = 10; // markers 10..19; 0..9 stay free for other uses
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// TSciEditorBuffer
+
+int TSciEditorBuffer::LineCount() const { return static_cast<int>(FEditor->SendScintilla(QsciScintilla::SCI_GETLINECOUNT)); }
+
+QString TSciEditorBuffer::TextRange(long from, long to) const {
+    if (to <= from) return QString();
+    QByteArray buf(to - from + 1, '\0');
+    FEditor->SendScintilla(QsciScintilla::SCI_GETTEXTRANGE, from, to, buf.data());
+    buf.truncate(to - from);
+    return QString::fromUtf8(buf);
+}
+
+QString TSciEditorBuffer::LineText(int line) const {
+    if (line < 1 || line > LineCount()) return QString();
+    const long start = FEditor->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, line - 1);
+    const long end = FEditor->SendScintilla(QsciScintilla::SCI_GETLINEENDPOSITION, line - 1);
+    return TextRange(start, end);
+}
+
+QString TSciEditorBuffer::Text() const { return FEditor->text(); }
+
+void TSciEditorBuffer::SetText(const QString& text) {
+    const QByteArray bytes = NormalizeBreaks(text).toUtf8();
+    const TBufferCoord caret = CaretXY();
+    FEditor->SendScintilla(QsciScintilla::SCI_BEGINUNDOACTION);
+    FEditor->SendScintilla(QsciScintilla::SCI_TARGETWHOLEDOCUMENT);
+    FEditor->SendScintilla(QsciScintilla::SCI_REPLACETARGET, static_cast<uintptr_t>(bytes.size()), bytes.constData());
+    FEditor->SendScintilla(QsciScintilla::SCI_ENDUNDOACTION);
+    SetCaretXY(caret);
+}
+
+void TSciEditorBuffer::LoadText(const QString& text) {
+    FEditor->setText(NormalizeBreaks(text));
+    FEditor->SendScintilla(QsciScintilla::SCI_EMPTYUNDOBUFFER);
+    FEditor->SendScintilla(QsciScintilla::SCI_SETSAVEPOINT);
+    FForcedModified = false;
+    FEditor->SendScintilla(QsciScintilla::SCI_GOTOPOS, 0L);
+}
+
+TSciEditorBuffer::TSciPos TSciEditorBuffer::ToSci(TBufferCoord c) const {
+    const int lines = LineCount();
+    const int line0 = std::clamp(c.Line, 1, lines) - 1;
+    const long start = FEditor->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, line0);
+    const long end = FEditor->SendScintilla(QsciScintilla::SCI_GETLINEENDPOSITION, line0);
+    const long units = FEditor->SendScintilla(QsciScintilla::SCI_COUNTCODEUNITS, start, end);
+    const long col0 = std::max(0, c.Char - 1);
+    if (col0 <= units)
+        return {FEditor->SendScintilla(QsciScintilla::SCI_POSITIONRELATIVECODEUNITS, start, col0), 0};
+    return {end, col0 - units};
+}
+
+TBufferCoord TSciEditorBuffer::FromSci(long pos, long virtualSpace) const {
+    const long line0 = FEditor->SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, pos);
+    const long start = FEditor->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, line0);
+    const long units = FEditor->SendScintilla(QsciScintilla::SCI_COUNTCODEUNITS, start, pos);
+    return TBufferCoord{static_cast<int>(units + virtualSpace + 1), static_cast<int>(line0 + 1)};
+}
+
+TBufferCoord TSciEditorBuffer::Clamp(TBufferCoord c) const {
+    c.Line = std::clamp(c.Line, 1, LineCount());
+    c.Char = std::max(c.Char, 1);
+    if (!CaretPastEol()) c.Char = std::min(c.Char, LineLength(c.Line) + 1);
+    return c;
+}
+
+TBufferCoord TSciEditorBuffer::CaretXY() const {
+    const long pos = FEditor->SendScintilla(QsciScintilla::SCI_GETCURRENTPOS);
+    const long main = FEditor->SendScintilla(QsciScintilla::SCI_GETMAINSELECTION);
+    const long v = FEditor->SendScintilla(QsciScintilla::SCI_GETSELECTIONNCARETVIRTUALSPACE, main);
+    return FromSci(pos, v);
+}
+
+TBufferCoord TSciEditorBuffer::BlockBegin() const {
+    const long main = FEditor->SendScintilla(QsciScintilla::SCI_GETMAINSELECTION);
+    const TBufferCoord caret = CaretXY();
+    const long apos = FEditor->SendScintilla(QsciScintilla::SCI_GETANCHOR);
+    const long av = FEditor->SendScintilla(QsciScintilla::SCI_GETSELECTIONNANCHORVIRTUALSPACE, main);
+    return std::min(caret, FromSci(apos, av));
+}
+
+TBufferCoord TSciEditorBuffer::BlockEnd() const {
+    const long main = FEditor->SendScintilla(QsciScintilla::SCI_GETMAINSELECTION);
+    const TBufferCoord caret = CaretXY();
+    const long apos = FEditor->SendScintilla(QsciScintilla::SCI_GETANCHOR);
+    const long av = FEditor->SendScintilla(QsciScintilla::SCI_GETSELECTIONNANCHORVIRTUALSPACE, main);
+    return std::max(caret, FromSci(apos, av));
+}
+
+void TSciEditorBuffer::SetCaretXY(TBufferCoord pos) { SetSelection(pos, pos); }
+
+void TSciEditorBuffer::SetSelection(TBufferCoord anchor, TBufferCoord caret) {
+    const TSciPos a = ToSci(Clamp(anchor));
+    const TSciPos c = ToSci(Clamp(caret));
+    FEditor->SendScintilla(QsciScintilla::SCI_SETSELECTION, c.Pos, a.Pos);
+    FEditor->SendScintilla(QsciScintilla::SCI_SETSELECTIONNCARETVIRTUALSPACE, 0UL, c.Virtual);
+    FEditor->SendScintilla(QsciScintilla::SCI_SETSELECTIONNANCHORVIRTUALSPACE, 0UL, a.Virtual);
+    FEditor->SendScintilla(QsciScintilla::SCI_SCROLLCARET);
+}
+
+QString TSciEditorBuffer::SelText() const {
+    const TSciPos b = ToSci(BlockBegin());
+    const TSciPos e = ToSci(BlockEnd());
+    return TextRange(b.Pos, e.Pos);
+}
+
+void TSciEditorBuffer::ReplaceRange(TSciPos from, TSciPos to, const QString& text) {
+    // The component does not pad virtual space when text replaces a range:
+    // pad the way typing there would.
+    QString insert = text;
+    if (from.Virtual > 0) insert.prepend(QString(from.Virtual, u' '));
+    const QByteArray bytes = NormalizeBreaks(insert).toUtf8();
+    FEditor->SendScintilla(QsciScintilla::SCI_SETTARGETRANGE, from.Pos, to.Pos);
+    FEditor->SendScintilla(QsciScintilla::SCI_REPLACETARGET, static_cast<uintptr_t>(bytes.size()), bytes.constData());
+    const long caret = from.Pos + bytes.size();
+    FEditor->SendScintilla(QsciScintilla::SCI_SETSELECTION, caret, caret);
+    FEditor->SendScintilla(QsciScintilla::SCI_SCROLLCARET);
+}
+
+void TSciEditorBuffer::SetSelText(const QString& text) {
+    const TSciPos b = ToSci(BlockBegin());
+    TSciPos e = ToSci(BlockEnd());
+    FEditor->SendScintilla(QsciScintilla::SCI_BEGINUNDOACTION);
+    ReplaceRange(b, e, text);
+    FEditor->SendScintilla(QsciScintilla::SCI_ENDUNDOACTION);
+}
+
+void TSciEditorBuffer::SelectAll() {
+    const int last = LineCount();
+    SetSelection(TBufferCoord{1, 1}, TBufferCoord{LineLength(last) + 1, last});
+}
+
+void TSciEditorBuffer::InsertNewLine() {
+    const TBufferCoord b = BlockBegin();
+    QString indent;
+    if (AutoIndent()) indent = LeadingWhitespace(b.Line).left(b.Char - 1);
+    TSciPos from = ToSci(b);
+    TSciPos to = ToSci(BlockEnd());
+    from.Virtual = 0; // Enter past the line end does not pad the line it leaves
+    if (to.Pos == from.Pos) to.Virtual = 0;
+    FEditor->SendScintilla(QsciScintilla::SCI_BEGINUNDOACTION);
+    ReplaceRange(from, to, u'\n' + indent);
+    FEditor->SendScintilla(QsciScintilla::SCI_ENDUNDOACTION);
+}
+
+uint32_t TSciEditorBuffer::Options() const { return FEditor->EditorOptions(); }
+void TSciEditorBuffer::SetOptions(uint32_t options) { FEditor->ApplyOptions(options); }
+int TSciEditorBuffer::TabWidth() const { return FEditor->EditorTabWidth(); }
+void TSciEditorBuffer::SetTabWidth(int width) { FEditor->SetEditorTabWidth(width); }
+int TSciEditorBuffer::RightEdge() const { return FEditor->EditorRightEdge(); }
+void TSciEditorBuffer::SetRightEdge(int column) { FEditor->SetEditorRightEdge(column); }
+
+void TSciEditorBuffer::BeginUndoBlock() { FEditor->SendScintilla(QsciScintilla::SCI_BEGINUNDOACTION); }
+void TSciEditorBuffer::EndUndoBlock() { FEditor->SendScintilla(QsciScintilla::SCI_ENDUNDOACTION); }
+bool TSciEditorBuffer::CanUndo() const { return FEditor->SendScintilla(QsciScintilla::SCI_CANUNDO) != 0; }
+bool TSciEditorBuffer::CanRedo() const { return FEditor->SendScintilla(QsciScintilla::SCI_CANREDO) != 0; }
+void TSciEditorBuffer::Undo() { FEditor->SendScintilla(QsciScintilla::SCI_UNDO); }
+void TSciEditorBuffer::Redo() { FEditor->SendScintilla(QsciScintilla::SCI_REDO); }
+
+bool TSciEditorBuffer::Modified() const {
+    return FForcedModified || FEditor->SendScintilla(QsciScintilla::SCI_GETMODIFY) != 0;
+}
+
+void TSciEditorBuffer::SetModified(bool modified) {
+    if (modified) {
+        const bool was = Modified();
+        FForcedModified = true;
+        if (!was) emit FEditor->StatusChanged(true);
+    } else {
+        FForcedModified = false;
+        FEditor->SendScintilla(QsciScintilla::SCI_SETSAVEPOINT);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// TSourceEditor
+
+TSourceEditor::TSourceEditor(QWidget* parent) : QsciScintilla(parent), FBuffer(this) {
+    setUtf8(true);
+    setEolMode(QsciScintilla::EolUnix);
+    setAutoIndent(false); // Enter runs our own line break with auto-indent
+    // Nothing of the component's own key map may stay: keys come from the layout.
+    standardCommands()->clearKeys();
+    standardCommands()->clearAlternateKeys();
+    SendScintilla(SCI_CLEARALLCMDKEYS);
+    for (int i = 0; i < 10; ++i) markerDefine(static_cast<char>('0' + i), BookmarkMarkerBase + i);
+    setMarginSensitivity(1, false);
+    SendScintilla(SCI_SETMOUSESELECTIONRECTANGULARSWITCH, 1L);
+    ApplyOptions(EditorOption::Default);
+    SetKeyStrokes(DefaultEditorKeyStrokes());
+
+    connect(this, &QsciScintilla::cursorPositionChanged, this, [this](int, int) { PollStatus(); });
+    connect(this, &QsciScintilla::SCN_UPDATEUI, this, [this](int) { PollStatus(); });
+    connect(this, &QsciScintilla::modificationChanged, this, [this](bool) { emit StatusChanged(true); });
+}
+
+void TSourceEditor::PollStatus() {
+    const TBufferCoord caret = FBuffer.CaretXY();
+    const bool overtype = SendScintilla(SCI_GETOVERTYPE) != 0;
+    if (caret != FLastCaret || overtype != FLastOvertype) {
+        FLastCaret = caret;
+        FLastOvertype = overtype;
+        emit StatusChanged(false);
+    }
+}
+
+bool TSourceEditor::InsertMode() const { return SendScintilla(SCI_GETOVERTYPE) == 0; }
+
+void TSourceEditor::SetKeyStrokes(const TKeyStrokes& strokes) {
+    FKeys.clear();
+    for (const TKeyStroke& k : strokes) {
+        if (k.Key == 0 || !IsEditorCommand(k.Command)) continue;
+        const int combination = KeyCodes::QtCombination(k.Key, k.Shift);
+        // The first stroke in list order answers a key.
+        if (combination && !FKeys.contains(combination)) FKeys.insert(combination, k.Command);
+    }
+}
+
+uint16_t TSourceEditor::CommandForKey(int qtCombination) const { return FKeys.value(qtCombination, 0); }
+
+void TSourceEditor::ApplyOptions(uint32_t options) {
+    using namespace EditorOption;
+    FOptions = options;
+    SendScintilla(SCI_SETVIRTUALSPACEOPTIONS,
+                  (options & ScrollPastEol) ? long(SCVS_RECTANGULARSELECTION | SCVS_USERACCESSIBLE)
+                                            : long(SCVS_RECTANGULARSELECTION));
+    SendScintilla(SCI_SETRECTANGULARSELECTIONMODIFIER, (options & AltSetsColumnMode) ? long(SCMOD_ALT) : long(SCMOD_SUPER));
+    setWhitespaceVisibility((options & ShowSpecialChars) ? WsVisible : WsInvisible);
+    setEolVisibility(options & ShowSpecialChars);
+    setIndentationsUseTabs(!(options & TabsToSpaces));
+    setBackspaceUnindents(options & SmartTabDelete);
+    SendScintilla(SCI_SETENDATLASTLINE, (options & ScrollPastEof) ? 0L : 1L);
+    SendScintilla(SCI_SETSCROLLWIDTHTRACKING, (options & AutoSizeMaxScrollWidth) ? 1L : 0L);
+    SendScintilla(SCI_SETCARETSTYLE, (options & NoCaret) ? long(CARETSTYLE_INVISIBLE) : long(CARETSTYLE_LINE));
+    const Qt::ScrollBarPolicy policy = (options & HideShowScrollbars) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOn;
+    setVerticalScrollBarPolicy(policy);
+    if (!(options & ScrollPastEol)) {
+        // Leave virtual space when it is no longer allowed.
+        const TBufferCoord c = FBuffer.CaretXY();
+        if (c.Char > FBuffer.LineLength(c.Line) + 1) FBuffer.SetCaretXY(c);
+    }
+}
+
+void TSourceEditor::SetEditorTabWidth(int width) {
+    FTabWidth = std::max(1, width);
+    setTabWidth(FTabWidth);
+    setIndentationWidth(FTabWidth);
+}
+
+void TSourceEditor::SetEditorRightEdge(int column) {
+    FRightEdge = column;
+    if (column > 0) {
+        setEdgeMode(EdgeLine);
+        setEdgeColumn(column);
+    } else {
+        setEdgeMode(EdgeNone);
+    }
+}
+
+bool TSourceEditor::BookmarkSet(int slot) const {
+    const TMark& m = FBookmarks[static_cast<size_t>(slot)];
+    return m.Handle >= 0 && markerLine(m.Handle) >= 0;
+}
+
+void TSourceEditor::SetBookmark(int slot) {
+    TMark& m = FBookmarks[static_cast<size_t>(slot)];
+    const TBufferCoord caret = FBuffer.CaretXY();
+    if (m.Handle >= 0) {
+        const bool sameLine = markerLine(m.Handle) == caret.Line - 1;
+        markerDeleteHandle(m.Handle);
+        m.Handle = -1;
+        if (sameLine) return; // setting it again on its line removes it
+    }
+    m.Handle = markerAdd(caret.Line - 1, BookmarkMarkerBase + slot);
+    m.Char = caret.Char;
+}
+
+void TSourceEditor::GotoBookmark(int slot) {
+    const TMark& m = FBookmarks[static_cast<size_t>(slot)];
+    if (m.Handle < 0) return;
+    const int line = markerLine(m.Handle);
+    if (line < 0) return;
+    FBuffer.SetCaretXY(TBufferCoord{m.Char, line + 1});
+}
+
+void TSourceEditor::SelectWordAtCaret() {
+    const long pos = SendScintilla(SCI_GETCURRENTPOS);
+    const long start = SendScintilla(SCI_WORDSTARTPOSITION, pos, 1L);
+    const long end = SendScintilla(SCI_WORDENDPOSITION, pos, 1L);
+    if (end > start) SendScintilla(SCI_SETSELECTION, end, start);
+}
+
+void TSourceEditor::ChangeCase(bool upper) {
+    if (!FBuffer.SelAvail()) SelectWordAtCaret();
+    if (!FBuffer.SelAvail()) return;
+    const TBufferCoord anchor = FBuffer.BlockBegin();
+    QString text = FBuffer.SelText();
+    // Character by character, so the text keeps its length ("ß" stays "ß").
+    for (QChar& ch : text) ch = upper ? ch.toUpper() : ch.toLower();
+    FBuffer.SetSelText(text);
+    FBuffer.SetSelection(anchor, FBuffer.CaretXY());
+}
+
+void TSourceEditor::EnhancedEnd(bool extend) {
+    const TBufferCoord caret = FBuffer.CaretXY();
+    const QString line = FBuffer.LineText(caret.Line);
+    int lastNonBlank = static_cast<int>(line.size());
+    while (lastNonBlank > 0 && (line[lastNonBlank - 1] == u' ' || line[lastNonBlank - 1] == u'\t')) --lastNonBlank;
+    const int target = (caret.Char == lastNonBlank + 1) ? static_cast<int>(line.size()) + 1 : lastNonBlank + 1;
+    if (extend) {
+        const long main = SendScintilla(SCI_GETMAINSELECTION);
+        const long apos = SendScintilla(SCI_GETANCHOR);
+        const long av = SendScintilla(SCI_GETSELECTIONNANCHORVIRTUALSPACE, main);
+        FBuffer.SetSelection(FBuffer.FromSci(apos, av), TBufferCoord{target, caret.Line});
+    } else {
+        FBuffer.SetCaretXY(TBufferCoord{target, caret.Line});
+    }
+}
+
+void TSourceEditor::SmartTab() {
+    const TBufferCoord caret = FBuffer.CaretXY();
+    int target = 0;
+    if (FOptions & EditorOption::SmartTabs) {
+        // The next word start of the nearest non-empty line above.
+        for (int l = caret.Line - 1; l >= 1 && target == 0; --l) {
+            const QString above = FBuffer.LineText(l);
+            if (above.trimmed().isEmpty()) continue;
+            int i = caret.Char - 1;
+            if (i >= above.size()) break;
+            while (i < above.size() && above[i] != u' ' && above[i] != u'\t') ++i;
+            while (i < above.size() && (above[i] == u' ' || above[i] == u'\t')) ++i;
+            if (i < above.size()) target = i + 1;
+            break;
+        }
+    }
+    QString insert;
+    if (target > caret.Char) {
+        insert = QString(target - caret.Char, u' ');
+    } else if (FOptions & EditorOption::TabsToSpaces) {
+        const int col0 = caret.Char - 1;
+        insert = QString(FTabWidth - (col0 % FTabWidth), u' ');
+    } else {
+        insert = QStringLiteral("\t");
+    }
+    FBuffer.SetSelText(insert);
+}
+
+void TSourceEditor::BlockIndent(bool indentLines) {
+    const TBufferCoord b = FBuffer.BlockBegin();
+    TBufferCoord e = FBuffer.BlockEnd();
+    int lastLine = e.Line;
+    if (e.Line > b.Line && e.Char == 1) --lastLine;
+    const bool hadSelection = FBuffer.SelAvail();
+    SendScintilla(SCI_BEGINUNDOACTION);
+    for (int l = b.Line; l <= lastLine; ++l) {
+        if (indentLines) indent(l - 1);
+        else unindent(l - 1);
+    }
+    SendScintilla(SCI_ENDUNDOACTION);
+    if (hadSelection) {
+        const int lastLen = FBuffer.LineLength(lastLine);
+        FBuffer.SetSelection(TBufferCoord{1, b.Line}, TBufferCoord{lastLen + 1, lastLine});
+    }
+}
+
+bool TSourceEditor::ExecuteCommand(uint16_t command) {
+    using namespace EditorCmd;
+    using namespace EditorOption;
+    const bool enhancedHome = FOptions & EnhanceHomeKey;
+    const bool enhancedEnd = FOptions & EnhanceEndKey;
+    auto send = [this](unsigned int msg) { SendScintilla(msg); };
+    auto extend = [this, &send](unsigned int stream, unsigned int rect) {
+        send(FColumnMode && rect ? rect : stream);
+        if (FLineMode) SendScintilla(SCI_SETSELECTIONMODE, long(SC_SEL_LINES));
+    };
+    if (command >= GotoMarker0 && command < GotoMarker0 + 10) {
+        GotoBookmark(command - GotoMarker0);
+        return true;
+    }
+    if (command >= SetMarker0 && command < SetMarker0 + 10) {
+        SetBookmark(command - SetMarker0);
+        return true;
+    }
+    switch (command) {
+    case Left: send(SCI_CHARLEFT); break;
+    case Right: send(SCI_CHARRIGHT); break;
+    case Up: send(SCI_LINEUP); break;
+    case Down: send(SCI_LINEDOWN); break;
+    case WordLeft: send(SCI_WORDLEFT); break;
+    case WordRight: send(SCI_WORDRIGHT); break;
+    case LineStart: send(enhancedHome ? SCI_VCHOME : SCI_HOME); break;
+    case LineEnd:
+        if (enhancedEnd) EnhancedEnd(false);
+        else send(SCI_LINEEND);
+        break;
+    case PageUp: send(SCI_PAGEUP); break;
+    case PageDown: send(SCI_PAGEDOWN); break;
+    case PageTop: send(SCI_STUTTEREDPAGEUP); break;
+    case PageBottom: send(SCI_STUTTEREDPAGEDOWN); break;
+    case EditorTop: send(SCI_DOCUMENTSTART); break;
+    case EditorBottom: send(SCI_DOCUMENTEND); break;
+    case SelLeft: extend(SCI_CHARLEFTEXTEND, SCI_CHARLEFTRECTEXTEND); break;
+    case SelRight: extend(SCI_CHARRIGHTEXTEND, SCI_CHARRIGHTRECTEXTEND); break;
+    case SelUp: extend(SCI_LINEUPEXTEND, SCI_LINEUPRECTEXTEND); break;
+    case SelDown: extend(SCI_LINEDOWNEXTEND, SCI_LINEDOWNRECTEXTEND); break;
+    case SelWordLeft: extend(SCI_WORDLEFTEXTEND, 0); break;
+    case SelWordRight: extend(SCI_WORDRIGHTEXTEND, 0); break;
+    case SelLineStart: extend(enhancedHome ? SCI_VCHOMEEXTEND : SCI_HOMEEXTEND, enhancedHome ? SCI_VCHOMERECTEXTEND : SCI_HOMERECTEXTEND); break;
+    case SelLineEnd:
+        if (enhancedEnd && !FColumnMode) EnhancedEnd(true);
+        else extend(SCI_LINEENDEXTEND, SCI_LINEENDRECTEXTEND);
+        break;
+    case SelPageUp: extend(SCI_PAGEUPEXTEND, SCI_PAGEUPRECTEXTEND); break;
+    case SelPageDown: extend(SCI_PAGEDOWNEXTEND, SCI_PAGEDOWNRECTEXTEND); break;
+    case SelEditorTop: extend(SCI_DOCUMENTSTARTEXTEND, 0); break;
+    case SelEditorBottom: extend(SCI_DOCUMENTENDEXTEND, 0); break;
+    case SelWord: SelectWordAtCaret(); break;
+    case SelectAll: send(SCI_SELECTALL); break;
+    case Copy: copy(); break;
+    case Cut: cut(); break;
+    case Paste: paste(); break;
+    case ScrollUp: send(SCI_LINESCROLLUP); break;
+    case ScrollDown: send(SCI_LINESCROLLDOWN); break;
+    case ToggleMode: send(SCI_EDITTOGGLEOVERTYPE); PollStatus(); break;
+    case NormalSelect:
+        FColumnMode = FLineMode = false;
+        SendScintilla(SCI_SETSELECTIONMODE, long(SC_SEL_STREAM));
+        SendScintilla(SCI_CANCEL);
+        break;
+    case ColumnSelect:
+        FColumnMode = true;
+        FLineMode = false;
+        break;
+    case LineSelect:
+        FLineMode = true;
+        FColumnMode = false;
+        break;
+    case ContextHelp: emit HelpRequested(); break;
+    case DeleteLastChar: send(SCI_DELETEBACK); break;
+    case DeleteChar: send(SCI_CLEAR); break;
+    case DeleteWord: send(SCI_DELWORDRIGHT); break;
+    case DeleteLastWord: send(SCI_DELWORDLEFT); break;
+    case DeleteBOL: send(SCI_DELLINELEFT); break;
+    case DeleteEOL: send(SCI_DELLINERIGHT); break;
+    case DeleteLine: send(SCI_LINEDELETE); break;
+    case ClearAll: send(SCI_CLEARALL); break;
+    case LineBreak: FBuffer.InsertNewLine(); break;
+    case InsertLine: {
+        const TBufferCoord caret = FBuffer.CaretXY();
+        const TBufferCoord at{std::min(caret.Char, FBuffer.LineLength(caret.Line) + 1), caret.Line};
+        FBuffer.SetCaretXY(at);
+        FBuffer.SetSelText(QStringLiteral("\n"));
+        FBuffer.SetCaretXY(caret);
+        break;
+    }
+    case EditorCmd::BlockIndent: this->BlockIndent(true); break;
+    case EditorCmd::BlockUnindent: this->BlockIndent(false); break;
+    case Tab:
+        if ((FOptions & TabIndent) && FBuffer.BlockBegin().Line != FBuffer.BlockEnd().Line) this->BlockIndent(true);
+        else SmartTab();
+        break;
+    case ShiftTab: send(SCI_BACKTAB); break;
+    case UpperCase: ChangeCase(true); break;
+    case LowerCase: ChangeCase(false); break;
+    default: return false;
+    }
+    return true;
+}
+
+bool TSourceEditor::event(QEvent* e) {
+    if (e->type() == QEvent::ShortcutOverride) {
+        auto* ke = static_cast<QKeyEvent*>(e);
+        // Keys of editor commands and plain typing stay in the editor; any
+        // other combination may belong to an action.
+        if (FKeys.contains(KeyCombination(ke)) || IsPlainText(ke)) {
+            e->accept();
+            return true;
+        }
+        e->ignore();
+        return false;
+    }
+    return QsciScintilla::event(e);
+}
+
+void TSourceEditor::keyPressEvent(QKeyEvent* e) {
+    const uint16_t command = FKeys.value(KeyCombination(e), 0);
+    if (command) {
+        ExecuteCommand(command);
+        e->accept();
+        return;
+    }
+    if (IsPlainText(e)) {
+        QsciScintilla::keyPressEvent(e);
+        return;
+    }
+    // A key the layout does not bind does nothing in the editor.
+    e->ignore();
+}

@@ -1,0 +1,23 @@
+#include "shell/IdList.h"
+
+void TIdList::Add(int id) {
+    FIds.removeAll(id);
+    FIds.prepend(id);
+}
+
+int TIdList::Remove(int id) {
+    FIds.removeAll(id);
+    return First();
+}
+
+int TIdList::Next() {
+    if (FIds.isEmpty()) return 0;
+    FIds.prepend(FIds.takeLast());
+    return FIds.first();
+}
+
+int TIdList::Previous() {
+    if (FIds.isEmpty()) return 0;
+    FIds.append(FIds.takeFirst());
+    return FIds.first();
+}

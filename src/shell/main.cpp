@@ -1,0 +1,44 @@
+// Program entry: select the UI language, create the main window, run its
+// second start-up phase, then the message loop.
+#include "common/WidgetPrompt.h"
+#include "lang/Gettext.h"
+#include "shell/AppPaths.h"
+#include "shell/CommandLine.h"
+#include "shell/Quillfrm.h"
+
+#include <QApplication>
+#include <unistd.h>
+
+int main(int argc, char* argv[]) {
+    // The Chromium preview refuses to start as root without this.
+    if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("quill"));
+
+    const TCommandLine commandLine = TCommandLine::Parse(QApplication::arguments().mid(1));
+    const TAppPaths paths = TAppPaths::ForThisProcess(commandLine);
+    Gettext::SelectLanguage(commandLine.HasLang ? commandLine.Lang.left(2).toLower() : QString(),
+                            paths.LocaleFolder());
+
+    TWidgetPrompt prompt;
+    SetPrompt(&prompt);
+    int result = 0;
+    bool restart = false;
+    {
+        THauptForm form(commandLine);
+        prompt.SetMainWindow(&form);
+        prompt.SetMainCaption(form.windowTitle());
+        if (!form.Init()) {
+            SetPrompt(nullptr);
+            return 0;
+        }
+        form.ShowWithStoredGeometry();
+        result = QApplication::exec();
+        restart = form.RestartRequested() && form.StartRestart();
+        Q_UNUSED(restart);
+    }
+    SetPrompt(nullptr);
+    return result;
+}

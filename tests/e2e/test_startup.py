@@ -1,0 +1,70 @@
+"""The program starts with files named on the command line, edits and saves
+them, quits through its menu and writes its configuration file."""
+import os
+import sys
+
+from quill_e2e import check, read_ini, run, utf16_ini
+
+
+def test_two_files_edit_quit_and_configuration(s, args):
+    web = os.path.join(s.root, "web")
+    page = s.write("web/page.html", "<html>\n<body>\n</body>\n</html>\n")
+    style = s.write("web/style.css", "body { margin: 0 }\n")
+    with open(s.ini, "wb") as f:
+        f.write(utf16_ini("[Config]\nStdPath=%s/\nAutoSave=7\n\n[Form]\nLeft=20\nTop=30\nWidth=900\n"
+                          "Height=640\nState=0\n\n[HTML]\nTabWidth=4\n" % web))
+    s.start(page, style)
+    caption = "Quill (Version %s)" % args.version
+    s.wait_window(caption)
+    s.focus()
+    # The last file opened is the active one: add a rule and save it (F2).
+    s.key("ctrl+End")
+    s.type("p{}")
+    s.key("F2")
+    # F7 goes back to the page; write into it and save with Ctrl+S.
+    s.key("F7", "ctrl+Home")
+    s.type("<!-- x -->")
+    s.key("Return", "ctrl+s")
+    # Quit through the menu as a user would.
+    s.key("alt+f", "q")
+    code = s.wait_exit()
+    check(code == 0, "exit code %s:\n%s" % (code, s.output()))
+
+    check(open(style, "rb").read() == b"body { margin: 0 }\np{}", "style.css: %r" % open(style, "rb").read())
+    check(open(page, "rb").read() == b"<!-- x -->\n<html>\n<body>\n</body>\n</html>\n",
+          "page.html: %r" % open(page, "rb").read())
+
+    sections, raw = read_ini(s.ini)
+    check(raw.startswith(b"\xff\xfe"), "configuration is not UTF-16LE with a byte order mark")
+    check(sections.get("unicode", {}).get("encoding") == "UTF-16LE", "section Unicode missing")
+    config = sections["config"]
+    check(config.get("stdpath") == web + "/", "StdPath: %r" % config.get("stdpath"))
+    check(config.get("autosave") == "7", "AutoSave not kept: %r" % config.get("autosave"))
+    check(sections["html"].get("tabwidth") == "4", "HTML TabWidth not kept")
+    check(sections["html"].get("options") == "40632723", "HTML Options: %r" % sections["html"].get("options"))
+    form = sections["form"]
+    check(form.get("state") == "0", "State: %r" % form.get("state"))
+    check(int(form.get("width", 0)) == 900 and int(form.get("height", 0)) == 640,
+          "size not kept: %r" % form)
+    for section in ("css", "js", "php", "vbs", "pl", "text", "printer", "filesearch", "projects"):
+        check(section in sections, "section %s missing" % section)
+
+
+def test_first_start_cancelled_writes_nothing(s, args):
+    # No StdPath: the program asks for the projects root; Escape cancels and
+    # the program ends without writing its settings.
+    s.start()
+    s.wait_window("Root directory for projects")
+    s.focus()
+    s.key("Escape")
+    code = s.wait_exit()
+    check(code == 0, "exit code %s" % code)
+    if os.path.exists(s.ini):
+        sections, _ = read_ini(s.ini)
+        check("form" not in sections and "config" not in sections,
+              "an aborted start wrote the main window's settings: %r" % sections)
+
+
+if __name__ == "__main__":
+    sys.exit(run([test_two_files_edit_quit_and_configuration, test_first_start_cancelled_writes_nothing],
+                 sys.argv[1:]))
