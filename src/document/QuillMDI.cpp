@@ -175,7 +175,10 @@ bool TMDIForm::LoadText(const QString& fileName) {
     TimeStamp = FileTimeStamp(fileName);
     TextName = fileName;
     TextPath = QFileInfo(fileName).absolutePath() + u'/';
-    if (!QFileInfo(fileName).isWritable()) {
+    // The owner's write permission stands for the "read-only attribute"; it also
+    // counts for root, who may write anything.
+    const QFileInfo info(fileName);
+    if (!info.isWritable() || !(info.permissions() & QFileDevice::WriteOwner)) {
         Status = tsReadOnly;
         setWindowTitle(u'*' + fileName);
     } else {

@@ -1,0 +1,230 @@
+#include "document/DocumentHost.h"
+#include "document/QuillMDI.h"
+#include "document/SourceEditor.h"
+#include "keyboard/EditorCommands.h"
+
+#include "support/ScriptedPrompt.h"
+#include "support/TestEnv.h"
+
+#include <QAction>
+#include <QDateTime>
+#include <QFile>
+#include <QMainWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TFakeHost : public TDocumentHost {
+public:
+    int GetId() override { return ++Ids; }
+    void ShowStatus(bool) override { ++StatusCalls; }
+    void PreviousMDI(int) override {}
+    void NextMDI(int) override {}
+    void CloseMDI(int, int, const QString&, TTextStatus) override {}
+    QString HtmPath() const override { return Root; }
+    QString MainCaption() const override { return "Quill (Version 0.1.0)"; }
+    bool LoadingProject() const override { return false; }
+    bool SaveTextFromMDI(TMDIForm* doc, bool) override {
+        ++SaveCalls;
+        return SaveSucceeds && doc->SaveText();
+    }
+    int Ids = 0;
+    int StatusCalls = 0;
+    int SaveCalls = 0;
+    bool SaveSucceeds = true;
+    QString Root = "/srv/web/";
+};
+
+void SetMTime(const QString& file, const QDateTime& t) {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(t, QFileDevice::FileModificationTime));
+}
+
+class DocumentWindow : public TQuillTest {
+protected:
+    TFakeHost Host;
+};
+
+} // namespace
+
+TEST_F(DocumentWindow, TextNameRelativeToTheProjectFolder) {
+    TMDIForm doc(&Host, ftHtml);
+    doc.TextName = "/SRV/Web/sub/page.html";
+    EXPECT_EQ(doc.GetTextName(), "sub/page.html");
+    doc.TextName = "/home/ann/other.html";
+    EXPECT_EQ(doc.GetTextName(), "/home/ann/other.html");
+    Host.Root.clear();
+    EXPECT_EQ(doc.GetTextName(), "/home/ann/other.html");
+}
+
+TEST_F(DocumentWindow, LanguageIsKeptOnlyByHtmlAndTextDocuments) {
+    struct Case {
+        TFileTypes Type;
+        uint16_t Id;
+        uint16_t Kept;
+        bool Comma;
+    } cases[] = {{ftHtml, 1033, 1033, false}, {ftHtml, 2057, 2057, false}, {ftText, 1031, 1031, true},
+                 {ftCss, 1033, 0, true},      {ftJs, 1038, 0, true},       {ftHtml, 0, 0, true}};
+    for (const Case& c : cases) {
+        TMDIForm doc(&Host, c.Type);
+        doc.SetTextLangId(c.Id);
+        EXPECT_EQ(doc.TextLangId(), c.Kept);
+        EXPECT_EQ(doc.DecComma, c.Comma);
+        EXPECT_EQ(doc.GetCommaMode(), c.Comma);
+    }
+}
+
+TEST_F(DocumentWindow, TagUnderTheCaret) {
+    TMDIForm doc(&Host, ftHtml);
+    doc.Buffer().LoadText("<p><a href=\"x.html\">link</a>\n<IMG\n src=\"a.png\">\n<b>bold</b>");
+    struct Case {
+        TBufferCoord At;
+        TTagType Type;
+        TBufferCoord Start, End;
+    } cases[] = {
+        {{8, 1}, ttHRef, {4, 1}, {21, 1}}, // inside the opening tag
+        {{23, 1}, ttNone, {}, {}},         // in the link text the nearest bracket back is a '>'
+        {{3, 2}, ttImg, {1, 2}, {14, 3}},  // a tag over two lines
+        {{5, 4}, ttNone, {}, {}},
+    };
+    for (const Case& c : cases) {
+        const TTagMark m = TMDIForm::FindTagAt(doc.Buffer(), c.At);
+        EXPECT_EQ(m.TagType, c.Type) << c.At.Line << ":" << c.At.Char;
+        if (c.Type != ttNone) {
+            EXPECT_EQ(m.TagStart, c.Start);
+            EXPECT_EQ(m.TagEnd, c.End);
+        }
+    }
+}
+
+TEST_F(DocumentWindow, ChangedFileIsOfferedForReloadUntilAccepted) {
+    const QString name = QuillTest::WriteFile("web/page.html", "<p>old</p>\n");
+    SetMTime(name, QDateTime::currentDateTime().addSecs(-100));
+    TMDIForm doc(&Host, ftHtml);
+    ASSERT_TRUE(doc.LoadText(name));
+    doc.WinIndex = 0;
+    doc.UpdateText(); // unchanged: no question
+    QuillTest::WriteFile(name, "<p>new</p>\n");
+    SetMTime(name, QDateTime::currentDateTime());
+    QuillTest::Prompt().ExpectMessage("was changed by another application!", mbNo);
+    doc.UpdateText();
+    EXPECT_EQ(doc.Buffer().Text(), "<p>old</p>\n");
+    QuillTest::Prompt().ExpectMessage("Own changes not saved yet will be lossed!", mbYes);
+    doc.UpdateText(); // asked again after No
+    EXPECT_EQ(doc.Buffer().Text(), "<p>new</p>\n");
+    doc.UpdateText(); // and not again once reloaded
+}
+
+TEST_F(DocumentWindow, LoadErrorIsReported) {
+    TMDIForm doc(&Host, ftText);
+    QuillTest::Prompt().ExpectMessage("Loading of " + QuillTest::Home() + "/nope.txt canceled!", mbOk);
+    EXPECT_FALSE(doc.LoadText(QuillTest::Home() + "/nope.txt"));
+}
+
+TEST_F(DocumentWindow, SaveQuestionKeepsTheEditsWhenTheSaveFails) {
+    const QString name = QuillTest::WriteFile("a.txt", "x");
+    TMDIForm doc(&Host, ftText);
+    ASSERT_TRUE(doc.LoadText(name));
+    doc.Buffer().SetCaretXY({2, 1});
+    doc.Buffer().SetSelText("y");
+    Host.SaveSucceeds = false;
+    QuillTest::Prompt().ExpectMessage("Save " + name + "?", mbYes);
+    EXPECT_FALSE(doc.AskForSave());
+    EXPECT_TRUE(doc.Modified());
+    QuillTest::Prompt().ExpectMessage("Save " + name + "?", mbCancel);
+    EXPECT_FALSE(doc.AskForSave());
+    QuillTest::Prompt().ExpectMessage("Save " + name + "?", mbNo);
+    EXPECT_TRUE(doc.AskForSave());
+    EXPECT_EQ(QuillTest::ReadFile(name), QByteArray("x"));
+    Host.SaveSucceeds = true;
+    doc.Buffer().SetSelText("z");
+    QuillTest::Prompt().ExpectMessage("Save " + name + "?", mbYes);
+    EXPECT_TRUE(doc.AskForSave());
+    EXPECT_EQ(QuillTest::ReadFile(name), QByteArray("xyz"));
+}
+
+TEST_F(DocumentWindow, ReadOnlyFileIsMarked) {
+    const QString name = QuillTest::WriteFile("ro.txt", "x");
+    QFile::setPermissions(name, QFileDevice::ReadOwner);
+    TMDIForm doc(&Host, ftText);
+    ASSERT_TRUE(doc.LoadText(name));
+    EXPECT_EQ(doc.Status, tsReadOnly);
+    EXPECT_EQ(doc.Caption(), "*" + name);
+}
+
+TEST(EditorKeys, ActionsWinOverTheComponentsOwnKeys) {
+    // Ctrl+D is the component's "duplicate selection"; here it must reach the action.
+    QMainWindow window;
+    auto* editor = new TSourceEditor(&window);
+    window.setCentralWidget(editor);
+    QAction bookmark(&window);
+    bookmark.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    window.addAction(&bookmark);
+    int fired = 0;
+    QObject::connect(&bookmark, &QAction::triggered, [&] { ++fired; });
+    window.show();
+    QApplication::setActiveWindow(&window);
+    editor->setFocus();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    editor->Buffer().LoadText("abc");
+    QTest::keyClick(editor, Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(fired, 1);
+    EXPECT_EQ(editor->Buffer().Text(), "abc");
+    // Editor commands and typing still work.
+    QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(editor, "de");
+    EXPECT_EQ(editor->Buffer().Text(), "abcde");
+    QTest::keyClick(editor, Qt::Key_Left, Qt::ShiftModifier);
+    QTest::keyClick(editor, Qt::Key_U, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(editor->Buffer().Text(), "abcdE");
+    QTest::keyClick(editor, Qt::Key_Y, Qt::ControlModifier); // delete line
+    EXPECT_EQ(editor->Buffer().Text(), "");
+}
+
+TEST(EditorKeys, DefaultEditorLayout) {
+    EXPECT_EQ(EditorCommands().size(), 74u);
+    TSourceEditor editor;
+    EXPECT_EQ(editor.CommandForKey((Qt::CTRL | Qt::SHIFT | Qt::Key_L).toCombined()), 233); // row mode answers, not lower case
+    EXPECT_EQ(editor.CommandForKey((Qt::CTRL | Qt::Key_W).toCombined()), 198);
+    EXPECT_EQ(editor.CommandForKey((Qt::SHIFT | Qt::Key_Delete).toCombined()), 603);
+    EXPECT_EQ(editor.CommandForKey((Qt::CTRL | Qt::Key_Insert).toCombined()), 201);
+    EXPECT_EQ(editor.CommandForKey((Qt::CTRL | Qt::SHIFT | Qt::Key_3).toCombined()), 354);
+    EXPECT_EQ(editor.CommandForKey((Qt::CTRL | Qt::Key_D).toCombined()), 0);
+}
+
+TEST(EditorKeys, SmartTabAndEnhancedEnd) {
+    TSourceEditor editor;
+    editor.ApplyOptions(40632723u);
+    editor.SetEditorTabWidth(4);
+    editor.Buffer().LoadText("<td>   value  \n");
+    // Tab under the line above goes to its next word start.
+    editor.Buffer().SetCaretXY({1, 2});
+    editor.ExecuteCommand(612);
+    EXPECT_EQ(editor.Buffer().LineText(2), "       ");
+    // End: first to the last non-blank character, then to the real end.
+    editor.Buffer().SetCaretXY({1, 1});
+    editor.ExecuteCommand(8);
+    EXPECT_EQ(editor.Buffer().CaretXY(), (TBufferCoord{13, 1}));
+    editor.ExecuteCommand(8);
+    EXPECT_EQ(editor.Buffer().CaretXY(), (TBufferCoord{15, 1}));
+    // Without smart tabs, tabs to spaces: to the next tab stop.
+    editor.ApplyOptions(40632723u & ~(1u << 22));
+    editor.Buffer().SetCaretXY({2, 2});
+    editor.ExecuteCommand(612);
+    EXPECT_EQ(editor.Buffer().CaretXY(), (TBufferCoord{5, 2}));
+}
+
+TEST(EditorKeys, BookmarksFollowTheirLine) {
+    TSourceEditor editor;
+    editor.Buffer().LoadText("a\nb\nc");
+    editor.Buffer().SetCaretXY({2, 3});
+    editor.ExecuteCommand(351 + 4); // set marker 4
+    EXPECT_TRUE(editor.BookmarkSet(4));
+    editor.Buffer().SetCaretXY({1, 1});
+    editor.Buffer().SetSelText("new\n");
+    editor.ExecuteCommand(301 + 4);
+    EXPECT_EQ(editor.Buffer().CaretXY(), (TBufferCoord{2, 4}));
+}

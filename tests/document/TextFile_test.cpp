@@ -1,0 +1,132 @@
+#include "document/TextFile.h"
+
+#include "support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+using namespace TextFile;
+
+TEST(TextFile, EncodingDetection) {
+    struct Case {
+        const char* Label;
+        QByteArray Bytes;
+        TSynEncoding Encoding;
+        int Bom;
+    } cases[] = {
+        {"pure ASCII", "plain <b>text</b>\r\n", seAnsi, 0},
+        {"UTF-8 mark", "\xEF\xBB\xBFhi", seUTF8, 3},
+        {"UTF-8 without mark", "caf\xC3\xA9", seUTF8, 0},
+        {"E9 then ASCII", "caf\xE9 ok \xC3\xA9", seAnsi, 0},
+        {"valid UTF-8 first, invalid later", "\xC3\xA9 then \xE9", seUTF8, 0},
+        {"three-byte sequence", "\xE2\x82\xAC", seUTF8, 0},
+        {"overlong C0", "\xC0\xAF", seAnsi, 0},
+        {"surrogate ED A0", "\xED\xA0\x80", seAnsi, 0},
+        {"F4 90 beyond U+10FFFF", "\xF4\x90\x80\x80", seAnsi, 0},
+        {"four-byte emoji", "\xF0\x9F\x98\x80", seUTF8, 0},
+        {"cut-off sequence", "abc\xE2\x82", seAnsi, 0},
+        {"UTF-16LE mark", QByteArray("\xFF\xFEh\0i\0", 6), seUTF16LE, 2},
+        {"UTF-16BE mark", QByteArray("\xFE\xFF\0h\0i", 6), seUTF16BE, 2},
+        {"empty", "", seAnsi, 0},
+    };
+    for (const Case& c : cases) {
+        const TDetection d = DetectEncoding(c.Bytes);
+        EXPECT_EQ(d.Encoding, c.Encoding) << c.Label;
+        EXPECT_EQ(d.BomLength, c.Bom) << c.Label;
+    }
+}
+
+TEST(TextFile, OnlyTheFirst16384BytesAreExamined) {
+    QByteArray late(16384, 'a');
+    late += "\xC3\xA9";
+    EXPECT_EQ(DetectEncoding(late).Encoding, seAnsi);
+    QByteArray cut(16383, 'a');
+    cut += "\xC3\xA9"; // the sequence is cut by the end of the block
+    EXPECT_EQ(DetectEncoding(cut).Encoding, seAnsi);
+    QByteArray inside(16382, 'a');
+    inside += "\xC3\xA9";
+    EXPECT_EQ(DetectEncoding(inside).Encoding, seUTF8);
+}
+
+TEST(TextFile, LineBreakStyles) {
+    struct Case {
+        QString In;
+        QString Text;
+        TLineBreak Style;
+    } cases[] = {
+        {"a\r\nb", "a\nb", lbCRLF},
+        {"a\nb\n", "a\nb\n", lbLF},
+        {"a\rb\r", "a\nb\n", lbCR},
+        {QString("a") + QChar(0x2028) + "b\r\n", "a\nb\n", lbLineSeparator},
+        {"a\r\nb\nc", "a\nb\nc", lbCRLF}, // mixed CR and LF counts as CR LF
+        {"no break", "no break", lbCRLF},
+    };
+    for (const Case& c : cases) {
+        TLineBreak style;
+        EXPECT_EQ(NormalizeLineBreaks(c.In, &style), c.Text) << c.In.toStdString();
+        EXPECT_EQ(style, c.Style) << c.In.toStdString();
+    }
+    EXPECT_EQ(ApplyLineBreaks("a\nb\n", lbCRLF), "a\r\nb\r\n");
+    EXPECT_EQ(ApplyLineBreaks("a\nb", lbCR), "a\rb");
+    EXPECT_EQ(ApplyLineBreaks("a\nb", lbLineSeparator), QString("a") + QChar(0x2028) + "b");
+}
+
+TEST(TextFile, RoundTripsByteForByte) {
+    const QByteArray inputs[] = {
+        "line one\r\nline two",                       // CR LF, no final break
+        "one\ntwo\n",                                 // LF with a final break
+        "mac\rstyle\r",                               // CR
+        "\xEF\xBB\xBF\xC3\xA9t\xC3\xA9\r\n",          // UTF-8 with mark
+        "\xC5\x91 UTF-8 without mark\n",              // UTF-8 without mark
+        QByteArray("\xFF\xFE\xE9\0\n\0", 6),          // UTF-16LE
+        QByteArray("\xFE\xFF\0\xE9\0\r\0\n", 8),      // UTF-16BE: code units swapped
+        QByteArray("\xFE\xFF\xD8\x3D\xDE\x00", 6),    // UTF-16BE surrogate pair
+        "caf\xE9 \x80 \x81\x8D\x8F\x90\x9D",          // ANSI with the undefined bytes
+    };
+    for (const QByteArray& in : inputs) {
+        const QString name = QuillTest::WriteFile("rt.txt", in);
+        TContent c;
+        ASSERT_TRUE(Read(name, c, nullptr));
+        EXPECT_FALSE(c.InvalidBytes);
+        ASSERT_TRUE(Write(name, c.Text, c.Encoding, c.HadBom, c.LineBreak, nullptr));
+        EXPECT_EQ(QuillTest::ReadFile(name), in) << in.toHex().toStdString();
+    }
+}
+
+TEST(TextFile, AllByteValuesSurviveAsAnsi) {
+    QByteArray all;
+    for (int i = 0; i < 256; ++i)
+        if (i != '\r' && i != '\n') all.append(static_cast<char>(i));
+    const TContent c = FromBytes(all);
+    EXPECT_EQ(c.Encoding, seAnsi);
+    EXPECT_FALSE(c.InvalidBytes);
+    EXPECT_EQ(Encode(ApplyLineBreaks(c.Text, c.LineBreak), seAnsi, false), all);
+}
+
+TEST(TextFile, AnsiSavesEAcuteAsE9AndCountsWhatItCannotHold) {
+    EXPECT_EQ(Encode(QString::fromUtf8("\xC3\xA9"), seAnsi, true), QByteArray("\xE9")); // never a mark
+    qsizetype lost = 0;
+    EXPECT_EQ(Encode(QString::fromUtf8("\xC5\x91\xE2\x82\xAC"), seAnsi, false, &lost), QByteArray("?\x80"));
+    EXPECT_EQ(lost, 1);
+    EXPECT_EQ(CountUnmappable(QString::fromUtf8("\xF0\x9F\x98\x80"), seAnsi), 1);
+    EXPECT_EQ(CountUnmappable(QString::fromUtf8("\xC5\x91"), seUTF8), 0);
+}
+
+TEST(TextFile, InvalidBytesAreReported) {
+    EXPECT_TRUE(FromBytes("\xC3\xA9 and \xFF").InvalidBytes); // UTF-8 by its first sequence
+    EXPECT_TRUE(FromBytes(QByteArray("\xFF\xFEx", 3)).InvalidBytes); // odd UTF-16 length
+    EXPECT_FALSE(FromBytes("\xE9\xFF").InvalidBytes); // ANSI: every byte has a meaning
+}
+
+TEST(TextFile, ReadErrorsCarryTheSystemMessage) {
+    TContent c;
+    QString error;
+    EXPECT_FALSE(Read(QuillTest::Home() + "/missing.html", c, &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(TextFile, Names) {
+    EXPECT_EQ(EncodingDisplayName(seAnsi), "ANSI Latin 1");
+    EXPECT_EQ(EncodingDisplayName(seUTF16BE), "UTF-16BE");
+    EXPECT_EQ(EncodingCharsetName(seUTF16BE), "UTF-16");
+    EXPECT_EQ(EncodingCharsetName(seAnsi), "ISO-8859-1");
+}
