@@ -2,6 +2,8 @@
 
 #include "common/MsgDialogs.h"
 #include "document/DocumentHost.h"
+#include "document/HeaderCharset.h"
+#include "document/TemplateText.h"
 #include "document/Lexers.h"
 #include "document/SourceEditor.h"
 #include "lang/Gettext.h"
@@ -139,14 +141,29 @@ void TMDIForm::GotoEndOfLine() {
 
 void TMDIForm::InsertNewLine() { Buffer().InsertNewLine(); }
 
-void TMDIForm::InitNewText(const QString& name, const QString& dir, TSynEncoding encoding) {
-    TextName = name;
+void TMDIForm::InitNewText(const QString& name, const QString& dir, TSynEncoding encoding,
+                           const QString& defaultTemplate) {
     TextPath = dir;
     Encoding = encoding;
+    QString text;
+    TBufferCoord caret{1, 1};
+    if (FileType == ftHtml) {
+        TextFile::TContent content;
+        if (!defaultTemplate.isEmpty() && TextFile::Read(defaultTemplate, content, nullptr)) {
+            text = TemplateText::FillCharset(content.Text, encoding);
+            if (auto marker = TemplateText::TakeCaretMarker(text)) caret = *marker;
+        }
+    } else {
+        text = TemplateText::NewDocumentText(FileType, encoding, caret);
+    }
+    Buffer().LoadText(text);
+    Buffer().SetCaretXY(caret);
+    Buffer().SetModified(false);
+    LineBreak = lbCRLF;
     Status = tsNew;
     TimeStamp = 0;
+    TextName = name;
     setWindowTitle(name);
-    Buffer().LoadText(QString());
 }
 
 uint32_t TMDIForm::FileTimeStamp(const QString& fileName) const {
@@ -185,10 +202,20 @@ bool TMDIForm::LoadText(const QString& fileName) {
         Status = tsOld;
         setWindowTitle(fileName);
     }
-    if (FileType != ftHtml || Encoding == content.Encoding) Encoding = content.Encoding;
+    ApplyLoadEncodingRule(content.Encoding);
     FEditor->setUpdatesEnabled(true);
     if (FHost) FHost->ShowStatus(false);
     return true;
+}
+
+void TMDIForm::ApplyLoadEncodingRule(TSynEncoding detected) {
+    // Other documents keep the encoding of their file; an HTML document takes
+    // the preset one (the project's) and its header is made to say so.
+    if (FileType != ftHtml || Encoding == detected) {
+        Encoding = detected;
+        return;
+    }
+    if (GetEncodingFromHeader() != Encoding) ChangeEncoding(Encoding);
 }
 
 bool TMDIForm::ReLoadText() {
@@ -204,25 +231,101 @@ bool TMDIForm::ReLoadText() {
     LineBreak = content.LineBreak;
     LoadedWithInvalidBytes = content.InvalidBytes;
     TimeStamp = FileTimeStamp(TextName);
-    if (FileType != ftHtml || Encoding == content.Encoding) Encoding = content.Encoding;
+    const bool converted = FileType == ftHtml && Encoding != content.Encoding;
+    ApplyLoadEncodingRule(content.Encoding);
+    if (converted) Buffer().SetModified(true);
     if (FHost) FHost->ShowStatus(true);
+    return true;
+}
+
+bool TMDIForm::ConfirmLossyWrite() {
+    const QString text = Buffer().Text();
+    const qsizetype lost = TextFile::CountUnmappable(text, Encoding);
+    if (lost > 0) {
+        // Characters the encoding cannot hold would be written as "?".
+        const int answer = ConfirmCancelDialog(
+            TMsgPos::CenterMain(), FHost ? FHost->MainCaption() : QString(),
+            MsgFormat(Tr("%s\r\nholds %d character(s) that %s cannot represent.\r\n"
+                         "Yes: save as UTF-8 instead\r\nNo: save them as \"?\"\r\nCancel: do not save"),
+                      {TextName, static_cast<int>(lost), TextFile::EncodingDisplayName(Encoding)}));
+        if (answer == mbCancel) return false;
+        if (answer == mbYes) ChangeEncoding(seUTF8);
+    }
+    if (LoadedWithInvalidBytes) {
+        const int answer = MessageDialog(
+            TMsgPos::CenterMain(), FHost ? FHost->MainCaption() : QString(),
+            MsgFormat(Tr("%s\r\nheld bytes that are not valid %s; they were replaced while loading.\r\n"
+                         "Save anyway and overwrite the original bytes?"),
+                      {TextName, TextFile::EncodingDisplayName(Encoding)}),
+            TMsgKind::Confirmation, mbYes | mbNo, mbNo);
+        if (answer != mbYes) return false;
+    }
     return true;
 }
 
 bool TMDIForm::SaveText() {
     const QString folder = QFileInfo(TextName).absolutePath() + u'/';
     if (TextPath.compare(folder, Qt::CaseInsensitive) != 0) TextPath = folder;
+    if (!ConfirmLossyWrite()) return false;
     QString error;
     if (!TextFile::Write(TextName, Buffer().Text(), Encoding, UseBom, LineBreak, &error)) {
         ErrorDialog(TMsgText::Raw(QString(), error));
         return false;
     }
-    if (!TsvName.isEmpty() && QFile::exists(TsvName)) QFile::remove(TsvName);
+    DeleteAutosaveCopy();
     TimeStamp = FileTimeStamp(TextName);
+    LoadedWithInvalidBytes = false;
     Buffer().SetModified(false);
     Status = tsOld;
     setWindowTitle(TextName);
     return true;
+}
+
+void TMDIForm::DeleteAutosaveCopy() {
+    if (!TsvName.isEmpty() && QFile::exists(TsvName)) QFile::remove(TsvName);
+}
+
+void TMDIForm::SaveTextToTemp() {
+    if (!Modified()) return;
+    TsvName = Status == tsNew ? TextPath + TextName.mid(1) : TextName;
+    TsvName += QStringLiteral(".tsv");
+    // A copy only: the document's status, time stamp and modified flag stay.
+    TextFile::Write(TsvName, Buffer().Text(), Encoding, UseBom, LineBreak, nullptr);
+}
+
+bool TMDIForm::SaveTemplate(const QString& fileName) {
+    const QString text = Buffer().Text() + u'\n' + TemplateText::CaretMarkerLine(Buffer().CaretXY()) + u'\n';
+    QString error;
+    if (!TextFile::Write(fileName, text, Encoding, UseBom, LineBreak, &error)) {
+        ErrorDialog(TMsgText::Raw(QString(), error));
+        return false;
+    }
+    // The document's own file was not written: it stays as modified as it was.
+    return true;
+}
+
+TSynEncoding TMDIForm::GetEncodingFromHeader() const { return HeaderCharset::EncodingOf(Buffer().Text()); }
+
+void TMDIForm::ChangeEncoding(TSynEncoding encoding) {
+    const QString text = Buffer().Text();
+    if (const auto range = HeaderCharset::Find(text)) {
+        auto coordOf = [&text](qsizetype offset) {
+            const qsizetype lineStart = text.lastIndexOf(u'\n', offset - 1) + 1;
+            const int line = static_cast<int>(text.left(offset).count(u'\n')) + 1;
+            return TBufferCoord{static_cast<int>(offset - lineStart) + 1, line};
+        };
+        const TBufferCoord caret = Buffer().CaretXY();
+        const TBufferCoord begin = Buffer().BlockBegin();
+        const TBufferCoord end = Buffer().BlockEnd();
+        const bool caretAtEnd = caret == end;
+        Buffer().SetSelection(coordOf(range->Start), coordOf(range->End));
+        Buffer().SetSelText(TextFile::EncodingCharsetName(encoding));
+        if (begin == end) Buffer().SetCaretXY(caret);
+        else if (caretAtEnd) Buffer().SetSelection(begin, end);
+        else Buffer().SetSelection(end, begin);
+    }
+    Encoding = encoding;
+    UpdateControls();
 }
 
 bool TMDIForm::AskForSave() {

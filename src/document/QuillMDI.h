@@ -78,12 +78,23 @@ public:
     void GotoEndOfLine();
     void InsertNewLine();
 
-    // Loading and saving
-    void InitNewText(const QString& name, const QString& dir, TSynEncoding encoding);
+    // Loading and saving. `defaultTemplate` is the program's "default.html"
+    // (empty when there is none); HTML documents start from it.
+    void InitNewText(const QString& name, const QString& dir, TSynEncoding encoding,
+                     const QString& defaultTemplate = QString());
     bool LoadText(const QString& fileName);
     bool ReLoadText();
     bool SaveText();
+    void SaveTextToTemp();
+    bool SaveTemplate(const QString& fileName);
     bool AskForSave();
+    void DeleteAutosaveCopy();
+    uint32_t FileTimeStampOnDisk() const { return FileTimeStamp(TextName); }
+
+    // The charset of the HTML header, and changing the document's encoding
+    // (rewriting that charset as an undoable edit).
+    TSynEncoding GetEncodingFromHeader() const;
+    void ChangeEncoding(TSynEncoding encoding);
 
     void UpdateText();     // the change check against the file on disk
     void UpdateControls(); // paste and encoding state
@@ -112,6 +123,8 @@ protected:
 
 private:
     void OnStatusChanged(bool modifiedChanged);
+    void ApplyLoadEncodingRule(TSynEncoding detected);
+    bool ConfirmLossyWrite();
     void MousePressed(QMouseEvent* e);
     uint32_t FileTimeStamp(const QString& fileName) const;
     QString ErrorLoading(const QString& error, const QString& fileName) const;

@@ -16,13 +16,22 @@
 class QAction;
 class QLabel;
 class QMenu;
+class QSplitter;
 class QStackedWidget;
-class QTabBar;
+class QTabWidget;
+class QTimer;
+class QToolBar;
+class QToolButton;
+class TFileTabs;
 class TMDIForm;
 class TSplashForm;
 
 // The main window: owns the configuration, the document windows and their
 // tabs, the highlighter schemes and the keyboard layout.
+//
+// Its code is spread by concern: Quillfrm.cpp (start-up, settings, shutdown),
+// QuillfrmFrame.cpp (actions, menus, tool bars, areas, status bar),
+// QuillfrmDocs.cpp (document windows and tabs).
 class THauptForm : public QMainWindow, public TDocumentHost {
     Q_OBJECT
 public:
@@ -31,7 +40,7 @@ public:
 
     // Second start-up phase; false ends the program without showing the window.
     bool Init();
-    // Shows the window with the stored geometry.
+    // Shows the window with the stored geometry (the show handler).
     void ShowWithStoredGeometry();
 
     // Paths and names
@@ -48,24 +57,38 @@ public:
     QString ApplicationTitle;
     bool LoadingProj = false;
     bool IdeDecComma = true;
+    int AutoSaveTime = 5;
 
     std::array<THighlighterScheme, HighlighterCount> Highlighters;
     TKeyStrokes ActKeyStrokes;
 
-    // Documents
+    // Documents (QuillfrmDocs.cpp)
     TMDIForm* NewWindow(TFileTypes fileType);
-    TMDIForm* NewDocument(TFileTypes fileType);
+    TMDIForm* NewDocument(TFileTypes fileType, bool useCurrentFolder = true);
     bool OpenDocument(const QString& fileName);
+    bool LoadDocument(const QString& fileName, const TTextProps& props);
     TMDIForm* ActiveMDI() const;
-    const QList<TMDIForm*>& Documents() const { return FDocs; }
+    // Document windows in window order (most recently used first).
+    QList<TMDIForm*> Documents() const;
+    // Document windows in tab order.
+    QList<TMDIForm*> DocumentsInTabOrder() const;
     TMDIForm* DocumentById(int id) const;
-    void ActivateDocument(TMDIForm* doc);
-    // Asks the document's close question; false when it stays open.
+    int IndexOfDocument(const QString& fileName) const;
+    void BringDocumentToFront(TMDIForm* doc);
+    void ActivateTab(int index);
+    void RenumberTabs();
+    // "&Close": closes the active document, keeping at least one open.
+    void ActionCloseExecute();
+    void ActionCloseallExecute();
+    // Closes one document after its close question; false when it stays open.
     bool CloseDocument(TMDIForm* doc);
-    // Closes every document; `ask`: one "Save changed files?" question first.
+    // Closes every document. `allowCancel`: "Save changed files?" offers Cancel.
     // False when a document stayed open.
-    bool CloseAllDocuments(bool ask);
+    bool CloseAllDocuments(bool allowCancel);
     const TIdList& IdList() const { return FIdList; }
+    TFileTabs* Tabs() const { return FTabs; }
+    void SetAutoSaveTime(int minutes);
+    void AutoSaveAll();
 
     // TDocumentHost
     int GetId() override;
@@ -78,6 +101,8 @@ public:
     bool LoadingProject() const override { return LoadingProj; }
     bool SaveTextFromMDI(TMDIForm* doc, bool unchangedText) override;
 
+    bool GetCurrentDecMode() const;
+
     // Restart after a change that needs one (language, dictionaries): asks
     // `question`; on Yes checks that the program can be started again and
     // closes the main window. The new instance is started by StartRestart()
@@ -87,36 +112,71 @@ public:
     bool StartRestart();
     QStringList RestartArguments() const;
 
-    // Writes the main window's settings (also used by tests).
+    // Writes the main window's settings.
     bool SaveSettings();
     QAction* Action(const QString& name) const { return FActions.value(name); }
+    QLabel* StatusPanel(int i) const { return FStatusPanels[static_cast<size_t>(i)]; }
+    QString AboutText() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // QuillfrmFrame.cpp
     void CreateActions();
     void CreateMenus();
+    void CreateToolBars();
+    void CreateAreas();
     void CreateStatusBar();
+    void UpdateActions();
+    void UpdateWindowMenu();
+    void ShowTabHint(int index);
+    void ShowTabContextMenu(int index, const QPoint& globalPos);
+    void ShowDocumentContextMenu(const QPoint& globalPos);
+    void SelectDocumentFromList();
+    void ActionAutosaveExecute();
+    void ActionAboutExecute();
+    void ActionExitExecute();
+    void ActionSaveAsExecute();
+    void ActionSaveAllExecute();
+    void RememberNormalBounds();
+
+    // QuillfrmDocs.cpp
     void LoadHighlighterSchemes();
     void ApplyTypeSettings(TMDIForm* doc);
+    void AddDocumentTab(TMDIForm* doc, const QString& caption, int at);
     void OnTabChanged(int index);
+    void OnTabDropped(int from, int to);
     void OnApplicationStateChanged(Qt::ApplicationState state);
-    void ShowDocumentContextMenu(const QPoint& globalPos);
-    int IndexOfDocument(const TMDIForm* doc) const;
-    void UpdateActions();
     QStringList SaveFilters(TFileTypes type) const;
-    void ActionExitExecute();
 
+    // Areas
+    QWidget* FTopRow = nullptr;        // PanelSpace
+    QToolBar* FFilesBar = nullptr;     // tbFiles
+    QToolBar* FDocumentBar = nullptr;  // the active document's command row
+    QToolBar* FToolsBar = nullptr;     // tbTools
+    QSplitter* FMainSplit = nullptr;   // Splitter2
+    QTabWidget* FLeftPanel = nullptr;  // pcLeft
+    QSplitter* FDocSplit = nullptr;    // pcTop / pnlSplit
+    QStackedWidget* FTopPanel = nullptr; // pcTop
     QStackedWidget* FDocArea = nullptr;
-    QTabBar* FTabs = nullptr;
-    QList<TMDIForm*> FDocs; // tab order
+    TFileTabs* FTabs = nullptr;        // TCFiles
+    std::array<QLabel*, 6> FStatusPanels{};
+    QMenu* FWindowMenu = nullptr;
+    QMenu* FNewMenu = nullptr;
+    QTimer* FAutoSaveTimer = nullptr;
+    QString FActHint;
+
+    QHash<int, TMDIForm*> FDocs; // by id
     TIdList FIdList;
     int FNextId = 0;
-    int FNewCounter = 0;
+    int FNewNr = 0;
     QHash<QString, QAction*> FActions;
-    std::array<QLabel*, 6> FStatusPanels{};
+    QRect FNormalBounds;
     bool FInitDone = false;
     bool FClosing = false;
     bool FRestartRequested = false;

@@ -228,3 +228,24 @@ TEST(EditorKeys, BookmarksFollowTheirLine) {
     editor.ExecuteCommand(301 + 4);
     EXPECT_EQ(editor.Buffer().CaretXY(), (TBufferCoord{2, 4}));
 }
+
+TEST_F(DocumentWindow, HtmlFileTakesThePresetEncodingAndItsHeaderFollows) {
+    const QByteArray page = "<html><head>\n<meta http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\">\n"
+                            "</head><body>caf\xC3\xA9</body></html>\n";
+    const QString name = QuillTest::WriteFile("u.html", page);
+    TMDIForm doc(&Host, ftHtml);
+    doc.Encoding = seAnsi; // no project: ANSI
+    doc.UseBom = false;
+    ASSERT_TRUE(doc.LoadText(name));
+    EXPECT_EQ(doc.Encoding, seAnsi);
+    EXPECT_EQ(doc.GetEncodingFromHeader(), seAnsi);
+    EXPECT_TRUE(doc.Buffer().LineText(2).contains("charset=ISO-8859-1\""));
+    EXPECT_TRUE(doc.Modified());
+    ASSERT_TRUE(doc.SaveText());
+    EXPECT_EQ(QuillTest::ReadFile(name),
+              QByteArray("<html><head>\n<meta http-equiv=\"Content-Type\" content=\"text/html; charset=ISO-8859-1\">\n"
+                         "</head><body>caf\xE9</body></html>\n"));
+    // The rewrite is an ordinary edit: undo brings the old value back.
+    doc.Buffer().Undo();
+    EXPECT_TRUE(doc.Buffer().LineText(2).contains("charset=UTF-8\""));
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "common/Types.h"
+
+#include <QString>
+#include <optional>
+
+// The charset declared in an HTML header in the form
+//   <meta http-equiv="Content-Type" content="text/html; charset=VALUE">
+// (the short <meta charset=...> form is not recognised).
+namespace HeaderCharset {
+
+struct TRange {
+    qsizetype Start = 0; // first character of VALUE
+    qsizetype End = 0;   // the closing quote
+};
+
+// Finds VALUE: case-insensitively the attribute text http-equiv="Content-Type",
+// after it "charset", after that "=", after that the next double quote.
+std::optional<TRange> Find(const QString& text);
+
+// The encoding the header names (UTF-8, UTF-16, ISO-8859-1, compared without
+// case, in this order); ANSI when there is no declaration or no match.
+TSynEncoding EncodingOf(const QString& text);
+
+} // namespace HeaderCharset

@@ -1,0 +1,603 @@
+// The frame of the main window: actions, menus, tool bars, areas, status bar
+// and the window-level events.
+#include "shell/Quillfrm.h"
+
+#include "common/MsgDialogs.h"
+#include "common/WidgetPrompt.h"
+#include "document/QuillMDI.h"
+#include "document/SourceEditor.h"
+#include "document/TextFile.h"
+#include "keyboard/KeyLayout.h"
+#include "lang/Gettext.h"
+#include "shell/FileTabs.h"
+#include "shell/InpNumber.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QStyle>
+#include <QClipboard>
+#include <QMimeData>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+using namespace KeyCodes;
+
+struct TActionDef {
+    const char* Name;
+    int Tag;
+    const char* Caption;
+    const char* Hint;
+    const char* Category;
+    uint16_t Key = 0;
+    uint16_t Shift = 0;
+};
+
+// The main window's actions and the document actions it runs on the active document.
+const TActionDef ActionTable[] = {
+    {"ActionNewHtml", 1001, N_("&Html document"), N_("New Html document"), N_("File")},
+    {"ActionNewCss", 1002, N_("&Central style sheets"), N_("New CSS file"), N_("File")},
+    {"ActionNewJs", 1003, N_("&Javascript"), N_("New Javascript file"), N_("File")},
+    {"ActionNewText", 1004, N_("&Text document"), N_("New text document"), N_("File")},
+    {"ActionClose", 1006, N_("&Close"), N_("Close document"), N_("File")},
+    {"ActionSave", 1008, N_("&Save"), N_("Save document"), N_("File"), 0x71 /* F2 */, 0},
+    {"ActionSaveAs", 1009, N_("Save &as .."), N_("Save document as new file"), N_("File")},
+    {"ActionSaveAll", 1010, N_("Save &all"), N_("Save all changed documents"), N_("File")},
+    {"ActionExit", 1011, N_("&Quit"), N_("Quit program"), N_("File")},
+    {"ActionNewPhp", 1012, N_("P&hp file"), N_("New PHP file"), N_("File")},
+    {"ActionNewPerl", 1013, N_("&Perl script"), N_("New Perl script"), N_("File")},
+    {"ActionNewVbs", 1014, N_("&Visual Basic script"), N_("New Visual Basic script"), N_("File")},
+    {"ActionCloseall", 0, N_("&Close all"), N_("Close all documents"), N_("File")},
+    {"ActionSelectDoc", 0, N_("Select &Document"), N_("Select document"), N_("File")},
+    {"ActionAutosave", 0, N_("&Autosave .."), N_("Save text automatically"), N_("File")},
+    {"ActionAbout", 0, N_("About &program"), N_("About program"), N_("File")},
+    // document window actions
+    {"ActionUndo", 2014, N_("&Undo"), N_("Undo"), N_("Actions"), VK_BACK, ssAlt},
+    {"ActionRedo", 2022, N_("&Redo"), N_("Redo"), N_("Actions"), VK_BACK, ssShift | ssAlt},
+    {"ActionCut", 0, N_("&Cut"), N_("Cut"), N_("Actions")},
+    {"ActionCopy", 0, N_("C&opy"), N_("Copy"), N_("Actions")},
+    {"ActionPaste", 0, N_("&Insert"), N_("Insert from clipboard"), N_("Actions")},
+    {"ActionToUtf8", 2033, N_("UTF-&8"), N_("Change encoding to UTF-8"), N_("Actions")},
+    {"ActionToUtf16LE", 2034, N_("UTF-16 (&LE)"), N_("Change encoding to UTF-16 (LE)"), N_("Actions")},
+    {"ActionToUtf16BE", 2035, N_("UTF-16 (&BE)"), N_("Change encoding to UTF-16 (BE)"), N_("Actions")},
+    {"ActionToAnsi", 2036, N_("&ANSI Latin 1"), N_("Change encoding to ANSI Latin 1"), N_("Actions")},
+    {"ActionPreviousWin", 4419, N_("&Previous"), N_("Previous document"), N_("Global"), 0x76 /* F7 */, 0},
+    {"ActionNextWin", 4420, N_("&Next"), N_("Next document"), N_("Global"), 0x77 /* F8 */, 0},
+};
+
+const char* const DocumentActions[] = {"ActionUndo",   "ActionRedo",      "ActionCut",       "ActionCopy",
+                                       "ActionPaste",  "ActionToUtf8",    "ActionToUtf16LE", "ActionToUtf16BE",
+                                       "ActionToAnsi", "ActionPreviousWin", "ActionNextWin"};
+
+} // namespace
+
+void THauptForm::CreateActions() {
+    for (const TActionDef& d : ActionTable) {
+        auto* a = new QAction(Tr(d.Caption), this);
+        a->setObjectName(QLatin1String(d.Name));
+        a->setToolTip(Tr(d.Hint));
+        a->setStatusTip(Tr(d.Hint));
+        a->setData(d.Tag);
+        a->setProperty("category", QString::fromLatin1(d.Category));
+        a->setShortcutContext(Qt::WindowShortcut);
+        addAction(a);
+        FActions.insert(QLatin1String(d.Name), a);
+    }
+    for (const char* name : {"ActionNewHtml", "ActionNewCss", "ActionNewJs", "ActionNewText", "ActionNewPhp",
+                             "ActionNewPerl", "ActionNewVbs"})
+        FActions.value(QLatin1String(name))->setIcon(TFileTabs::TypeIcon([name] {
+            const QString n = QLatin1String(name);
+            if (n == "ActionNewHtml") return ftHtml;
+            if (n == "ActionNewCss") return ftCss;
+            if (n == "ActionNewJs") return ftJs;
+            if (n == "ActionNewPhp") return ftPhp;
+            if (n == "ActionNewPerl") return ftPerl;
+            if (n == "ActionNewVbs") return ftVbs;
+            return ftText;
+        }()));
+
+    auto on = [this](const char* name, auto handler) {
+        connect(FActions.value(QLatin1String(name)), &QAction::triggered, this, handler);
+    };
+    on("ActionNewHtml", [this] { NewDocument(ftHtml); });
+    on("ActionNewCss", [this] { NewDocument(ftCss); });
+    on("ActionNewJs", [this] { NewDocument(ftJs); });
+    on("ActionNewText", [this] { NewDocument(ftText); });
+    on("ActionNewPhp", [this] { NewDocument(ftPhp); });
+    on("ActionNewPerl", [this] { NewDocument(ftPerl); });
+    on("ActionNewVbs", [this] { NewDocument(ftVbs); });
+    on("ActionClose", [this] { ActionCloseExecute(); });
+    on("ActionCloseall", [this] { ActionCloseallExecute(); });
+    on("ActionSave", [this] {
+        if (TMDIForm* doc = ActiveMDI()) SaveTextFromMDI(doc, true);
+    });
+    on("ActionSaveAs", [this] { ActionSaveAsExecute(); });
+    on("ActionSaveAll", [this] { ActionSaveAllExecute(); });
+    on("ActionExit", [this] { ActionExitExecute(); });
+    on("ActionSelectDoc", [this] { SelectDocumentFromList(); });
+    on("ActionAutosave", [this] { ActionAutosaveExecute(); });
+    on("ActionAbout", [this] { ActionAboutExecute(); });
+    on("ActionUndo", [this] {
+        if (TMDIForm* d = ActiveMDI()) d->ActionUndoExecute();
+    });
+    on("ActionRedo", [this] {
+        if (TMDIForm* d = ActiveMDI()) d->ActionRedoExecute();
+    });
+    on("ActionCut", [this] {
+        if (TMDIForm* d = ActiveMDI()) d->ActionCutExecute();
+    });
+    on("ActionCopy", [this] {
+        if (TMDIForm* d = ActiveMDI()) d->ActionCopyExecute();
+    });
+    on("ActionPaste", [this] {
+        if (TMDIForm* d = ActiveMDI()) d->ActionPasteExecute();
+    });
+    on("ActionToUtf8", [this] {
+        if (TMDIForm* d = ActiveMDI()) d->ChangeEncoding(seUTF8);
+    });
+    on("ActionToUtf16LE", [this] {
+        if (TMDIForm* d = ActiveMDI()) d->ChangeEncoding(seUTF16LE);
+    });
+    on("ActionToUtf16BE", [this] {
+        if (TMDIForm* d = ActiveMDI()) d->ChangeEncoding(seUTF16BE);
+    });
+    on("ActionToAnsi", [this] {
+        if (TMDIForm* d = ActiveMDI()) d->ChangeEncoding(seAnsi);
+    });
+    on("ActionPreviousWin", [this] {
+        if (TMDIForm* d = ActiveMDI()) PreviousMDI(d->DocId);
+    });
+    on("ActionNextWin", [this] {
+        if (TMDIForm* d = ActiveMDI()) NextMDI(d->DocId);
+    });
+    auto* encodings = new QActionGroup(this);
+    for (const char* name : {"ActionToUtf8", "ActionToUtf16LE", "ActionToUtf16BE", "ActionToAnsi"}) {
+        FActions.value(QLatin1String(name))->setCheckable(true);
+        encodings->addAction(FActions.value(QLatin1String(name)));
+    }
+    FActions.value("ActionAutosave")->setCheckable(true);
+
+    // The keyboard layout: the editor's defaults, then every action with a tag.
+    std::vector<KeyLayout::TActionKey> keys;
+    for (const TActionDef& d : ActionTable)
+        if (d.Tag > 1001) keys.push_back({static_cast<uint16_t>(d.Tag), d.Key, d.Shift});
+    ActKeyStrokes = KeyLayout::Default(keys);
+    for (const TActionDef& d : ActionTable) {
+        QAction* a = FActions.value(QLatin1String(d.Name));
+        QList<QKeySequence> shortcuts;
+        if (d.Tag > 1001) {
+            const TKeyStroke* s = KeyLayout::Find(ActKeyStrokes, static_cast<uint16_t>(d.Tag));
+            if (s && s->Key) shortcuts << QKeySequence(QtCombination(s->Key, s->Shift));
+        } else if (d.Key) {
+            shortcuts << QKeySequence(QtCombination(d.Key, d.Shift));
+        }
+        // "&Save" has a second key of its own.
+        if (qstrcmp(d.Name, "ActionSave") == 0) shortcuts << QKeySequence(Qt::CTRL | Qt::Key_S);
+        a->setShortcuts(shortcuts);
+    }
+}
+
+void THauptForm::CreateAreas() {
+    auto* central = new QWidget(this);
+    auto* outer = new QVBoxLayout(central);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    // Top row: file tool bar, the document's command row, the tool bar.
+    FTopRow = new QWidget(central);
+    FTopRow->setObjectName(QStringLiteral("PanelSpace"));
+    auto* top = new QHBoxLayout(FTopRow);
+    top->setContentsMargins(0, 0, 0, 0);
+    top->setSpacing(0);
+    FFilesBar = new QToolBar(FTopRow);
+    FFilesBar->setObjectName(QStringLiteral("tbFiles"));
+    FDocumentBar = new QToolBar(FTopRow);
+    FDocumentBar->setObjectName(QStringLiteral("DocumentCommandRow"));
+    FToolsBar = new QToolBar(FTopRow);
+    FToolsBar->setObjectName(QStringLiteral("tbTools"));
+    for (QToolBar* bar : {FFilesBar, FDocumentBar, FToolsBar}) {
+        bar->setIconSize(QSize(16, 16));
+        bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    }
+    top->addWidget(FFilesBar);
+    top->addWidget(FDocumentBar, 1);
+    top->addWidget(FToolsBar);
+    outer->addWidget(FTopRow);
+
+    FMainSplit = new QSplitter(Qt::Horizontal, central);
+    FMainSplit->setObjectName(QStringLiteral("Splitter2"));
+    FMainSplit->setHandleWidth(2);
+    FLeftPanel = new QTabWidget(FMainSplit);
+    FLeftPanel->setObjectName(QStringLiteral("pcLeft"));
+    // Pages arrive with their features; an empty panel stays hidden.
+    FLeftPanel->hide();
+
+    auto* docArea = new QWidget(FMainSplit);
+    auto* docLayout = new QVBoxLayout(docArea);
+    docLayout->setContentsMargins(0, 0, 0, 0);
+    docLayout->setSpacing(0);
+    FDocSplit = new QSplitter(Qt::Vertical, docArea);
+    FDocSplit->setObjectName(QStringLiteral("pnlSplit"));
+    FDocSplit->setHandleWidth(2);
+    FTopPanel = new QStackedWidget(FDocSplit);
+    FTopPanel->setObjectName(QStringLiteral("pcTop"));
+    FTopPanel->hide();
+    FDocArea = new QStackedWidget(FDocSplit);
+    FDocArea->setObjectName(QStringLiteral("DocumentArea"));
+    FDocSplit->setCollapsible(1, false);
+    docLayout->addWidget(FDocSplit, 1);
+    FTabs = new TFileTabs(docArea);
+    docLayout->addWidget(FTabs);
+    FMainSplit->addWidget(FLeftPanel);
+    FMainSplit->addWidget(docArea);
+    FMainSplit->setStretchFactor(1, 1);
+    FMainSplit->setSizes({Settings.Form.FormSplit, 600});
+    outer->addWidget(FMainSplit, 1);
+    setCentralWidget(central);
+
+    FTabs->SetStateProvider([this](int id) {
+        TFileTabs::TTabState s;
+        if (TMDIForm* d = DocumentById(id)) {
+            s.Known = true;
+            s.FileType = d->FileType;
+            s.Modified = d->Modified();
+        }
+        return s;
+    });
+    connect(FTabs, &QTabBar::currentChanged, this, &THauptForm::OnTabChanged);
+    connect(FTabs, &TFileTabs::TabDropped, this, &THauptForm::OnTabDropped);
+    connect(FTabs, &TFileTabs::CloseRequested, this, [this](int index) {
+        if (TMDIForm* d = DocumentById(FTabs->DocIdAt(index))) {
+            if (FDocs.size() == 1) NewDocument(ftHtml, false);
+            CloseDocument(d);
+        }
+    });
+    connect(FTabs, &TFileTabs::HintChanged, this, &THauptForm::ShowTabHint);
+    connect(FTabs, &TFileTabs::ContextMenuAt, this, &THauptForm::ShowTabContextMenu);
+    qApp->installEventFilter(this);
+}
+
+void THauptForm::CreateMenus() {
+    QMenu* file = menuBar()->addMenu(Tr("&File"));
+    file->setObjectName(QStringLiteral("itmFile"));
+    FNewMenu = file->addMenu(Tr("&New"));
+    FNewMenu->setObjectName(QStringLiteral("itmNew"));
+    for (const char* name : {"ActionNewHtml", "ActionNewCss", "ActionNewJs", "ActionNewVbs", "ActionNewPerl",
+                             "ActionNewPhp", "ActionNewText"})
+        FNewMenu->addAction(FActions.value(QLatin1String(name)));
+    file->addAction(FActions.value("ActionClose"));
+    file->addSeparator();
+    for (const char* name : {"ActionSave", "ActionSaveAs", "ActionSaveAll"})
+        file->addAction(FActions.value(QLatin1String(name)));
+    file->addSeparator();
+    file->addAction(FActions.value("ActionExit"));
+
+    QMenu* edit = menuBar()->addMenu(Tr("&Edit"));
+    edit->setObjectName(QStringLiteral("itmEdit"));
+    for (const char* name : {"ActionUndo", "ActionRedo"}) edit->addAction(FActions.value(QLatin1String(name)));
+    edit->addSeparator();
+    for (const char* name : {"ActionCut", "ActionCopy", "ActionPaste"})
+        edit->addAction(FActions.value(QLatin1String(name)));
+    edit->addSeparator();
+    QMenu* encoding = edit->addMenu(Tr("Change &encoding"));
+    for (const char* name : {"ActionToUtf8", "ActionToUtf16LE", "ActionToUtf16BE", "ActionToAnsi"})
+        encoding->addAction(FActions.value(QLatin1String(name)));
+
+    QMenu* prefs = menuBar()->addMenu(Tr("P&references"));
+    prefs->setObjectName(QStringLiteral("itmPreferences"));
+    QMenu* editor = prefs->addMenu(Tr("&Editor"));
+    editor->setObjectName(QStringLiteral("itmEditor"));
+    editor->addAction(FActions.value("ActionAutosave"));
+
+    FWindowMenu = menuBar()->addMenu(Tr("&Window"));
+    FWindowMenu->setObjectName(QStringLiteral("itmWindow"));
+    connect(FWindowMenu, &QMenu::aboutToShow, this, &THauptForm::UpdateWindowMenu);
+    UpdateWindowMenu();
+
+    QMenu* info = menuBar()->addMenu(Tr("&Info"));
+    info->setObjectName(QStringLiteral("itmInfo"));
+    info->addAction(FActions.value("ActionAbout"));
+}
+
+void THauptForm::UpdateWindowMenu() {
+    FWindowMenu->clear();
+    FWindowMenu->addAction(FActions.value("ActionCloseall"));
+    FWindowMenu->addSeparator();
+    const QList<TMDIForm*> docs = DocumentsInTabOrder();
+    TMDIForm* active = ActiveMDI();
+    int n = 0;
+    for (TMDIForm* d : docs) {
+        QString caption = d->GetTextName();
+        caption.replace(u'&', QStringLiteral("&&"));
+        QAction* a = FWindowMenu->addAction(QStringLiteral("&%1 %2").arg(++n).arg(caption));
+        a->setCheckable(true);
+        a->setChecked(d == active);
+        const int id = d->DocId;
+        connect(a, &QAction::triggered, this, [this, id] {
+            if (TMDIForm* doc = DocumentById(id)) BringDocumentToFront(doc);
+        });
+    }
+}
+
+void THauptForm::CreateToolBars() {
+    auto* newButton = new QToolButton(FFilesBar);
+    newButton->setDefaultAction(FActions.value("ActionNewHtml"));
+    newButton->setMenu(FNewMenu);
+    newButton->setPopupMode(QToolButton::MenuButtonPopup);
+    FFilesBar->addWidget(newButton);
+    auto textAction = [](QToolBar* bar, QAction* a, const QString& shortText) {
+        bar->addAction(a);
+        if (a->icon().isNull()) {
+            if (auto* b = qobject_cast<QToolButton*>(bar->widgetForAction(a))) {
+                b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+                b->setText(shortText);
+            }
+        }
+    };
+    const QStyle* st = style();
+    FActions.value("ActionClose")->setIcon(st->standardIcon(QStyle::SP_DialogCloseButton));
+    FActions.value("ActionSave")->setIcon(st->standardIcon(QStyle::SP_DialogSaveButton));
+    FActions.value("ActionUndo")->setIcon(st->standardIcon(QStyle::SP_ArrowBack));
+    FActions.value("ActionRedo")->setIcon(st->standardIcon(QStyle::SP_ArrowForward));
+    FActions.value("ActionPreviousWin")->setIcon(st->standardIcon(QStyle::SP_ArrowLeft));
+    FActions.value("ActionNextWin")->setIcon(st->standardIcon(QStyle::SP_ArrowRight));
+    FActions.value("ActionExit")->setIcon(st->standardIcon(QStyle::SP_DialogCancelButton));
+    FActions.value("ActionSelectDoc")->setIcon(st->standardIcon(QStyle::SP_FileDialogListView));
+    textAction(FFilesBar, FActions.value("ActionClose"), QString());
+    textAction(FFilesBar, FActions.value("ActionSave"), QString());
+    textAction(FFilesBar, FActions.value("ActionSaveAs"), Tr("as"));
+    textAction(FFilesBar, FActions.value("ActionSaveAll"), Tr("all"));
+    for (const char* name : {"ActionUndo", "ActionRedo"}) FDocumentBar->addAction(FActions.value(QLatin1String(name)));
+    FDocumentBar->addSeparator();
+    textAction(FDocumentBar, FActions.value("ActionCut"), Tr("Cut"));
+    textAction(FDocumentBar, FActions.value("ActionCopy"), Tr("Copy"));
+    textAction(FDocumentBar, FActions.value("ActionPaste"), Tr("Paste"));
+    FDocumentBar->addSeparator();
+    FDocumentBar->addAction(FActions.value("ActionPreviousWin"));
+    FDocumentBar->addAction(FActions.value("ActionNextWin"));
+    FToolsBar->addAction(FActions.value("ActionSelectDoc"));
+    FToolsBar->addAction(FActions.value("ActionExit"));
+}
+
+void THauptForm::CreateStatusBar() {
+    static const int widths[6] = {197, 85, 85, 175, 60, 50};
+    for (int i = 0; i < 6; ++i) {
+        auto* label = new QLabel(this);
+        label->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        label->setMinimumWidth(widths[i]);
+        label->setFrameShape(QFrame::StyledPanel);
+        label->setContentsMargins(5, 0, 5, 0);
+        label->setAutoFillBackground(true);
+        statusBar()->addWidget(label, i == 5 ? 1 : 0);
+        FStatusPanels[static_cast<size_t>(i)] = label;
+    }
+    statusBar()->setSizeGripEnabled(true);
+}
+
+// ---------------------------------------------------------------------------
+// Status
+
+void THauptForm::ShowStatus(bool updateTabs) {
+    TMDIForm* doc = ActiveMDI();
+    if (updateTabs) {
+        if (doc) {
+            const int index = FTabs->IndexOfDocId(doc->DocId);
+            if (index >= 0 && FTabs->currentIndex() != index) {
+                FSyncingTabs = true;
+                FTabs->setCurrentIndex(index);
+                FSyncingTabs = false;
+            }
+        }
+        FTabs->update();
+    }
+    const QFontMetrics fm(FStatusPanels[0]->font());
+    FStatusPanels[0]->setText(fm.elidedText(Tr("Root-Path") + QStringLiteral(": ") + FHtmPath, Qt::ElideMiddle,
+                                            FStatusPanels[0]->width() - 10));
+    if (doc) {
+        const TBufferCoord caret = doc->Buffer().CaretXY();
+        FStatusPanels[1]->setText(QString::asprintf("%6d:%3d", caret.Line, caret.Char));
+        FStatusPanels[2]->setText(doc->TextBuffer()->InsertMode() ? Tr("Insert") : Tr("Overwrite"));
+        FStatusPanels[3]->setText(QString()); // the dictionary language arrives with spell checking
+        FStatusPanels[4]->setText(u'[' + TextFile::EncodingDisplayName(doc->Encoding) + u']');
+        FActHint = FileTypeDescription(doc->FileType) + QStringLiteral(": ") + doc->GetTextName();
+        if (FTabs->HintIndex() < 0) FStatusPanels[5]->setText(FActHint);
+    } else {
+        for (int i : {1, 3, 4, 5}) FStatusPanels[static_cast<size_t>(i)]->clear();
+        FActHint.clear();
+    }
+    UpdateActions();
+}
+
+void THauptForm::UpdateActions() {
+    TMDIForm* doc = ActiveMDI();
+    const bool has = doc != nullptr;
+    bool anyModified = false;
+    for (TMDIForm* d : FDocs) anyModified |= d->Modified();
+    FActions.value("ActionSave")->setEnabled(has && doc->Modified());
+    FActions.value("ActionSaveAs")->setEnabled(has);
+    FActions.value("ActionSaveAll")->setEnabled(anyModified);
+    FActions.value("ActionClose")->setEnabled(has);
+    for (const char* name : DocumentActions) FActions.value(QLatin1String(name))->setEnabled(has);
+    if (!has) return;
+    FActions.value("ActionUndo")->setEnabled(doc->Buffer().CanUndo());
+    FActions.value("ActionRedo")->setEnabled(doc->Buffer().CanRedo());
+    FActions.value("ActionPreviousWin")->setEnabled(FDocs.size() > 1);
+    FActions.value("ActionNextWin")->setEnabled(FDocs.size() > 1);
+    {
+        const QMimeData* clip = QApplication::clipboard()->mimeData();
+        FActions.value("ActionPaste")->setEnabled(clip && clip->hasText());
+    }
+    const char* encodingAction = doc->Encoding == seUTF8      ? "ActionToUtf8"
+                                 : doc->Encoding == seUTF16LE ? "ActionToUtf16LE"
+                                 : doc->Encoding == seUTF16BE ? "ActionToUtf16BE"
+                                                              : "ActionToAnsi";
+    FActions.value(QLatin1String(encodingAction))->setChecked(true);
+}
+
+void THauptForm::ShowTabHint(int index) {
+    QLabel* panel = FStatusPanels[5];
+    TMDIForm* d = index >= 0 ? DocumentById(FTabs->DocIdAt(index)) : nullptr;
+    QPalette pal = panel->palette();
+    if (d) {
+        panel->setText(FileTypeDescription(d->FileType) + QStringLiteral(": ") + d->GetTextName());
+        pal.setColor(QPalette::Window, QApplication::palette().color(QPalette::ToolTipBase));
+        pal.setColor(QPalette::WindowText, Qt::blue);
+    } else {
+        panel->setText(FActHint);
+        pal = QApplication::palette();
+    }
+    panel->setPalette(pal);
+}
+
+void THauptForm::ShowTabContextMenu(int index, const QPoint& globalPos) {
+    if (index < 0) return;
+    TMDIForm* doc = DocumentById(FTabs->DocIdAt(index));
+    QMenu menu(this);
+    QAction* title = menu.addAction(FTabs->tabText(index));
+    title->setEnabled(false);
+    menu.addSeparator();
+    QAction* close = menu.addAction(Tr("&Close page"));
+    QAction* save = menu.addAction(Tr("&Save file"));
+    save->setEnabled(doc && doc->Modified());
+    const int id = doc ? doc->DocId : 0;
+    connect(close, &QAction::triggered, this, [this, id] {
+        TMDIForm* d = DocumentById(id);
+        if (!d) return;
+        const int former = FTabs->currentIndex();
+        if (FDocs.size() == 1) NewDocument(ftHtml, false);
+        CloseDocument(d);
+        if (former >= 0 && former < FTabs->count()) ActivateTab(former);
+        ShowStatus(true);
+    });
+    connect(save, &QAction::triggered, this, [this, id] {
+        if (TMDIForm* d = DocumentById(id))
+            if (d->Modified()) SaveTextFromMDI(d, false);
+    });
+    menu.exec(globalPos + QPoint(15, 0));
+}
+
+void THauptForm::ShowDocumentContextMenu(const QPoint& globalPos) {
+    TMDIForm* doc = ActiveMDI();
+    if (!doc) return;
+    QMenu menu(this);
+    for (const char* name : {"ActionUndo", "ActionRedo"}) menu.addAction(FActions.value(QLatin1String(name)));
+    menu.addSeparator();
+    for (const char* name : {"ActionCut", "ActionCopy", "ActionPaste"})
+        menu.addAction(FActions.value(QLatin1String(name)));
+    menu.addSeparator();
+    QAction* selectWord = menu.addAction(Tr("&Select word"));
+    connect(selectWord, &QAction::triggered, this, [this] {
+        if (TMDIForm* d = ActiveMDI()) d->ActionSelectWordExecute();
+    });
+    QMenu* encoding = menu.addMenu(Tr("Change &encoding"));
+    for (const char* name : {"ActionToUtf8", "ActionToUtf16LE", "ActionToUtf16BE", "ActionToAnsi"})
+        encoding->addAction(FActions.value(QLatin1String(name)));
+    doc->UpdateControls();
+    UpdateActions();
+    menu.exec(globalPos);
+}
+
+void THauptForm::SelectDocumentFromList() {
+    QMenu list(this);
+    for (TMDIForm* d : Documents()) {
+        QAction* a = list.addAction(d->GetTextName());
+        const int id = d->DocId;
+        connect(a, &QAction::triggered, this, [this, id] {
+            if (TMDIForm* doc = DocumentById(id)) BringDocumentToFront(doc);
+        });
+    }
+    // A drop-down list directly below the tool bar.
+    list.exec(FToolsBar->mapToGlobal(QPoint(0, FToolsBar->height())));
+}
+
+void THauptForm::ActionAutosaveExecute() {
+    TInputNumberDialog dialog(this);
+    int value = AutoSaveTime;
+    if (dialog.Execute(TrD(DomainDialogs, "Save text automatically"), TrD(DomainDialogs, "Interval (0 = off):"),
+                       TrD(DomainDialogs, "min"), 0, 99, value))
+        SetAutoSaveTime(value);
+    FActions.value("ActionAutosave")->setChecked(AutoSaveTime > 0);
+}
+
+void THauptForm::SetAutoSaveTime(int minutes) {
+    AutoSaveTime = std::clamp(minutes, 0, 99);
+    FActions.value("ActionAutosave")->setChecked(AutoSaveTime > 0);
+    if (AutoSaveTime > 0) FAutoSaveTimer->start(AutoSaveTime * 60000);
+    else FAutoSaveTimer->stop();
+}
+
+void THauptForm::AutoSaveAll() {
+    for (TMDIForm* d : FDocs) d->SaveTextToTemp();
+}
+
+// ---------------------------------------------------------------------------
+// Window events
+
+void THauptForm::RememberNormalBounds() {
+    if (!isVisible() || (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)))
+        return;
+    FNormalBounds = QRect(x(), y(), width(), height());
+}
+
+void THauptForm::moveEvent(QMoveEvent* e) {
+    QMainWindow::moveEvent(e);
+    RememberNormalBounds();
+}
+
+void THauptForm::resizeEvent(QResizeEvent* e) {
+    QMainWindow::resizeEvent(e);
+    RememberNormalBounds();
+}
+
+void THauptForm::changeEvent(QEvent* e) {
+    if (e->type() == QEvent::ActivationChange && isActiveWindow()) ShowStatus(true);
+    QMainWindow::changeEvent(e);
+}
+
+void THauptForm::ShowWithStoredGeometry() {
+    const TFormGeometry& g = Settings.Form;
+    resize(std::max(300, g.Width), std::max(200, g.Height));
+    move(g.Left, g.Top);
+    if (g.State == 2) showMaximized();
+    else show();
+    FTopPanel->hide();
+    ShowStatus(true);
+    if (TMDIForm* doc = ActiveMDI()) doc->TextBuffer()->setFocus();
+}
+
+bool THauptForm::eventFilter(QObject* watched, QEvent* event) {
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (w && w->window() == this) {
+        // The back and forward mouse buttons and keys walk the documents.
+        if (event->type() == QEvent::MouseButtonPress) {
+            const auto button = static_cast<QMouseEvent*>(event)->button();
+            if ((button == Qt::BackButton || button == Qt::ForwardButton) && ActiveMDI()) {
+                if (button == Qt::BackButton) PreviousMDI(ActiveMDI()->DocId);
+                else NextMDI(ActiveMDI()->DocId);
+                return true;
+            }
+        } else if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if ((key == Qt::Key_Back || key == Qt::Key_Forward) && ActiveMDI()) {
+                if (key == Qt::Key_Back) PreviousMDI(ActiveMDI()->DocId);
+                else NextMDI(ActiveMDI()->DocId);
+                return true;
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}

@@ -1,0 +1,224 @@
+// Document bookkeeping through the real main window, offscreen.
+#include "document/QuillMDI.h"
+#include "document/SourceEditor.h"
+#include "shell/FileTabs.h"
+#include "shell/IniFileUtils.h"
+#include "shell/Quillfrm.h"
+
+#include "support/ScriptedPrompt.h"
+#include "support/TestEnv.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileInfo>
+#include <QLabel>
+#include <QTest>
+
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+class MainWindow : public TQuillTest {
+protected:
+    void SetUp() override {
+        Web = QuillTest::MakeDir("web");
+        QuillTest::WriteFile(".config/Brightfold/quill.ini",
+                             QString("[Config]\nStdPath=%1/\nAutoSave=0\n").arg(Web).toUtf8());
+    }
+    void Start(const QStringList& files = {}) {
+        // The configuration is named like the program; here the test program runs.
+        Form = std::make_unique<THauptForm>(TCommandLine::Parse(QStringList{"/ini:quill"} + files));
+        ASSERT_TRUE(Form->Init());
+        Form->ShowWithStoredGeometry();
+    }
+    QString File(const QString& name, const QByteArray& content = "x\n") {
+        return QuillTest::WriteFile("web/" + name, content);
+    }
+    QString ActiveName() const { return QFileInfo(Form->ActiveMDI()->TextName).fileName(); }
+    QStringList TabTexts() const {
+        QStringList out;
+        for (int i = 0; i < Form->Tabs()->count(); ++i) out << Form->Tabs()->tabText(i);
+        return out;
+    }
+    void TearDown() override {
+        if (Form) {
+            for (TMDIForm* d : Form->Documents()) d->Buffer().SetModified(false);
+            Form->close();
+            Form.reset();
+        }
+        TQuillTest::TearDown();
+    }
+
+    QString Web;
+    std::unique_ptr<THauptForm> Form;
+};
+
+} // namespace
+
+TEST_F(MainWindow, CommandLineFilesOpenInOrderWithTabs) {
+    Start({File("a.html"), File("b.css"), File("c.js"), Web + "/missing.txt"});
+    EXPECT_EQ(TabTexts(), (QStringList{"a.html", "b.css", "c.js"}));
+    EXPECT_EQ(ActiveName(), "c.js");
+    EXPECT_TRUE(Form->Tabs()->isVisible());
+    EXPECT_GT(Form->Tabs()->height(), 10);
+    EXPECT_EQ(Form->ActiveMDI()->FileType, ftJs);
+    EXPECT_EQ(Form->StatusPanel(5)->text(), "Javascript: c.js");
+    EXPECT_EQ(Form->StatusPanel(1)->text(), "     1:  1");
+}
+
+TEST_F(MainWindow, NextAndPreviousFollowTheActivationOrder) {
+    Start({File("A.txt"), File("B.txt"), File("C.txt")});
+    ASSERT_EQ(ActiveName(), "C.txt");
+    QStringList seen;
+    for (int i = 0; i < 3; ++i) {
+        Form->Action("ActionNextWin")->trigger();
+        seen << ActiveName();
+    }
+    EXPECT_EQ(seen, (QStringList{"A.txt", "B.txt", "C.txt"}));
+    Form->Action("ActionPreviousWin")->trigger();
+    EXPECT_EQ(ActiveName(), "B.txt");
+    // The tab follows the active document.
+    EXPECT_EQ(Form->Tabs()->tabText(Form->Tabs()->currentIndex()), "B.txt");
+}
+
+TEST_F(MainWindow, ClosingTheActiveDocumentActivatesTheMostRecentlyUsed) {
+    Start({File("A.txt"), File("B.txt"), File("C.txt")});
+    Form->ActivateTab(0); // A, after C: the order of use is A, C, B
+    Form->Action("ActionClose")->trigger();
+    EXPECT_EQ(ActiveName(), "C.txt");
+    EXPECT_EQ(TabTexts(), (QStringList{"B.txt", "C.txt"}));
+    EXPECT_EQ(Form->Tabs()->currentIndex(), 1);
+    EXPECT_EQ(Form->ActiveMDI()->WinIndex, 1);
+}
+
+TEST_F(MainWindow, ClosingTheOnlyDocumentLeavesANewOne) {
+    Start();
+    ASSERT_EQ(TabTexts(), QStringList{"*New1"});
+    Form->Action("ActionClose")->trigger();
+    EXPECT_EQ(TabTexts(), QStringList{"*New2"});
+    EXPECT_EQ(Form->ActiveMDI()->TextName, "*New2");
+    EXPECT_EQ(Form->ActiveMDI()->FileType, ftHtml);
+    EXPECT_EQ(Form->Documents().size(), 1);
+}
+
+TEST_F(MainWindow, DraggingTheThirdTabOntoTheFirst) {
+    Start({File("A.txt"), File("B.txt"), File("C.txt")});
+    TFileTabs* tabs = Form->Tabs();
+    QTest::mousePress(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
+    QTest::mouseMove(tabs, tabs->tabRect(0).center());
+    QTest::mouseRelease(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+    EXPECT_EQ(TabTexts(), (QStringList{"C.txt", "A.txt", "B.txt"}));
+    EXPECT_EQ(ActiveName(), "C.txt");
+    for (TMDIForm* d : Form->Documents()) EXPECT_EQ(tabs->tabText(d->WinIndex), QFileInfo(d->TextName).fileName());
+    // Dropped outside any tab: nothing moves.
+    QTest::mousePress(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    QTest::mouseRelease(tabs, Qt::LeftButton, {}, QPoint(tabs->width() - 2, tabs->height() / 2));
+    EXPECT_EQ(TabTexts(), (QStringList{"C.txt", "A.txt", "B.txt"}));
+}
+
+TEST_F(MainWindow, CtrlClickClosesATab) {
+    Start({File("A.txt"), File("B.txt")});
+    QTest::mouseClick(Form->Tabs(), Qt::LeftButton, Qt::ControlModifier, Form->Tabs()->tabRect(0).center());
+    EXPECT_EQ(TabTexts(), QStringList{"B.txt"});
+}
+
+TEST_F(MainWindow, CancelAtTheSecondSaveQuestionKeepsEverythingOpen) {
+    Start({File("A.txt"), File("B.txt")});
+    for (TMDIForm* d : Form->Documents()) {
+        d->Buffer().SetCaretXY({1, 1});
+        d->Buffer().SetSelText("edit ");
+    }
+    QuillTest::Prompt().ExpectMessage("Save " + Web + "/A.txt?", mbNo);
+    QuillTest::Prompt().ExpectMessage("Save " + Web + "/B.txt?", mbCancel);
+    EXPECT_FALSE(Form->close());
+    EXPECT_EQ(Form->Documents().size(), 2);
+    EXPECT_EQ(TabTexts(), (QStringList{"A.txt", "B.txt"}));
+    EXPECT_TRUE(Form->isVisible());
+    // Nothing was written, and the settings were not saved either.
+    EXPECT_EQ(QuillTest::ReadFile(Web + "/A.txt"), QByteArray("x\n"));
+}
+
+TEST_F(MainWindow, SaveAllSavesModifiedDocumentsAndAsksNamesForNewOnes) {
+    Start({File("A.txt")});
+    Form->ActiveMDI()->Buffer().SetSelText("1");
+    Form->Action("ActionNewCss")->trigger();
+    Form->ActiveMDI()->Buffer().SetSelText("p{}");
+    QuillTest::Prompt().ExpectFiles({Web + "/new.css"});
+    Form->Action("ActionSaveAll")->trigger();
+    EXPECT_EQ(QuillTest::ReadFile(Web + "/A.txt"), QByteArray("1x\n"));
+    EXPECT_EQ(QuillTest::ReadFile(Web + "/new.css"), QByteArray("@charset \"ISO-8859-1\";\r\np{}"));
+    EXPECT_EQ(TabTexts(), (QStringList{"A.txt", "new.css"}));
+    EXPECT_FALSE(Form->Action("ActionSaveAll")->isEnabled());
+}
+
+TEST_F(MainWindow, SaveAsAsksBeforeOverwritingAndKeepsAskingAfterNo) {
+    Start({File("A.txt"), File("B.txt")});
+    QuillTest::Prompt().ExpectFiles({Web + "/A.txt"});
+    QuillTest::Prompt().ExpectMessage("File: \"" + Web + "/A.txt\" already exists!\r\nOverwrite file?", mbNo);
+    QuillTest::Prompt().ExpectFiles({Web + "/C.txt"});
+    Form->Action("ActionSaveAs")->trigger();
+    EXPECT_EQ(Form->ActiveMDI()->TextName, Web + "/C.txt");
+    EXPECT_EQ(TabTexts(), (QStringList{"A.txt", "C.txt"}));
+    EXPECT_EQ(QuillTest::ReadFile(Web + "/C.txt"), QByteArray("x\n"));
+    // Cancelled: the document keeps its name and status.
+    QuillTest::Prompt().ExpectFiles(QStringList{});
+    Form->Action("ActionSaveAs")->trigger();
+    EXPECT_EQ(Form->ActiveMDI()->Status, tsOld);
+}
+
+TEST_F(MainWindow, OpeningAnOpenFileThatChangedOnDisk) {
+    const QString a = File("A.txt", "one\n");
+    Start({a, File("B.txt")});
+    TMDIForm* docA = Form->Documents().last();
+    ASSERT_EQ(QFileInfo(docA->TextName).fileName(), "A.txt");
+    QuillTest::WriteFile(a, "two\n");
+    QFile f(a);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime);
+    f.close();
+    // Unmodified: reloaded without a question.
+    EXPECT_TRUE(Form->OpenDocument(a));
+    EXPECT_EQ(Form->ActiveMDI(), docA);
+    EXPECT_EQ(docA->Buffer().Text(), "two\n");
+    // Modified: the reload question protects the edits.
+    docA->Buffer().SetSelText("mine ");
+    QuillTest::WriteFile(a, "three\n");
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.setFileTime(QDateTime::currentDateTime().addSecs(120), QFileDevice::FileModificationTime);
+    f.close();
+    QuillTest::Prompt().ExpectMessage("was changed by another application!", mbNo);
+    EXPECT_TRUE(Form->OpenDocument(a));
+    EXPECT_EQ(docA->Buffer().Text(), "mine two\n");
+    // A missing file is reported.
+    QuillTest::Prompt().ExpectMessage("not found", mbOk);
+    EXPECT_FALSE(Form->OpenDocument(Web + "/gone.txt"));
+}
+
+TEST_F(MainWindow, AutosaveCopiesBesideTheDocuments) {
+    Start({File("a.html", "<p>\n")});
+    Form->ActiveMDI()->Buffer().SetSelText("x");
+    Form->Action("ActionNewText")->trigger(); // *New1 in the folder of a.html
+    Form->ActiveMDI()->Buffer().SetSelText("y");
+    Form->Action("ActionNewText")->trigger(); // unmodified: no copy
+    Form->AutoSaveAll();
+    EXPECT_EQ(QuillTest::ReadFile(Web + "/a.html.tsv"), QByteArray("x<p>\n"));
+    EXPECT_EQ(QuillTest::ReadFile(Web + "/New1.tsv"), QByteArray("y"));
+    EXPECT_FALSE(QFileInfo::exists(Web + "/New2.tsv"));
+    EXPECT_TRUE(Form->Documents()[2]->Modified()); // the document itself stays modified
+    // Saving removes the copy.
+    Form->ActivateTab(0);
+    Form->Action("ActionSave")->trigger();
+    EXPECT_FALSE(QFileInfo::exists(Web + "/a.html.tsv"));
+}
+
+TEST_F(MainWindow, SettingsAreWrittenAtShutdown) {
+    Start({File("A.txt")});
+    Form->SetAutoSaveTime(12);
+    Form->close();
+    auto ini = TUnicodeIniFile::CreateForRead(QuillTest::Home() + "/.config/Brightfold/quill.ini");
+    EXPECT_EQ(ini.ReadInteger("Config", "AutoSave", -1), 12);
+    EXPECT_EQ(ini.ReadString("Config", "StdPath", ""), Web + "/");
+    EXPECT_TRUE(ini.SectionExists("Form"));
+    EXPECT_EQ(ini.ReadString("Unicode", "Encoding", ""), "UTF-16LE");
+}
