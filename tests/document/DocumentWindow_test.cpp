@@ -249,3 +249,106 @@ TEST_F(DocumentWindow, HtmlFileTakesThePresetEncodingAndItsHeaderFollows) {
     doc.Buffer().Undo();
     EXPECT_TRUE(doc.Buffer().LineText(2).contains("charset=UTF-8\""));
 }
+
+#include "document/HeaderCharset.h"
+
+TEST(HeaderCharset, TheFourSearches) {
+    struct Case {
+        const char* Text;
+        TSynEncoding Encoding;
+    } cases[] = {
+        {R"(<META HTTP-EQUIV="content-type" CONTENT="text/html; CHARSET=utf-8">)", seUTF8},
+        {R"(<meta http-equiv="Content-Type" content="text/html; charset=UTF-16">)", seUTF16LE},
+        {R"(<meta http-equiv="Content-Type" content="text/html; charset=iso-8859-1">)", seAnsi},
+        {R"(<meta http-equiv="Content-Type" content="text/html; charset=windows-1252">)", seAnsi},
+        {R"(<meta charset="UTF-8">)", seAnsi},                                  // short form not read
+        {R"(<meta http-equiv="Content-Type" content="text/html">)", seAnsi},   // no charset
+        {R"(<meta http-equiv='Content-Type' content='charset=UTF-8'>)", seAnsi}, // single quotes
+        {"<meta http-equiv=\"Content-Type\" content=\"text/html;\n charset = UTF-8\">", seAnsi}, // " UTF-8" != "UTF-8"
+    };
+    for (const Case& c : cases) EXPECT_EQ(HeaderCharset::EncodingOf(c.Text), c.Encoding) << c.Text;
+}
+
+TEST_F(DocumentWindow, ChangeEncodingRewritesTheHeaderAndKeepsTheSelection) {
+    TMDIForm doc(&Host, ftHtml);
+    doc.Buffer().LoadText("<p>x</p>\n<meta http-equiv=\"Content-Type\" content=\"text/html; charset=ISO-8859-1\">\n<b>");
+    doc.Buffer().SetSelection({2, 3}, {1, 3});
+    doc.ChangeEncoding(seUTF8);
+    EXPECT_EQ(doc.Encoding, seUTF8);
+    EXPECT_EQ(doc.Buffer().LineText(2), "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\">");
+    EXPECT_EQ(doc.Buffer().BlockBegin(), (TBufferCoord{1, 3}));
+    EXPECT_EQ(doc.Buffer().BlockEnd(), (TBufferCoord{2, 3}));
+    EXPECT_EQ(doc.Buffer().CaretXY(), (TBufferCoord{1, 3}));
+    EXPECT_TRUE(doc.Modified());
+    // A CSS file without a declaration only changes its encoding.
+    TMDIForm css(&Host, ftCss);
+    css.Buffer().LoadText("p { }");
+    css.ChangeEncoding(seUTF16BE);
+    EXPECT_EQ(css.Encoding, seUTF16BE);
+    EXPECT_FALSE(css.Modified());
+}
+
+TEST_F(DocumentWindow, SavingCharactersTheEncodingCannotHoldAsks) {
+    const QString name = QuillTest::WriteFile("hu.html", "<meta http-equiv=\"Content-Type\" content=\"text/html; "
+                                                         "charset=ISO-8859-1\">\nx");
+    TMDIForm doc(&Host, ftHtml);
+    doc.Encoding = seAnsi;
+    doc.UseBom = false; // as without a project
+    ASSERT_TRUE(doc.LoadText(name));
+    doc.Buffer().SetCaretXY({2, 2});
+    doc.Buffer().SetSelText(QString::fromUtf8("\xC5\x91")); // Hungarian ő: not in Windows-1252
+    QuillTest::Prompt().ExpectMessage("cannot represent", mbCancel);
+    EXPECT_FALSE(doc.SaveText());
+    EXPECT_TRUE(doc.Modified());
+    EXPECT_EQ(QuillTest::ReadFile(name).right(1), QByteArray("x"));
+    QuillTest::Prompt().ExpectMessage("cannot represent", mbNo);
+    EXPECT_TRUE(doc.SaveText());
+    EXPECT_TRUE(QuillTest::ReadFile(name).endsWith("x?"));
+    doc.Buffer().SetSelText(QString::fromUtf8("\xC5\x91"));
+    QuillTest::Prompt().ExpectMessage("cannot represent", mbYes);
+    EXPECT_TRUE(doc.SaveText());
+    EXPECT_EQ(doc.Encoding, seUTF8);
+    // The text itself kept both characters; the file keeps its LF line breaks.
+    EXPECT_EQ(QuillTest::ReadFile(name), QByteArray("<meta http-equiv=\"Content-Type\" content=\"text/html; "
+                                                    "charset=UTF-8\">\nx\xC5\x91\xC5\x91"));
+}
+
+TEST_F(DocumentWindow, InvalidBytesAreNotOverwrittenWithoutAsking) {
+    const QString name = QuillTest::WriteFile("bad.txt", "caf\xC3\xA9 \xFF\n");
+    TMDIForm doc(&Host, ftText);
+    doc.UseBom = false;
+    ASSERT_TRUE(doc.LoadText(name));
+    EXPECT_EQ(doc.Encoding, seUTF8);
+    QuillTest::Prompt().ExpectMessage("not valid UTF-8", mbNo);
+    EXPECT_FALSE(doc.SaveText());
+    EXPECT_EQ(QuillTest::ReadFile(name), QByteArray("caf\xC3\xA9 \xFF\n"));
+    QuillTest::Prompt().ExpectMessage("not valid UTF-8", mbYes);
+    EXPECT_TRUE(doc.SaveText());
+    EXPECT_EQ(QuillTest::ReadFile(name), QByteArray("caf\xC3\xA9 \xEF\xBF\xBD\n"));
+    EXPECT_TRUE(doc.SaveText()); // asked once only
+}
+
+TEST_F(DocumentWindow, TemplateCopyKeepsTheDocumentModified) {
+    TMDIForm doc(&Host, ftHtml);
+    doc.InitNewText("*New1", QuillTest::Home() + "/", seAnsi);
+    doc.Buffer().SetSelText(QString::fromUtf8("<p>\xC3\xA9</p>"));
+    ASSERT_TRUE(doc.SaveTemplate(QuillTest::Home() + "/~template.html"));
+    EXPECT_EQ(QuillTest::ReadFile(QuillTest::Home() + "/~template.html"), QByteArray("<p>\xE9</p>\r\n$1,9\r\n"));
+    EXPECT_TRUE(doc.Modified());
+    EXPECT_EQ(doc.Status, tsNew);
+}
+
+TEST_F(DocumentWindow, AutosaveNamesAndLeavesTheDocumentAlone) {
+    TMDIForm doc(&Host, ftText);
+    doc.UseBom = false;
+    doc.InitNewText("*New2", QuillTest::Home() + "/web/", seUTF8);
+    QuillTest::MakeDir("web");
+    doc.SaveTextToTemp(); // not modified: nothing
+    EXPECT_TRUE(doc.TsvName.isEmpty());
+    doc.Buffer().SetSelText("draft");
+    doc.SaveTextToTemp();
+    EXPECT_EQ(doc.TsvName, QuillTest::Home() + "/web/New2.tsv");
+    EXPECT_EQ(QuillTest::ReadFile(doc.TsvName), QByteArray("draft"));
+    EXPECT_TRUE(doc.Modified());
+    EXPECT_EQ(doc.Status, tsNew);
+}

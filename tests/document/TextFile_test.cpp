@@ -130,3 +130,28 @@ TEST(TextFile, Names) {
     EXPECT_EQ(EncodingCharsetName(seUTF16BE), "UTF-16");
     EXPECT_EQ(EncodingCharsetName(seAnsi), "ISO-8859-1");
 }
+
+#include "document/TemplateText.h"
+
+TEST(TemplateText, CaretMarkerIsTakenFromTheLastLineOnly) {
+    struct Case {
+        QString In;
+        QString Out;
+        std::optional<TBufferCoord> Caret;
+    } cases[] = {
+        {"<p>\n$2,5", "<p>", TBufferCoord{5, 2}},
+        {"<p>\n$2,5\n", "<p>", TBufferCoord{5, 2}},
+        {"$(function(){\n});\n$1,3", "$(function(){\n});", TBufferCoord{3, 1}},
+        {"$(function(){\n});", "$(function(){\n});", std::nullopt}, // a "$" line in the body stays
+        {"a\n$x,y", "a", TBufferCoord{1, 1}},                        // malformed numbers count 1
+        {"a\n$7", "a", TBufferCoord{1, 7}},
+        {"plain", "plain", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        QString text = c.In;
+        EXPECT_EQ(TemplateText::TakeCaretMarker(text), c.Caret) << c.In.toStdString();
+        EXPECT_EQ(text, c.Out) << c.In.toStdString();
+    }
+    EXPECT_EQ(TemplateText::CaretMarkerLine({5, 12}), "$12,5");
+    EXPECT_EQ(TemplateText::FillCharset("charset=%S and %s", seUTF16BE), "charset=UTF-16 and UTF-16");
+}

@@ -222,3 +222,42 @@ TEST_F(MainWindow, SettingsAreWrittenAtShutdown) {
     EXPECT_TRUE(ini.SectionExists("Form"));
     EXPECT_EQ(ini.ReadString("Unicode", "Encoding", ""), "UTF-16LE");
 }
+
+TEST_F(MainWindow, NewDocumentsOfEveryType) {
+    Start();
+    struct Case {
+        const char* Action;
+        TFileTypes Type;
+        QString Text;
+        TBufferCoord Caret;
+    } cases[] = {
+        {"ActionNewCss", ftCss, "@charset \"ISO-8859-1\";\n", {1, 2}},
+        {"ActionNewPhp", ftPhp, "<?php\n\n?>", {1, 2}},
+        {"ActionNewVbs", ftVbs, "' Visual Basic Script\n", {1, 2}},
+        {"ActionNewPerl", ftPerl, "#!/bin/perl\nrequire \"cgi-lib.pl\";\n", {1, 2}},
+        {"ActionNewJs", ftJs, "", {1, 1}},
+        {"ActionNewText", ftText, "", {1, 1}},
+    };
+    for (const Case& c : cases) {
+        Form->Action(c.Action)->trigger();
+        TMDIForm* d = Form->ActiveMDI();
+        EXPECT_EQ(d->FileType, c.Type) << c.Action;
+        EXPECT_EQ(d->Buffer().Text(), c.Text) << c.Action;
+        EXPECT_EQ(d->Buffer().CaretXY(), c.Caret) << c.Action;
+        EXPECT_FALSE(d->Modified()) << c.Action;
+        EXPECT_EQ(d->Status, tsNew);
+        EXPECT_TRUE(d->TextName.startsWith("*New"));
+    }
+    // HTML documents start from the program's template, with the charset filled in
+    // and the caret where its marker line says.
+    Form->Action("ActionNewHtml")->trigger();
+    TMDIForm* html = Form->ActiveMDI();
+    EXPECT_TRUE(html->Buffer().Text().contains("charset=ISO-8859-1\""));
+    EXPECT_FALSE(html->Buffer().Text().contains("$8,3"));
+    EXPECT_EQ(html->Buffer().CaretXY(), (TBufferCoord{3, 8}));
+    EXPECT_EQ(html->TextName, "*New8");
+    // New tabs go right after the current one.
+    Form->ActivateTab(0);
+    Form->Action("ActionNewText")->trigger();
+    EXPECT_EQ(Form->Tabs()->tabText(1), "*New9");
+}
