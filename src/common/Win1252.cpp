@@ -23,12 +23,15 @@ int ByteFor(char16_t u) {
 namespace Win1252 {
 
 QString Decode(const char* data, qsizetype size) {
+    static const std::array<char16_t, 256> table = [] {
+        std::array<char16_t, 256> t{};
+        for (int b = 0; b < 256; ++b) t[b] = (b >= 0x80 && b < 0xA0) ? HighTable[b - 0x80] : char16_t(b);
+        return t;
+    }();
     QString out(size, Qt::Uninitialized);
-    QChar* dst = out.data();
-    for (qsizetype i = 0; i < size; ++i) {
-        const auto b = static_cast<unsigned char>(data[i]);
-        dst[i] = (b >= 0x80 && b < 0xA0) ? QChar(HighTable[b - 0x80]) : QChar(b);
-    }
+    char16_t* dst = reinterpret_cast<char16_t*>(out.data());
+    const auto* src = reinterpret_cast<const unsigned char*>(data);
+    for (qsizetype i = 0; i < size; ++i) dst[i] = table[src[i]];
     return out;
 }
 
@@ -38,9 +41,14 @@ QByteArray Encode(const QString& text, qsizetype* unmappable) {
     QByteArray out(text.size(), Qt::Uninitialized);
     qsizetype bad = 0;
     qsizetype n = 0;
+    char* dst = out.data();
     const QChar* src = text.constData();
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t u = src[i].unicode();
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) { // the common case first
+            dst[n++] = static_cast<char>(u);
+            continue;
+        }
         int b = ByteFor(u);
         if (b < 0) {
             ++bad;
@@ -48,7 +56,7 @@ QByteArray Encode(const QString& text, qsizetype* unmappable) {
             // A surrogate pair is one character: one '?' for both halves.
             if (QChar::isHighSurrogate(u) && i + 1 < text.size() && src[i + 1].isLowSurrogate()) ++i;
         }
-        out[n++] = static_cast<char>(b);
+        dst[n++] = static_cast<char>(b);
     }
     out.truncate(n);
     if (unmappable) *unmappable = bad;

@@ -4,6 +4,7 @@
 #include "common/Win1252.h"
 
 #include <QFile>
+#include <QtEndian>
 #include <QStringDecoder>
 
 namespace TextFile {
@@ -86,21 +87,15 @@ QByteArray Encode(const QString& text, TSynEncoding encoding, bool withBom, qsiz
         return out;
     case seUTF16LE:
     case seUTF16BE: {
-        const bool le = encoding == seUTF16LE;
-        out.reserve((withBom ? 2 : 0) + text.size() * 2);
-        if (withBom) out += le ? QByteArray("\xFF\xFE", 2) : QByteArray("\xFE\xFF", 2);
-        for (QChar c : text) {
-            const char16_t u = c.unicode();
-            const char lo = static_cast<char>(u & 0xFF);
-            const char hi = static_cast<char>(u >> 8);
-            if (le) {
-                out.append(lo);
-                out.append(hi);
-            } else {
-                out.append(hi);
-                out.append(lo);
-            }
+        const qsizetype bom = withBom ? 2 : 0;
+        out.resize(bom + text.size() * 2);
+        char* dst = out.data();
+        if (withBom) {
+            dst[0] = encoding == seUTF16LE ? '\xFF' : '\xFE';
+            dst[1] = encoding == seUTF16LE ? '\xFE' : '\xFF';
         }
+        if (encoding == seUTF16LE) qToLittleEndian<quint16>(text.utf16(), text.size(), dst + bom);
+        else qToBigEndian<quint16>(text.utf16(), text.size(), dst + bom);
         return out;
     }
     }
@@ -115,36 +110,33 @@ qsizetype CountUnmappable(const QString& text, TSynEncoding encoding) {
 }
 
 QString NormalizeLineBreaks(const QString& text, TLineBreak* style) {
-    bool sawCr = false, sawLf = false, sawLs = false;
-    QString out;
-    out.reserve(text.size());
-    const QChar* p = text.constData();
     const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = p[i].unicode();
-        if (c == u'\r') {
-            sawCr = true;
-            if (i + 1 < n && p[i + 1] == u'\n') {
-                sawLf = true;
-                ++i;
-            }
-            out += u'\n';
-        } else if (c == u'\n') {
-            sawLf = true;
-            out += u'\n';
-        } else if (c == 0x2028) {
-            sawLs = true;
-            out += u'\n';
-        } else {
-            out += p[i];
-        }
-    }
+    const bool hasCr = text.contains(u'\r');
+    const bool hasLs = text.contains(QChar(0x2028));
+    const bool hasLf = text.contains(u'\n');
     if (style) {
-        if (sawLs) *style = lbLineSeparator;
-        else if (sawCr && !sawLf) *style = lbCR;
-        else if (sawLf && !sawCr) *style = lbLF;
+        if (hasLs) *style = lbLineSeparator;
+        else if (hasCr && !hasLf) *style = lbCR;
+        else if (hasLf && !hasCr) *style = lbLF;
         else *style = lbCRLF;
     }
+    if (!hasCr && !hasLs) return text; // already '\n' only: no copy
+    // Compact in place: CR LF and lone CR become LF, U+2028 too.
+    QString out = text;
+    QChar* d = out.data();
+    qsizetype w = 0;
+    for (qsizetype r = 0; r < n; ++r) {
+        const char16_t c = d[r].unicode();
+        if (c == u'\r') {
+            if (r + 1 < n && d[r + 1] == u'\n') ++r;
+            d[w++] = u'\n';
+        } else if (c == 0x2028) {
+            d[w++] = u'\n';
+        } else {
+            d[w++] = d[r];
+        }
+    }
+    out.truncate(w);
     return out;
 }
 

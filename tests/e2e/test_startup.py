@@ -65,6 +65,29 @@ def test_first_start_cancelled_writes_nothing(s, args):
               "an aborted start wrote the main window's settings: %r" % sections)
 
 
+def test_utf8_page_is_saved_as_windows_1252(s, args):
+    # Without a project documents are ANSI: a UTF-8 page gets its charset
+    # declaration rewritten on opening and is written as Windows-1252.
+    web = os.path.join(s.root, "web")
+    page = s.write("web/caf\u00e9.html",
+                   '<html><head>\n<meta http-equiv="Content-Type" content="text/html; charset=UTF-8">\n'
+                   '</head><body>Caf\u00e9 cr\u00e8me</body></html>\n')
+    with open(s.ini, "wb") as f:
+        f.write(utf16_ini("[Config]\nStdPath=%s/\n" % web))
+    s.start(page)
+    s.wait_window("Quill (Version %s)" % args.version)
+    s.focus()
+    s.key("ctrl+s")
+    s.key("alt+f", "q")
+    code = s.wait_exit()
+    check(code == 0, "exit code %s:\n%s" % (code, s.output()))
+    data = open(page, "rb").read()
+    expected = (b'<html><head>\n<meta http-equiv="Content-Type" content="text/html; charset=ISO-8859-1">\n'
+                b'</head><body>Caf\xe9 cr\xe8me</body></html>\n')
+    check(data == expected, "saved bytes: %r" % data)
+
+
 if __name__ == "__main__":
-    sys.exit(run([test_two_files_edit_quit_and_configuration, test_first_start_cancelled_writes_nothing],
+    sys.exit(run([test_two_files_edit_quit_and_configuration, test_first_start_cancelled_writes_nothing,
+                  test_utf8_page_is_saved_as_windows_1252],
                  sys.argv[1:]))
