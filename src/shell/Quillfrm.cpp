@@ -9,6 +9,7 @@
 #include "shell/HtmlStart.h"
 #include "shell/IniFileUtils.h"
 #include "common/WidgetPrompt.h"
+#include "lang/TranslateWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -45,6 +46,9 @@ THauptForm::THauptForm(const TCommandLine& commandLine, QWidget* parent)
     ApplicationTitle = ProgVersName;
     setWindowTitle(Tr("Quill") + ProgVers);
     ComLineFiles = CommandLine.Files.join(u',');
+    LanguageCode = LangUtils::StartupLanguageCode(CommandLine, Paths.LangConfigName);
+    Languages.Load();
+    if (!LanguageCode.isEmpty()) Languages.LoadLanguageNames(LanguageCode);
     const QString uiLanguage = Gettext::CurrentLanguage();
     IdeDecComma = !uiLanguage.isEmpty() && uiLanguage.compare(QStringLiteral("en"), Qt::CaseInsensitive) != 0;
 
@@ -67,6 +71,7 @@ THauptForm::THauptForm(const TCommandLine& commandLine, QWidget* parent)
     CreateToolBars();
     CreateStatusBar();
 
+    TranslateWindow::Translate(this, DomainDefault);
     connect(qApp, &QGuiApplication::applicationStateChanged, this, &THauptForm::OnApplicationStateChanged);
     FHtmPath = StdPath;
     FAutoSaveTimer = new QTimer(this);

@@ -8,6 +8,7 @@
 #include "shell/AppSettings.h"
 #include "shell/CommandLine.h"
 #include "shell/IdList.h"
+#include "lang/LangUtils.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -58,6 +59,9 @@ public:
     bool LoadingProj = false;
     bool IdeDecComma = true;
     int AutoSaveTime = 5;
+
+    TLanguageList Languages;
+    QString LanguageCode; // as configured ("" = system default)
 
     std::array<THighlighterScheme, HighlighterCount> Highlighters;
     TKeyStrokes ActKeyStrokes;
@@ -139,6 +143,8 @@ private:
     void ShowDocumentContextMenu(const QPoint& globalPos);
     void SelectDocumentFromList();
     void ActionAutosaveExecute();
+    void BuildLanguageMenu(QMenu* menu);
+    void LanguageChosen(const QString& code);
     void ActionAboutExecute();
     void ActionExitExecute();
     void ActionSaveAsExecute();

@@ -302,6 +302,9 @@ void THauptForm::CreateMenus() {
     QMenu* editor = prefs->addMenu(Tr("&Editor"));
     editor->setObjectName(QStringLiteral("itmEditor"));
     editor->addAction(FActions.value("ActionAutosave"));
+    QMenu* language = prefs->addMenu(Tr("Desktop &language"));
+    language->setObjectName(QStringLiteral("itmLanguage"));
+    BuildLanguageMenu(language);
 
     FWindowMenu = menuBar()->addMenu(Tr("&Window"));
     FWindowMenu->setObjectName(QStringLiteral("itmWindow"));
@@ -311,6 +314,34 @@ void THauptForm::CreateMenus() {
     QMenu* info = menuBar()->addMenu(Tr("&Info"));
     info->setObjectName(QStringLiteral("itmInfo"));
     info->addAction(FActions.value("ActionAbout"));
+}
+
+void THauptForm::BuildLanguageMenu(QMenu* menu) {
+    auto* group = new QActionGroup(menu);
+    const auto& entries = Languages.Entries();
+    for (int i = 0; i < entries.size(); ++i) {
+        QAction* a = menu->addAction(entries[i].Name);
+        a->setCheckable(true);
+        a->setData(i + 1);
+        a->setProperty("notr", true); // already translated through the language names
+        group->addAction(a);
+        const QString code = Languages.GetLangCode(i);
+        if (!LanguageCode.isEmpty() && code == LanguageCode) a->setChecked(true);
+        connect(a, &QAction::triggered, this, [this, code] { LanguageChosen(code); });
+    }
+}
+
+void THauptForm::LanguageChosen(const QString& code) {
+    if (code == LanguageCode) return;
+    LanguageCode = code;
+    Languages.SetSelectedLanguageCode(code);
+    // A language given on the command line is not stored.
+    if (!CommandLine.HasLang) {
+        QString error;
+        if (!LangUtils::StoreLanguageCode(Paths.LangConfigName, code, &error))
+            ErrorDialog(TMsgText::Raw(QString(), error));
+    }
+    AskRestart(Tr("Changing language requires the program to be restarted!"));
 }
 
 void THauptForm::UpdateWindowMenu() {

@@ -2,6 +2,8 @@
 // second start-up phase, then the message loop.
 #include "common/WidgetPrompt.h"
 #include "lang/Gettext.h"
+#include "lang/LangUtils.h"
+#include "lang/TranslateWindow.h"
 #include "shell/AppPaths.h"
 #include "shell/CommandLine.h"
 #include "shell/Quillfrm.h"
@@ -19,8 +21,10 @@ int main(int argc, char* argv[]) {
 
     const TCommandLine commandLine = TCommandLine::Parse(QApplication::arguments().mid(1));
     const TAppPaths paths = TAppPaths::ForThisProcess(commandLine);
-    Gettext::SelectLanguage(commandLine.HasLang ? commandLine.Lang.left(2).toLower() : QString(),
-                            paths.LocaleFolder());
+    // The UI language: the "lang" option, the language configuration file, or the system's.
+    const QString code = LangUtils::EffectiveCode(LangUtils::StartupLanguageCode(commandLine, paths.LangConfigName));
+    Gettext::SelectLanguage(code, paths.LocaleFolder());
+    TranslateWindow::InstallToolkitTranslations(code);
 
     TWidgetPrompt prompt;
     SetPrompt(&prompt);
