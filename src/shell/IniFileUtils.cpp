@@ -133,7 +133,8 @@ TUnicodeIniFile TUnicodeIniFile::CreateForWrite(const QString& fileName, bool cl
 
 TUnicodeIniFile::TUnicodeIniFile(TUnicodeIniFile&& other) noexcept
     : FFileName(std::move(other.FFileName)), FWritable(other.FWritable), FDirty(other.FDirty),
-      FLastError(std::move(other.FLastError)), FSections(std::move(other.FSections)) {
+      FLastError(std::move(other.FLastError)), FSections(std::move(other.FSections)),
+      FNewFilePermissions(other.FNewFilePermissions) {
     other.FDirty = false;
     other.FWritable = false;
 }
@@ -146,6 +147,7 @@ TUnicodeIniFile& TUnicodeIniFile::operator=(TUnicodeIniFile&& other) noexcept {
         FDirty = other.FDirty;
         FLastError = std::move(other.FLastError);
         FSections = std::move(other.FSections);
+        FNewFilePermissions = other.FNewFilePermissions;
         other.FDirty = false;
         other.FWritable = false;
     }
@@ -343,7 +345,9 @@ bool TUnicodeIniFile::UpdateFile() {
         bytes.append(static_cast<char>(u >> 8));
     }
     QString reason;
-    if (!SafeFile::WriteAtomically(FFileName, bytes, &reason)) {
+    SafeFile::TOptions options;
+    options.NewFilePermissions = FNewFilePermissions;
+    if (!SafeFile::WriteAtomically(FFileName, bytes, &reason, options)) {
         FLastError = FormatSafe(Tr("Error writing to \"%s\""), {FFileName});
         if (!reason.isEmpty()) FLastError += QStringLiteral("\r\n") + reason;
         return false;

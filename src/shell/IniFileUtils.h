@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QFileDevice>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 // The INI file of the configuration and of every project file.
@@ -40,6 +42,8 @@ public:
     const QString& LastError() const { return FLastError; }
     // Drops pending changes so that the destructor writes nothing.
     void DiscardChanges() { FDirty = false; }
+    // Permissions of the file when UpdateFile() creates it (default: umask).
+    void SetNewFilePermissions(QFileDevice::Permissions permissions) { FNewFilePermissions = permissions; }
 
     QString ReadString(const QString& section, const QString& key, const QString& def) const;
     int ReadInteger(const QString& section, const QString& key, int def) const;
@@ -90,6 +94,7 @@ private:
     bool FDirty = false;
     QString FLastError;
     std::vector<TSection> FSections;
+    std::optional<QFileDevice::Permissions> FNewFilePermissions;
 };
 
 // Decodes the bytes of a settings or text-data file: the byte order mark

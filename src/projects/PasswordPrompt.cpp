@@ -1,0 +1,44 @@
+#include "projects/PasswordPrompt.h"
+
+#include "common/Format.h"
+#include "lang/Gettext.h"
+
+namespace {
+
+class TSilentAsker final : public TPasswordAsker {
+public:
+    TPasswordAnswer AskPassword(const QString&, const QString&, QString&) override {
+        return paCancel;
+    }
+};
+
+TSilentAsker g_silent;
+TPasswordAsker* g_asker = nullptr;
+
+} // namespace
+
+TPasswordAsker& PasswordAsker() {
+    return g_asker ? *g_asker : g_silent;
+}
+
+TPasswordAsker* SetPasswordAsker(TPasswordAsker* asker) {
+    TPasswordAsker* previous = g_asker;
+    g_asker = asker;
+    return previous;
+}
+
+bool AskMissingPassword(TLoginKind kind, const QString& host, int port, const QString& user,
+                        QString& password, TPasswordAsker& asker) {
+    if (!password.isEmpty()) return true;
+    const QString format =
+        kind == lkProxy
+            ? Tr("The connection to proxy server:\r\n  %s:%u\r\nfor user: \"%s\" requires a "
+                 "password!")
+            : Tr("The connection to server:\r\n  %s:%u\r\nfor user: \"%s\" requires a password!");
+    QString answer;
+    if (asker.AskPassword(Tr("FTP connection"), FormatSafe(format, {host, port, user}), answer) !=
+        paOk)
+        return false;
+    password = answer;
+    return true;
+}
