@@ -20,16 +20,10 @@
 
 #include <algorithm>
 
-namespace {
-
-QString D(const char* text) { return TrD(DomainDialogs, text); }
-
-} // namespace
-
 TEditHistListDialog::TEditHistListDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("EditHistListDialog"));
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setWindowTitle(D("Edit list entries"));
+    setWindowTitle(TrD(DomainDialogs, "Edit list entries"));
     resize(336, 276);
 
     auto* outer = new QHBoxLayout(this);
@@ -46,27 +40,27 @@ TEditHistListDialog::TEditHistListDialog(QWidget* parent) : QDialog(parent) {
 
     auto* right = new QVBoxLayout;
     outer->addLayout(right);
-    btnEdit = new QPushButton(D("Edit"), this);
-    btnEdit->setToolTip(D("Edit item"));
-    btnDelete = new QPushButton(D("Remove"), this);
-    btnDelete->setToolTip(D("Remove item"));
+    btnEdit = new QPushButton(TrD(DomainDialogs, "Edit"), this);
+    btnEdit->setToolTip(TrD(DomainDialogs, "Edit item"));
+    btnDelete = new QPushButton(TrD(DomainDialogs, "Remove"), this);
+    btnDelete->setToolTip(TrD(DomainDialogs, "Remove item"));
     right->addWidget(btnEdit);
     right->addWidget(btnDelete);
-    auto* move = new QGroupBox(D("Move entry"), this);
+    auto* move = new QGroupBox(TrD(DomainDialogs, "Move entry"), this);
     auto* moveLayout = new QHBoxLayout(move);
     UpBtn = new QToolButton(move);
     UpBtn->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
-    UpBtn->setToolTip(D("Move item up"));
+    UpBtn->setToolTip(TrD(DomainDialogs, "Move item up"));
     DownBtn = new QToolButton(move);
     DownBtn->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
-    DownBtn->setToolTip(D("Move item down"));
+    DownBtn->setToolTip(TrD(DomainDialogs, "Move item down"));
     moveLayout->addWidget(UpBtn);
     moveLayout->addWidget(DownBtn);
     right->addWidget(move);
     right->addStretch(1);
-    btnOk = new QPushButton(D("OK"), this);
+    btnOk = new QPushButton(TrD(DomainDialogs, "OK"), this);
     btnOk->setDefault(true);
-    btnCancel = new QPushButton(D("Cancel"), this);
+    btnCancel = new QPushButton(TrD(DomainDialogs, "Cancel"), this);
     right->addWidget(btnOk);
     right->addWidget(btnCancel);
 
@@ -92,7 +86,8 @@ TEditHistListDialog::TEditHistListDialog(QWidget* parent) : QDialog(parent) {
 
 QStringList TEditHistListDialog::Texts() const {
     QStringList out;
-    for (const TListEntry& e : FItems) out << e.Text;
+    for (const TListEntry& e : FItems)
+        out << e.Text;
     return out;
 }
 
@@ -106,7 +101,8 @@ void TEditHistListDialog::Exchange(int a, int b) {
 void TEditHistListDialog::SelectRows(const std::vector<int>& rows, int current) {
     lbxStringList->clearSelection();
     if (current >= 0) lbxStringList->setCurrentRow(current, QItemSelectionModel::NoUpdate);
-    for (int row : rows) lbxStringList->item(row)->setSelected(true);
+    for (int row : rows)
+        lbxStringList->item(row)->setSelected(true);
 }
 
 void TEditHistListDialog::RemoveSelected() {
@@ -149,10 +145,13 @@ void TEditHistListDialog::EditCurrent() {
     const int row = lbxStringList->currentRow();
     if (row < 0) return;
     QString text = FItems[static_cast<size_t>(row)].Text;
-    if (!AskText(D("Edit item"), lbDesc->text(), text, Placement::ControlBottomRight(btnEdit))) return;
+    if (!AskText(TrD(DomainDialogs, "Edit item"), lbDesc->text(), text,
+                 Placement::ControlBottomRight(btnEdit)))
+        return;
     if (!CanRenameEntry(Texts(), row, text)) {
         const QPoint p = Placement::ControlTopLeft(btnEdit);
-        ErrorDialog(TMsgPos{p.x(), p.y()}, MsgFormat(D("Item \"%s\" already exists!"), {text}));
+        ErrorDialog(TMsgPos{p.x(), p.y()},
+                    MsgFormat(TrD(DomainDialogs, "Item \"%s\" already exists!"), {text}));
         return;
     }
     FItems[static_cast<size_t>(row)].Text = text;
@@ -162,11 +161,12 @@ void TEditHistListDialog::EditCurrent() {
 
 void TEditHistListDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (FPlaceOnShow) move(Placement::FitOnScreen(pos(), frameGeometry().width(), frameGeometry().height()));
+    if (FPlaceOnShow)
+        move(Placement::FitOnScreen(pos(), frameGeometry().width(), frameGeometry().height()));
 }
 
-bool TEditHistListDialog::Execute(QPoint APos, const QString& Titel, int& AIndex, bool AEdit, bool ADelete,
-                                  TListEntries& HList, const QString& Desc) {
+bool TEditHistListDialog::Execute(QPoint APos, const QString& Titel, int& AIndex, bool AEdit,
+                                  bool ADelete, TListEntries& HList, const QString& Desc) {
     FPlaceOnShow = APos.x() >= 0 && APos.y() >= 0;
     if (!FPlaceOnShow) {
         if (QScreen* screen = QGuiApplication::primaryScreen())
@@ -200,13 +200,14 @@ bool TEditHistListDialog::Execute(QPoint APos, const QString& Titel, int& AIndex
     HList = std::move(FItems);
     FItems.clear();
     QStringList texts;
-    for (const TListEntry& e : HList) texts << e.Text;
+    for (const TListEntry& e : HList)
+        texts << e.Text;
     AIndex = EditedListIndex(AEdit, lbxStringList->currentRow(), remembered, texts, AIndex);
     return true;
 }
 
-bool EditListEntries(QPoint pos, const QString& title, const QString& description, int& index, bool allowEdit,
-                     bool allowRemove, TListEntries& list) {
+bool EditListEntries(QPoint pos, const QString& title, const QString& description, int& index,
+                     bool allowEdit, bool allowRemove, TListEntries& list) {
     QWidget* main = Placement::ProgramMainWindow();
     TEditHistListDialog dialog(main && main->isVisible() ? main : nullptr);
     return dialog.Execute(pos, title, index, allowEdit, allowRemove, list, description);

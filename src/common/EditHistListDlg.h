@@ -29,8 +29,8 @@ public:
 
     // True when the user pressed OK: `HList` then holds the edited entries
     // and `AIndex` the new position of the entry selected at the start.
-    bool Execute(QPoint APos, const QString& Titel, int& AIndex, bool AEdit, bool ADelete, TListEntries& HList,
-                 const QString& Desc);
+    bool Execute(QPoint APos, const QString& Titel, int& AIndex, bool AEdit, bool ADelete,
+                 TListEntries& HList, const QString& Desc);
 
     void RemoveSelected();
     void MoveSelectedUp();
@@ -64,5 +64,5 @@ private:
 };
 
 // Runs a fresh list-entry editor on `list`.
-bool EditListEntries(QPoint pos, const QString& title, const QString& description, int& index, bool allowEdit,
-                     bool allowRemove, TListEntries& list);
+bool EditListEntries(QPoint pos, const QString& title, const QString& description, int& index,
+                     bool allowEdit, bool allowRemove, TListEntries& list);

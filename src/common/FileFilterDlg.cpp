@@ -15,12 +15,6 @@
 
 #include <algorithm>
 
-namespace {
-
-QString D(const char* text) { return TrD(DomainDialogs, text); }
-
-} // namespace
-
 TFileFilterDialog::TFileFilterDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("FileFilterDialog"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -28,7 +22,8 @@ TFileFilterDialog::TFileFilterDialog(QWidget* parent) : QDialog(parent) {
 
     FilterListe = new QTableWidget(TFileFilterTable::MaxRows, 2, this);
     FilterListe->setObjectName(QStringLiteral("FilterListe"));
-    FilterListe->setHorizontalHeaderLabels({D("Description"), D("Filter")});
+    FilterListe->setHorizontalHeaderLabels(
+        {TrD(DomainDialogs, "Description"), TrD(DomainDialogs, "Filter")});
     FilterListe->verticalHeader()->setVisible(false);
     FilterListe->setSelectionBehavior(QAbstractItemView::SelectRows);
     FilterListe->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -49,28 +44,29 @@ TFileFilterDialog::TFileFilterDialog(QWidget* parent) : QDialog(parent) {
     FilterNameEdit->setObjectName(QStringLiteral("FilterNameEdit"));
     FilterEdit = new QLineEdit(this);
     FilterEdit->setObjectName(QStringLiteral("FilterEdit"));
-    form->addRow(D("Description:"), FilterNameEdit);
-    form->addRow(D("Filter:"), FilterEdit);
+    form->addRow(TrD(DomainDialogs, "Description:"), FilterNameEdit);
+    form->addRow(TrD(DomainDialogs, "Filter:"), FilterEdit);
     FilterNameEdit->installEventFilter(this);
     FilterEdit->installEventFilter(this);
 
     auto* buttons = new QHBoxLayout;
     outer->addLayout(buttons);
-    auto makeButton = [this, buttons](QToolButton*& b, QStyle::StandardPixmap icon, const char* hint) {
+    auto makeButton = [this, buttons](QToolButton*& b, QStyle::StandardPixmap icon,
+                                      const QString& hint) {
         b = new QToolButton(this);
         b->setIcon(style()->standardIcon(icon));
-        b->setToolTip(D(hint));
+        b->setToolTip(hint);
         buttons->addWidget(b);
     };
-    makeButton(UpBtn, QStyle::SP_ArrowUp, "Move one line up");
-    makeButton(DownBtn, QStyle::SP_ArrowDown, "Move one line down");
-    makeButton(DeleteBtn, QStyle::SP_DialogDiscardButton, "Remove from list");
-    makeButton(InsertBtn, QStyle::SP_FileDialogNewFolder, "Add to list");
-    makeButton(ReplBtn, QStyle::SP_BrowserReload, "Replace in list");
+    makeButton(UpBtn, QStyle::SP_ArrowUp, TrD(DomainDialogs, "Move one line up"));
+    makeButton(DownBtn, QStyle::SP_ArrowDown, TrD(DomainDialogs, "Move one line down"));
+    makeButton(DeleteBtn, QStyle::SP_DialogDiscardButton, TrD(DomainDialogs, "Remove from list"));
+    makeButton(InsertBtn, QStyle::SP_FileDialogNewFolder, TrD(DomainDialogs, "Add to list"));
+    makeButton(ReplBtn, QStyle::SP_BrowserReload, TrD(DomainDialogs, "Replace in list"));
     buttons->addStretch(1);
-    btnOk = new QPushButton(D("OK"), this);
+    btnOk = new QPushButton(TrD(DomainDialogs, "OK"), this);
     btnOk->setDefault(true);
-    btnCancel = new QPushButton(D("Cancel"), this);
+    btnCancel = new QPushButton(TrD(DomainDialogs, "Cancel"), this);
     buttons->addWidget(btnOk);
     buttons->addWidget(btnCancel);
     connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
@@ -157,7 +153,7 @@ bool TFileFilterDialog::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool TFileFilterDialog::Execute(const QString& Title, QString& filter) {
-    setWindowTitle(Title.isEmpty() ? D("File filter dialog") : Title);
+    setWindowTitle(Title.isEmpty() ? TrD(DomainDialogs, "File filter dialog") : Title);
     FilterNameEdit->clear();
     FilterEdit->clear();
     FTable.Parse(filter);

@@ -42,8 +42,12 @@ void SetFolderHistoryStore(const QString& iniName, const QString& section) {
     g_section = section;
 }
 
-QString FolderHistoryIniName() { return g_iniName; }
-QString FolderHistorySection() { return g_section; }
+QString FolderHistoryIniName() {
+    return g_iniName;
+}
+QString FolderHistorySection() {
+    return g_section;
+}
 
 void TFolderChooserSettings::Load(const TUnicodeIniFile& ini, const QString& section) {
     THistoryList list;
@@ -83,11 +87,12 @@ void AddFolderToHistory(QStringList& history, const QString& folder) {
     if (entry.isEmpty()) return;
     history.removeAll(entry);
     history.prepend(entry);
-    while (history.size() > FolderHistoryMax) history.removeLast();
+    while (history.size() > FolderHistoryMax)
+        history.removeLast();
 }
 
-TFolderTarget ResolveStartFolder(const QString& wanted, const QString& defaultFolder, const QString& documents,
-                                 const QString& current) {
+TFolderTarget ResolveStartFolder(const QString& wanted, const QString& defaultFolder,
+                                 const QString& documents, const QString& current) {
     TFolderTarget target;
     QString f = wanted.isEmpty() ? defaultFolder : wanted;
     if (f.isEmpty()) {
@@ -127,7 +132,9 @@ QString FreeSpaceText(const QString& folder) {
 
 namespace {
 
-bool RemoveWithUnlink(const QString& path) { return ::unlink(QFile::encodeName(path).constData()) == 0; }
+bool RemoveWithUnlink(const QString& path) {
+    return ::unlink(QFile::encodeName(path).constData()) == 0;
+}
 
 // Lets the owner change the folder's contents and read it, as clearing the
 // read-only attribute would.
@@ -135,14 +142,16 @@ void MakeOwnerWritable(const QString& path, mode_t extra) {
     struct stat st;
     const QByteArray native = QFile::encodeName(path);
     if (::lstat(native.constData(), &st) != 0 || S_ISLNK(st.st_mode)) return;
-    if ((st.st_mode & (S_IWUSR | extra)) != (S_IWUSR | extra)) ::chmod(native.constData(), st.st_mode | S_IWUSR | extra);
+    if ((st.st_mode & (S_IWUSR | extra)) != (S_IWUSR | extra))
+        ::chmod(native.constData(), st.st_mode | S_IWUSR | extra);
 }
 
-bool DeleteTree(const QString& folder, const TRemoveFileFunc& removeFile, TDeleteTreeResult& result) {
+bool DeleteTree(const QString& folder, const TRemoveFileFunc& removeFile,
+                TDeleteTreeResult& result) {
     MakeOwnerWritable(folder, S_IRUSR | S_IXUSR);
     const QDir dir(folder);
-    const QFileInfoList entries =
-        dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::NoSort);
+    const QFileInfoList entries = dir.entryInfoList(
+        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::NoSort);
     bool allGone = true;
     for (const QFileInfo& entry : entries) {
         const QString path = entry.absoluteFilePath();
@@ -187,8 +196,10 @@ TDeleteTreeResult DeleteFolderTree(const QString& folder, const TRemoveFileFunc&
     // The folder itself may be a link: remove the link, never its target's contents.
     if (!S_ISDIR(st.st_mode)) {
         result.Ok = (removeFile ? removeFile : RemoveWithUnlink)(path);
-        if (result.Ok) ++result.Files;
-        else result.FailedPath = path;
+        if (result.Ok)
+            ++result.Files;
+        else
+            result.FailedPath = path;
         return result;
     }
     result.Ok = DeleteTree(path, removeFile ? removeFile : RemoveWithUnlink, result);

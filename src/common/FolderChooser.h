@@ -53,8 +53,8 @@ struct TFolderTarget {
 // An empty `wanted` means `defaultFolder`; still empty: the desktop root and
 // no selection. A folder that does not exist is replaced by `documents` (the
 // `current` folder when that is empty) under the computer root.
-TFolderTarget ResolveStartFolder(const QString& wanted, const QString& defaultFolder, const QString& documents,
-                                 const QString& current);
+TFolderTarget ResolveStartFolder(const QString& wanted, const QString& defaultFolder,
+                                 const QString& documents, const QString& current);
 
 // Sizes as the program writes them: bytes below 1000 as "999 B", otherwise
 // kB, MB, GB with 2, 1 or no decimals by magnitude.

@@ -19,7 +19,9 @@ THistoryMenu::~THistoryMenu() {
     if (FList.Menu() == this) FList.SetMenu(nullptr);
 }
 
-int THistoryMenu::ItemCount() const { return FMenu ? static_cast<int>(FMenu->actions().size()) : 0; }
+int THistoryMenu::ItemCount() const {
+    return FMenu ? static_cast<int>(FMenu->actions().size()) : 0;
+}
 
 void THistoryMenu::RemoveItemsFrom(int index) {
     if (!FMenu) return;
@@ -44,12 +46,14 @@ void THistoryMenu::AddEntry(const QString& caption, bool radio, bool checked) {
         FGroup->addAction(action);
     }
     THistoryList* list = &FList;
-    QObject::connect(action, &QAction::triggered, action, [list, action] { list->MenuEntryChosen(action->text()); });
+    QObject::connect(action, &QAction::triggered, action,
+                     [list, action] { list->MenuEntryChosen(action->text()); });
 }
 
 void THistoryComboItems::RemoveFrom(int index) {
     if (!FCombo) return;
-    while (FCombo->count() > index) FCombo->removeItem(FCombo->count() - 1);
+    while (FCombo->count() > index)
+        FCombo->removeItem(FCombo->count() - 1);
 }
 
 void THistoryComboItems::Append(const QString& text) {
@@ -126,7 +130,8 @@ void THistoryCombo::UpdateList() {
     const QString text = currentText();
     const QSignalBlocker block(this);
     clear();
-    for (int i = 0; i < FHistoryList.Count(); ++i) addItem(FHistoryList[i], FHistoryList.Object(i));
+    for (int i = 0; i < FHistoryList.Count(); ++i)
+        addItem(FHistoryList[i], FHistoryList.Object(i));
     setCurrentIndex(-1);
     setEditText(text);
     if (lineEdit()) lineEdit()->setReadOnly(FReadOnly);

@@ -68,7 +68,9 @@ void THistoryList::Insert(const QString& text, const QVariant& object) {
     }
 }
 
-void THistoryList::AddString(const QString& text) { AddStringObject(text, QVariant()); }
+void THistoryList::AddString(const QString& text) {
+    AddStringObject(text, QVariant());
+}
 
 void THistoryList::AddStringObject(const QString& text, const QVariant& object) {
     if (text.isEmpty()) return;
@@ -171,15 +173,18 @@ void THistoryList::BuildMenus() {
 void THistoryList::BuildStrList() {
     if (!FList) return;
     if (FList->Count() > ListSizeBefore) FList->RemoveFrom(ListSizeBefore);
-    for (const QString& s : FStrings) FList->Append(s);
+    for (const QString& s : FStrings)
+        FList->Append(s);
 }
 
 void THistoryList::MenuEntryChosen(const QString& caption) {
     const int index = HistoryMenuIndex(caption);
     if (index < 0 || index >= Count()) return;
     FCheckedItem = FStrings[index];
-    if (OnAutoItemClick) OnAutoItemClick(FStrings[index]);
-    else if (OnAutoItemClickIndex) OnAutoItemClickIndex(index);
+    if (OnAutoItemClick)
+        OnAutoItemClick(FStrings[index]);
+    else if (OnAutoItemClickIndex)
+        OnAutoItemClickIndex(index);
 }
 
 void THistoryList::LoadFromIni(const TUnicodeIniFile& ini, const QString& section) {
@@ -200,7 +205,8 @@ void THistoryList::LoadFromIni(const QString& fileName, const QString& section) 
     LoadFromIni(TUnicodeIniFile::CreateForRead(fileName), section);
 }
 
-void THistoryList::SaveToIni(TUnicodeIniFile& ini, const QString& section, bool eraseSection) const {
+void THistoryList::SaveToIni(TUnicodeIniFile& ini, const QString& section,
+                             bool eraseSection) const {
     if (eraseSection) ini.EraseSection(section);
     for (int i = 0; i < Count(); ++i)
         ini.WriteString(section, HistoryKey + QString::number(i), HistoryEntryToIni(FStrings[i]));
@@ -214,7 +220,8 @@ void THistoryList::SaveToIni(TUnicodeIniFile& ini, const QString& section, bool 
     }
 }
 
-bool THistoryList::SaveToIni(const QString& fileName, const QString& section, bool eraseSection) const {
+bool THistoryList::SaveToIni(const QString& fileName, const QString& section,
+                             bool eraseSection) const {
     TUnicodeIniFile ini = TUnicodeIniFile::CreateForWrite(fileName);
     SaveToIni(ini, section, eraseSection);
     return ini.UpdateFile();

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-std::vector<int> MoveEntriesUp(std::vector<int> selected, const std::function<void(int, int)>& exchange) {
+std::vector<int> MoveEntriesUp(std::vector<int> selected,
+                               const std::function<void(int, int)>& exchange) {
     std::sort(selected.begin(), selected.end());
     selected.erase(std::unique(selected.begin(), selected.end()), selected.end());
     int limit = 0; // the first position that an entry may not pass
@@ -37,8 +38,8 @@ bool CanRenameEntry(const QStringList& entries, int current, const QString& newT
     return true;
 }
 
-int EditedListIndex(bool allowEdit, int currentRow, const QString& rememberedText, const QStringList& newList,
-                    int oldIndex) {
+int EditedListIndex(bool allowEdit, int currentRow, const QString& rememberedText,
+                    const QStringList& newList, int oldIndex) {
     if (allowEdit) return currentRow;
     if (rememberedText.isEmpty()) return oldIndex;
     for (int i = 0; i < newList.size(); ++i)
@@ -93,7 +94,8 @@ bool TFileFilterTable::Select(int row) {
 
 void TFileFilterTable::MoveUp() {
     if (FSelected > 1 && FSelected <= FLineCount) {
-        std::swap(FRows[static_cast<size_t>(FSelected - 1)], FRows[static_cast<size_t>(FSelected - 2)]);
+        std::swap(FRows[static_cast<size_t>(FSelected - 1)],
+                  FRows[static_cast<size_t>(FSelected - 2)]);
         --FSelected;
     }
 }
@@ -108,7 +110,8 @@ void TFileFilterTable::MoveDown() {
 void TFileFilterTable::Remove() {
     if (FLineCount <= 0) return;
     const bool wasLast = FSelected >= FLineCount;
-    for (int r = FSelected; r < FLineCount; ++r) FRows[static_cast<size_t>(r - 1)] = FRows[static_cast<size_t>(r)];
+    for (int r = FSelected; r < FLineCount; ++r)
+        FRows[static_cast<size_t>(r - 1)] = FRows[static_cast<size_t>(r)];
     FRows[static_cast<size_t>(FLineCount - 1)] = TRow();
     --FLineCount;
     if (wasLast && FSelected > 1) --FSelected;
@@ -116,7 +119,8 @@ void TFileFilterTable::Remove() {
 
 void TFileFilterTable::Add(const QString& description, const QString& mask) {
     if (FLineCount >= MaxRows) return;
-    for (int r = FLineCount; r >= FSelected; --r) FRows[static_cast<size_t>(r)] = FRows[static_cast<size_t>(r - 1)];
+    for (int r = FLineCount; r >= FSelected; --r)
+        FRows[static_cast<size_t>(r)] = FRows[static_cast<size_t>(r - 1)];
     FRows[static_cast<size_t>(FSelected - 1)] = TRow{description, mask};
     ++FLineCount;
 }

@@ -14,7 +14,8 @@
 // among the selected entries is kept. `exchange(a, b)` swaps two entries of
 // the caller's list. Returns the new positions of the selected entries in
 // ascending order.
-std::vector<int> MoveEntriesUp(std::vector<int> selected, const std::function<void(int, int)>& exchange);
+std::vector<int> MoveEntriesUp(std::vector<int> selected,
+                               const std::function<void(int, int)>& exchange);
 // The mirror image for a list of `count` entries; returns the new positions in
 // descending order.
 std::vector<int> MoveEntriesDown(int count, std::vector<int> selected,
@@ -28,8 +29,8 @@ bool CanRenameEntry(const QStringList& entries, int current, const QString& newT
 // allowed it is the current row; otherwise the new position of the entry that
 // was selected at the start (found without case, -1 when it was removed), or
 // the old index when none was selected.
-int EditedListIndex(bool allowEdit, int currentRow, const QString& rememberedText, const QStringList& newList,
-                    int oldIndex);
+int EditedListIndex(bool allowEdit, int currentRow, const QString& rememberedText,
+                    const QStringList& newList, int oldIndex);
 
 // The table of the file filter editor: rows 1 … LineCount() are used; at most
 // 14 rows. The filter string alternates descriptions and masks, joined by '|'.

@@ -19,20 +19,29 @@ namespace {
 
 QString StandardTitle(int dlgType) {
     switch (dlgType) {
-    case sdWarning: return TrD(DomainDialogs, "Warning");
-    case sdError: return TrD(DomainDialogs, "Error");
-    case sdInformation: return TrD(DomainDialogs, "Information");
-    case sdConfirmation: return TrD(DomainDialogs, "Confirm");
-    default: return QString();
+    case sdWarning:
+        return TrD(DomainDialogs, "Warning");
+    case sdError:
+        return TrD(DomainDialogs, "Error");
+    case sdInformation:
+        return TrD(DomainDialogs, "Information");
+    case sdConfirmation:
+        return TrD(DomainDialogs, "Confirm");
+    default:
+        return QString();
     }
 }
 
 QStyle::StandardPixmap StandardIcon(int dlgType) {
     switch (dlgType) {
-    case sdWarning: return QStyle::SP_MessageBoxWarning;
-    case sdError: return QStyle::SP_MessageBoxCritical;
-    case sdInformation: return QStyle::SP_MessageBoxInformation;
-    default: return QStyle::SP_MessageBoxQuestion;
+    case sdWarning:
+        return QStyle::SP_MessageBoxWarning;
+    case sdError:
+        return QStyle::SP_MessageBoxCritical;
+    case sdInformation:
+        return QStyle::SP_MessageBoxInformation;
+    default:
+        return QStyle::SP_MessageBoxQuestion;
     }
 }
 
@@ -44,11 +53,13 @@ TSelectDialog::TSelectDialog(QWidget* parent) : QDialog(parent) {
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 }
 
-bool TSelectDialog::OptionTicked() const { return cbOption && !cbOption->isHidden() && cbOption->isChecked(); }
+bool TSelectDialog::OptionTicked() const {
+    return cbOption && !cbOption->isHidden() && cbOption->isChecked();
+}
 
-void TSelectDialog::Setup(const QString& title, const QString& text, int dlgType, const QString& defaultText,
-                          int preselect, int buttonWidth, const QString& optionText, const QStringList& buttons,
-                          bool captionBold) {
+void TSelectDialog::Setup(const QString& title, const QString& text, int dlgType,
+                          const QString& defaultText, int preselect, int buttonWidth,
+                          const QString& optionText, const QStringList& buttons, bool captionBold) {
     QScreen* scr = screen();
     const double scale = scr ? scr->logicalDotsPerInch() / 96.0 : 1.0;
     auto s = [scale](int n) { return static_cast<int>(n * scale + 0.5); };
@@ -60,7 +71,8 @@ void TSelectDialog::Setup(const QString& title, const QString& text, int dlgType
     if (dlgType != sdNone) {
         auto* icon = new QLabel(this);
         const int size = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
-        icon->setPixmap(style()->standardIcon(StandardIcon(dlgType), nullptr, this).pixmap(size, size));
+        icon->setPixmap(
+            style()->standardIcon(StandardIcon(dlgType), nullptr, this).pixmap(size, size));
         icon->setAlignment(Qt::AlignTop);
         top->addWidget(icon);
     }
@@ -75,7 +87,8 @@ void TSelectDialog::Setup(const QString& title, const QString& text, int dlgType
     // The text is at least as wide as its widest line (bold text runs wider).
     int widest = 0;
     const QFontMetrics fm(QFont(stCaption->font().family(), stCaption->font().pointSize()));
-    for (const QString& line : plain.split(u'\n')) widest = std::max(widest, fm.horizontalAdvance(line));
+    for (const QString& line : plain.split(u'\n'))
+        widest = std::max(widest, fm.horizontalAdvance(line));
     if (captionBold) widest = widest * 5 / 4;
     stCaption->setMinimumWidth(widest);
     top->addWidget(stCaption, 1);
@@ -116,11 +129,12 @@ void TSelectDialog::Setup(const QString& title, const QString& text, int dlgType
 }
 
 int ChooseButton(const QString& title, const QString& text, int dlgType, const QString& defaultText,
-                 int preselect, int buttonWidth, const QString& optionText, const QStringList& buttons,
-                 bool captionBold) {
+                 int preselect, int buttonWidth, const QString& optionText,
+                 const QStringList& buttons, bool captionBold) {
     QWidget* main = Placement::ProgramMainWindow();
     TSelectDialog dialog(main && main->isVisible() ? main : nullptr);
-    dialog.Setup(title, text, dlgType, defaultText, preselect, buttonWidth, optionText, buttons, captionBold);
+    dialog.Setup(title, text, dlgType, defaultText, preselect, buttonWidth, optionText, buttons,
+                 captionBold);
     dialog.adjustSize();
     Placement::PlaceWindow(&dialog, TMsgPos::CenterMain(), false, main);
     const bool cancelled = dialog.exec() != QDialog::Accepted;

@@ -8,7 +8,13 @@ class QLabel;
 class QPushButton;
 
 // Kinds of TSelectDialog; sdNone shows no icon.
-enum TSelectDlgType { sdWarning = 0, sdError = 1, sdInformation = 2, sdConfirmation = 3, sdNone = 4 };
+enum TSelectDlgType {
+    sdWarning = 0,
+    sdError = 1,
+    sdInformation = 2,
+    sdConfirmation = 3,
+    sdNone = 4
+};
 
 // A question answered with one of several caller-given buttons, in rows of
 // three from the right, the last row ending with the cancel button.
@@ -18,8 +24,9 @@ public:
     explicit TSelectDialog(QWidget* parent = nullptr);
 
     // Sets the dialog up; see ChooseButton.
-    void Setup(const QString& title, const QString& text, int dlgType, const QString& defaultText, int preselect,
-               int buttonWidth, const QString& optionText, const QStringList& buttons, bool captionBold);
+    void Setup(const QString& title, const QString& text, int dlgType, const QString& defaultText,
+               int preselect, int buttonWidth, const QString& optionText,
+               const QStringList& buttons, bool captionBold);
     // Index of the pressed button; -1 for the cancel button.
     int Pressed() const { return FPressed; }
     bool OptionTicked() const;
@@ -37,5 +44,5 @@ private:
 // 256 when the option box is ticked. `preselect` (low 8 bits) names the button
 // that gets the focus; bit 8 ticks the option box at the start.
 int ChooseButton(const QString& title, const QString& text, int dlgType, const QString& defaultText,
-                 int preselect, int buttonWidth, const QString& optionText, const QStringList& buttons,
-                 bool captionBold = false);
+                 int preselect, int buttonWidth, const QString& optionText,
+                 const QStringList& buttons, bool captionBold = false);

@@ -32,8 +32,6 @@
 
 namespace {
 
-QString D(const char* text) { return TrD(DomainDialogs, text); }
-
 QString DesktopFolder() {
     const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     return QFileInfo(desktop).isDir() ? QDir::cleanPath(desktop) : QDir::homePath();
@@ -49,7 +47,8 @@ bool IsInside(const QString& path, const QString& folder) {
     return path.startsWith(folder + u'/');
 }
 
-QToolButton* RootButton(QWidget* parent, const QString& name, const QString& text, QStyle::StandardPixmap icon) {
+QToolButton* RootButton(QWidget* parent, const QString& name, const QString& text,
+                        QStyle::StandardPixmap icon) {
     auto* b = new QToolButton(parent);
     b->setObjectName(name);
     b->setText(text);
@@ -61,7 +60,8 @@ QToolButton* RootButton(QWidget* parent, const QString& name, const QString& tex
     return b;
 }
 
-QToolButton* SmallButton(QWidget* parent, const QString& name, const QString& hint, QStyle::StandardPixmap icon) {
+QToolButton* SmallButton(QWidget* parent, const QString& name, const QString& hint,
+                         QStyle::StandardPixmap icon) {
     auto* b = new QToolButton(parent);
     b->setObjectName(name);
     b->setToolTip(hint);
@@ -73,7 +73,7 @@ QToolButton* SmallButton(QWidget* parent, const QString& name, const QString& hi
 
 TShellDirDialog::TShellDirDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("ShellDirDialog"));
-    setWindowTitle(D("Select directory"));
+    setWindowTitle(TrD(DomainDialogs, "Select directory"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setSizeGripEnabled(true);
 
@@ -95,10 +95,14 @@ TShellDirDialog::TShellDirDialog(QWidget* parent) : QDialog(parent) {
     leftLayout->setContentsMargins(0, 0, 0, 0);
     auto* rootColumn = new QVBoxLayout;
     leftLayout->addLayout(rootColumn);
-    spbDesktop = RootButton(left, QStringLiteral("spbDesktop"), D("Desktop"), QStyle::SP_DesktopIcon);
-    spbMyFiles = RootButton(left, QStringLiteral("spbMyFiles"), D("Documents"), QStyle::SP_DirHomeIcon);
-    spbComputer = RootButton(left, QStringLiteral("spbComputer"), D("Computer"), QStyle::SP_ComputerIcon);
-    spbNetwork = RootButton(left, QStringLiteral("spbNetwork"), D("Network"), QStyle::SP_DriveNetIcon);
+    spbDesktop = RootButton(left, QStringLiteral("spbDesktop"), TrD(DomainDialogs, "Desktop"),
+                            QStyle::SP_DesktopIcon);
+    spbMyFiles = RootButton(left, QStringLiteral("spbMyFiles"), TrD(DomainDialogs, "Documents"),
+                            QStyle::SP_DirHomeIcon);
+    spbComputer = RootButton(left, QStringLiteral("spbComputer"), TrD(DomainDialogs, "Computer"),
+                             QStyle::SP_ComputerIcon);
+    spbNetwork = RootButton(left, QStringLiteral("spbNetwork"), TrD(DomainDialogs, "Network"),
+                            QStyle::SP_DriveNetIcon);
     // There is no browsable network neighbourhood to show here.
     spbNetwork->setVisible(false);
     auto* roots = new QButtonGroup(this);
@@ -116,7 +120,8 @@ TShellDirDialog::TShellDirDialog(QWidget* parent) : QDialog(parent) {
     ShellTreeView = new QTreeView(left);
     ShellTreeView->setObjectName(QStringLiteral("ShellTreeView"));
     ShellTreeView->setModel(FTreeModel);
-    for (int c = 1; c < FTreeModel->columnCount(); ++c) ShellTreeView->hideColumn(c);
+    for (int c = 1; c < FTreeModel->columnCount(); ++c)
+        ShellTreeView->hideColumn(c);
     ShellTreeView->setHeaderHidden(true);
     ShellTreeView->setContextMenuPolicy(Qt::CustomContextMenu);
     leftLayout->addWidget(ShellTreeView, 1);
@@ -124,11 +129,12 @@ TShellDirDialog::TShellDirDialog(QWidget* parent) : QDialog(parent) {
             [this] { TreeCurrentChanged(); });
 
     pmTree = new QMenu(this);
-    pmTree->addAction(D("Create folder"), this, [this] { CreateNewFolder(); });
-    pmTree->addAction(D("Delete folder"), this, [this] { DeleteSelectedFolder(); });
-    pmTree->addAction(D("Update"), this, [this] { RefreshTree(); });
+    pmTree->addAction(TrD(DomainDialogs, "Create folder"), this, [this] { CreateNewFolder(); });
+    pmTree->addAction(TrD(DomainDialogs, "Delete folder"), this,
+                      [this] { DeleteSelectedFolder(); });
+    pmTree->addAction(TrD(DomainDialogs, "Update"), this, [this] { RefreshTree(); });
     pmTree->addSeparator();
-    pmTree->addAction(D("Cancel"));
+    pmTree->addAction(TrD(DomainDialogs, "Cancel"));
     connect(ShellTreeView, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
         const QModelIndex index = ShellTreeView->indexAt(p);
         if (index.isValid()) ShellTreeView->setCurrentIndex(index);
@@ -148,11 +154,11 @@ TShellDirDialog::TShellDirDialog(QWidget* parent) : QDialog(parent) {
 
     auto* bottom = new QHBoxLayout;
     outer->addLayout(bottom);
-    auto* dirLabel = new QLabel(D("Directory:"), this);
+    auto* dirLabel = new QLabel(TrD(DomainDialogs, "Directory:"), this);
     bottom->addWidget(dirLabel);
     cbxSelectedDir = new THistoryCombo(this);
     cbxSelectedDir->setObjectName(QStringLiteral("cbxSelectedDir"));
-    cbxSelectedDir->setToolTip(D("Directory"));
+    cbxSelectedDir->setToolTip(TrD(DomainDialogs, "Directory"));
     cbxSelectedDir->setMaxVisibleItems(FolderHistoryMax);
     cbxSelectedDir->SetAutoUpdate(false);
     cbxSelectedDir->HistoryList().SetCaseSensitive(true);
@@ -161,17 +167,21 @@ TShellDirDialog::TShellDirDialog(QWidget* parent) : QDialog(parent) {
     cbxSelectedDir->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     dirLabel->setBuddy(cbxSelectedDir);
     bottom->addWidget(cbxSelectedDir, 1);
-    connect(cbxSelectedDir->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& t) { FieldEdited(t); });
+    connect(cbxSelectedDir->lineEdit(), &QLineEdit::textEdited, this,
+            [this](const QString& t) { FieldEdited(t); });
     connect(cbxSelectedDir, &QComboBox::activated, this,
             [this](int index) { PositionAt(cbxSelectedDir->itemText(index)); });
 
-    cbxFiles = new QCheckBox(D("Show files"), this);
+    cbxFiles = new QCheckBox(TrD(DomainDialogs, "Show files"), this);
     cbxFiles->setObjectName(QStringLiteral("cbxFiles"));
     bottom->addWidget(cbxFiles);
     connect(cbxFiles, &QCheckBox::toggled, this, [this](bool on) { SetShowFiles(on); });
-    spbHome = SmallButton(this, QStringLiteral("spbHome"), D("Go to default folder"), QStyle::SP_DirHomeIcon);
-    spbUp = SmallButton(this, QStringLiteral("spbUp"), D("One folder up"), QStyle::SP_FileDialogToParent);
-    spbNew = SmallButton(this, QStringLiteral("spbNew"), D("Create new folder"), QStyle::SP_FileDialogNewFolder);
+    spbHome = SmallButton(this, QStringLiteral("spbHome"),
+                          TrD(DomainDialogs, "Go to default folder"), QStyle::SP_DirHomeIcon);
+    spbUp = SmallButton(this, QStringLiteral("spbUp"), TrD(DomainDialogs, "One folder up"),
+                        QStyle::SP_FileDialogToParent);
+    spbNew = SmallButton(this, QStringLiteral("spbNew"), TrD(DomainDialogs, "Create new folder"),
+                         QStyle::SP_FileDialogNewFolder);
     bottom->addWidget(spbHome);
     bottom->addWidget(spbUp);
     bottom->addWidget(spbNew);
@@ -184,10 +194,10 @@ TShellDirDialog::TShellDirDialog(QWidget* parent) : QDialog(parent) {
     lbFree = new QLabel(this);
     lbFree->setObjectName(QStringLiteral("lbFree"));
     buttons->addWidget(lbFree, 1);
-    btnOk = new QPushButton(D("OK"), this);
+    btnOk = new QPushButton(TrD(DomainDialogs, "OK"), this);
     btnOk->setObjectName(QStringLiteral("btnOk"));
     btnOk->setDefault(true);
-    btnCancel = new QPushButton(D("Cancel"), this);
+    btnCancel = new QPushButton(TrD(DomainDialogs, "Cancel"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     buttons->addWidget(btnOk);
     buttons->addWidget(btnCancel);
@@ -196,7 +206,8 @@ TShellDirDialog::TShellDirDialog(QWidget* parent) : QDialog(parent) {
 
     AskText = [this](const QString& title, const QString& label, QString& text) {
         bool ok = false;
-        const QString answer = QInputDialog::getText(this, title, label, QLineEdit::Normal, text, &ok);
+        const QString answer =
+            QInputDialog::getText(this, title, label, QLineEdit::Normal, text, &ok);
         if (ok) text = answer;
         return ok;
     };
@@ -256,16 +267,21 @@ void TShellDirDialog::SaveSettings() {
     if (!file.UpdateFile()) ErrorDialog(file.LastError());
 }
 
-QStringList TShellDirDialog::History() const { return cbxSelectedDir->HistoryList().Strings(); }
+QStringList TShellDirDialog::History() const {
+    return cbxSelectedDir->HistoryList().Strings();
+}
 
-QString TShellDirDialog::CurrentFolder() const { return FolderHistoryEntry(cbxSelectedDir->currentText().trimmed()); }
+QString TShellDirDialog::CurrentFolder() const {
+    return FolderHistoryEntry(cbxSelectedDir->currentText().trimmed());
+}
 
 void TShellDirDialog::SetRootPath(const QString& path, TShellRoot root) {
     FRoot = root;
     FRootPath = path;
     FTreeModel->setRootPath(path);
     // The computer shows "/" itself as the top folder.
-    ShellTreeView->setRootIndex(root == TShellRoot::Computer ? QModelIndex() : FTreeModel->index(path));
+    ShellTreeView->setRootIndex(root == TShellRoot::Computer ? QModelIndex()
+                                                             : FTreeModel->index(path));
     const QSignalBlocker b1(spbDesktop), b2(spbMyFiles), b3(spbComputer);
     spbDesktop->setChecked(root == TShellRoot::Desktop && path == DesktopFolder());
     spbMyFiles->setChecked(root == TShellRoot::Documents);
@@ -275,10 +291,16 @@ void TShellDirDialog::SetRootPath(const QString& path, TShellRoot root) {
 
 void TShellDirDialog::SetRoot(TShellRoot root) {
     switch (root) {
-    case TShellRoot::Desktop: SetRootPath(DesktopFolder(), root); break;
-    case TShellRoot::Documents: SetRootPath(DocumentsFolder(), root); break;
+    case TShellRoot::Desktop:
+        SetRootPath(DesktopFolder(), root);
+        break;
+    case TShellRoot::Documents:
+        SetRootPath(DocumentsFolder(), root);
+        break;
     case TShellRoot::Computer:
-    case TShellRoot::Network: SetRootPath(QStringLiteral("/"), TShellRoot::Computer); break;
+    case TShellRoot::Network:
+        SetRootPath(QStringLiteral("/"), TShellRoot::Computer);
+        break;
     }
 }
 
@@ -336,7 +358,7 @@ void TShellDirDialog::GoToDefault() {
     if (FDefaultDir.isEmpty()) return;
     const QString folder = FolderHistoryEntry(FDefaultDir);
     if (!QFileInfo(folder).isDir()) {
-        ErrorDialog(MsgFormat(D("Directory not found:\r\n%s!"), {FDefaultDir}));
+        ErrorDialog(MsgFormat(TrD(DomainDialogs, "Directory not found:\r\n%s!"), {FDefaultDir}));
         cbxSelectedDir->DeleteItem(folder);
         return;
     }
@@ -370,10 +392,11 @@ void TShellDirDialog::CreateNewFolder() {
     const QString base = CurrentFolder();
     if (base.isEmpty() || !QFileInfo(base).isDir()) return;
     QString name;
-    if (!AskText(base, D("New subdirectory:"), name) || name.trimmed().isEmpty()) return;
+    if (!AskText(base, TrD(DomainDialogs, "New subdirectory:"), name) || name.trimmed().isEmpty())
+        return;
     const QString path = QDir::cleanPath(QDir(base).filePath(name.trimmed()));
     if (!QDir().mkpath(path)) {
-        ErrorDialog(MsgFormat(D("Could not create directory:\r\n%s!"), {path}));
+        ErrorDialog(MsgFormat(TrD(DomainDialogs, "Could not create directory:\r\n%s!"), {path}));
         return;
     }
     if (FRoot != TShellRoot::Computer && !IsInside(path, FRootPath)) SetRoot(TShellRoot::Computer);
@@ -385,19 +408,26 @@ void TShellDirDialog::DeleteSelectedFolder() {
     if (!index.isValid()) return;
     const QString folder = FTreeModel->filePath(index);
     if (folder.isEmpty() || folder == QStringLiteral("/")) return;
-    const int answer = AskButton(D("Delete directory"), FormatSafe(D("Delete \"%s\""), {folder}),
-                                 {D("Definitely"), D("To recycle bin")});
+    const int answer =
+        AskButton(TrD(DomainDialogs, "Delete directory"),
+                  FormatSafe(TrD(DomainDialogs, "Delete \"%s\""), {folder}),
+                  {TrD(DomainDialogs, "Definitely"), TrD(DomainDialogs, "To recycle bin")});
     if (answer < 0) return;
     OneFolderUp();
     if ((answer & 0xFF) == 1) {
-        if (QFile::moveToTrash(folder)) InfoDialog(MsgFormat(D("%s moved to Recycle Bin!"), {folder}));
-        else ErrorDialog(MsgFormat(D("Error deleting directory:\r\n%s!"), {folder}));
+        if (QFile::moveToTrash(folder))
+            InfoDialog(MsgFormat(TrD(DomainDialogs, "%s moved to Recycle Bin!"), {folder}));
+        else
+            ErrorDialog(
+                MsgFormat(TrD(DomainDialogs, "Error deleting directory:\r\n%s!"), {folder}));
     } else {
         const TDeleteTreeResult result = DeleteFolderTree(folder);
         if (result.Ok)
-            InfoDialog(MsgFormat(D("%u directories with %u files deleted!"), {result.Dirs, result.Files}));
+            InfoDialog(MsgFormat(TrD(DomainDialogs, "%u directories with %u files deleted!"),
+                                 {result.Dirs, result.Files}));
         else
-            ErrorDialog(MsgFormat(D("Error deleting directory:\r\n%s!"), {folder}));
+            ErrorDialog(
+                MsgFormat(TrD(DomainDialogs, "Error deleting directory:\r\n%s!"), {folder}));
     }
     RefreshTree();
 }
@@ -468,15 +498,15 @@ void TShellDirDialog::done(int result) {
     QDialog::done(result);
 }
 
-bool TShellDirDialog::Execute(const QString& title, bool hidden, QString& folder, const QString& defaultFolder,
-                              bool zipAsFiles, bool showFilesOption) {
+bool TShellDirDialog::Execute(const QString& title, bool hidden, QString& folder,
+                              const QString& defaultFolder, bool zipAsFiles, bool showFilesOption) {
     Q_UNUSED(zipAsFiles);
-    setWindowTitle(title.isEmpty() ? D("Select directory") : title);
+    setWindowTitle(title.isEmpty() ? TrD(DomainDialogs, "Select directory") : title);
     FDefaultDir = defaultFolder;
     FHidden = hidden;
     ApplyFilters();
     spbHome->setVisible(!defaultFolder.isEmpty());
-    spbHome->setToolTip(D("Default: ") + defaultFolder);
+    spbHome->setToolTip(TrD(DomainDialogs, "Default: ") + defaultFolder);
     PositionAt(folder);
     cbxFiles->setVisible(showFilesOption);
     SetShowFiles(showFilesOption && cbxFiles->isChecked());
@@ -489,7 +519,8 @@ TShellDirDialog* FolderChooserDialog() {
     static QPointer<TShellDirDialog> dialog;
     if (!dialog) {
         dialog = new TShellDirDialog;
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, dialog.data(), &QObject::deleteLater);
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, dialog.data(),
+                         &QObject::deleteLater);
     }
     return dialog;
 }

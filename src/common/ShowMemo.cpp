@@ -33,8 +33,6 @@
 
 namespace {
 
-QString D(const char* text) { return TrD(DomainDialogs, text); }
-
 // "desc|mask|desc|mask" or a bare mask, as the file chooser wants it.
 QStringList QtFilters(const QString& filter) {
     if (filter.isEmpty()) return {};
@@ -52,47 +50,59 @@ QFont ViewerFont(const QString& family, int size, int style) {
     QFont font(family, size);
     font.setStyleHint(QFont::TypeWriter);
     // Where the named font is missing, take the system's fixed font.
-    if (!QFontDatabase::hasFamily(family)) font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (!QFontDatabase::hasFamily(family))
+        font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setPointSize(std::clamp(size, 6, 24));
     font.setBold(style & 1);
     font.setItalic(style & 2);
     return font;
 }
 
-int FontStyleOf(const QFont& font) { return (font.bold() ? 1 : 0) | (font.italic() ? 2 : 0); }
+int FontStyleOf(const QFont& font) {
+    return (font.bold() ? 1 : 0) | (font.italic() ? 2 : 0);
+}
 
 } // namespace
 
 // ---------------------------------------------------------------------------
 
-TListSelectDialog::TListSelectDialog(QWidget* parent) : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint) {
+TListSelectDialog::TListSelectDialog(QWidget* parent)
+    : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("ListSelectDialog"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     lbSelect = new QListWidget(this);
     lbSelect->setObjectName(QStringLiteral("lbSelect"));
     lbSelect->setUniformItemSizes(true);
-    lbSelect->setStyleSheet(QStringLiteral("QListWidget::item { height: 17px; padding-left: 3px; }"
-                                           "QListWidget::item:selected { background: rgb(166, 202, 240); color: black; }"));
+    lbSelect->setStyleSheet(QStringLiteral(
+        "QListWidget::item { height: 17px; padding-left: 3px; }"
+        "QListWidget::item:selected { background: rgb(166, 202, 240); color: black; }"));
     layout->addWidget(lbSelect);
-    connect(lbSelect, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { Choose(lbSelect->row(item)); });
+    connect(lbSelect, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { Choose(lbSelect->row(item)); });
     connect(lbSelect, &QListWidget::itemActivated, this,
             [this](QListWidgetItem* item) { Choose(lbSelect->row(item)); });
 }
 
-void TListSelectDialog::Clear() { lbSelect->clear(); }
+void TListSelectDialog::Clear() {
+    lbSelect->clear();
+}
 
 void TListSelectDialog::Assign(const QStringList& items, int selected) {
     Clear();
-    for (const QString& s : items) Add(s);
+    for (const QString& s : items)
+        Add(s);
     if (selected >= 0 && selected < lbSelect->count()) lbSelect->setCurrentRow(selected);
 }
 
 void TListSelectDialog::AddList(const QStringList& items, const QString& prefix) {
-    for (const QString& s : items) Add(prefix + s);
+    for (const QString& s : items)
+        Add(prefix + s);
 }
 
-void TListSelectDialog::Add(const QString& text) { AddItem(text, lbSelect->count()); }
+void TListSelectDialog::Add(const QString& text) {
+    AddItem(text, lbSelect->count());
+}
 
 void TListSelectDialog::AddItem(const QString& text, const QVariant& value) {
     auto* item = new QListWidgetItem(text);
@@ -105,7 +115,9 @@ QVariant TListSelectDialog::GetItem(int index) const {
     return item ? item->data(Qt::UserRole) : QVariant();
 }
 
-void TListSelectDialog::SetSorted(bool sorted) { lbSelect->setSortingEnabled(sorted); }
+void TListSelectDialog::SetSorted(bool sorted) {
+    lbSelect->setSortingEnabled(sorted);
+}
 
 void TListSelectDialog::ShowList(QPoint pos, int maxHeight) {
     if (lbSelect->count() == 0) return;
@@ -146,19 +158,19 @@ TShowTextDialog::TShowTextDialog(QWidget* parent) : QDialog(parent) {
         b->setToolButtonStyle(Qt::ToolButtonTextOnly);
         bar->addWidget(b);
     };
-    tool(OpenBtn, D("&Open"), QString());
-    tool(UpdateBtn, D("Update"), D("Update"));
-    tool(FontBtn, D("Select font"), D("Select font"));
-    tool(EncBtn, D("Select codepage"), D("Select codepage"));
-    tool(PrintBtn, D("&Print"), QString());
-    tool(DeleteBtn, D("&Delete"), QString());
-    tool(SearchBtn, D("&Search"), QString());
-    tool(PrevSectBtn, QStringLiteral("\u25B2"), D("Go to previous section"));
-    tool(NextSectBtn, QStringLiteral("\u25BC"), D("Go to next section"));
-    tool(PrevErrBtn, QStringLiteral("\u21D1"), D("Go to previous error"));
-    tool(NextErrBtn, QStringLiteral("\u21D3"), D("Go to next error"));
+    tool(OpenBtn, TrD(DomainDialogs, "&Open"), QString());
+    tool(UpdateBtn, TrD(DomainDialogs, "Update"), TrD(DomainDialogs, "Update"));
+    tool(FontBtn, TrD(DomainDialogs, "Select font"), TrD(DomainDialogs, "Select font"));
+    tool(EncBtn, TrD(DomainDialogs, "Select codepage"), TrD(DomainDialogs, "Select codepage"));
+    tool(PrintBtn, TrD(DomainDialogs, "&Print"), QString());
+    tool(DeleteBtn, TrD(DomainDialogs, "&Delete"), QString());
+    tool(SearchBtn, TrD(DomainDialogs, "&Search"), QString());
+    tool(PrevSectBtn, QStringLiteral("\u25B2"), TrD(DomainDialogs, "Go to previous section"));
+    tool(NextSectBtn, QStringLiteral("\u25BC"), TrD(DomainDialogs, "Go to next section"));
+    tool(PrevErrBtn, QStringLiteral("\u21D1"), TrD(DomainDialogs, "Go to previous error"));
+    tool(NextErrBtn, QStringLiteral("\u21D3"), TrD(DomainDialogs, "Go to next error"));
     bar->addStretch(1);
-    EndeBtn = new QPushButton(D("Close"), this);
+    EndeBtn = new QPushButton(TrD(DomainDialogs, "Close"), this);
     bar->addWidget(EndeBtn);
 
     Memo = new QPlainTextEdit(this);
@@ -199,10 +211,16 @@ TShowTextDialog::TShowTextDialog(QWidget* parent) : QDialog(parent) {
     resize(720, 480);
 }
 
-TShowTextDialog::~TShowTextDialog() { SaveViewSettings(); }
+TShowTextDialog::~TShowTextDialog() {
+    SaveViewSettings();
+}
 
-QString TShowTextDialog::StatusLine() const { return FStatusLine->text(); }
-QString TShowTextDialog::StatusMessage() const { return FStatusMessage->text(); }
+QString TShowTextDialog::StatusLine() const {
+    return FStatusLine->text();
+}
+QString TShowTextDialog::StatusMessage() const {
+    return FStatusMessage->text();
+}
 
 void TShowTextDialog::LoadViewSettings(const QString& iniName) {
     FIniName = iniName;
@@ -211,11 +229,14 @@ void TShowTextDialog::LoadViewSettings(const QString& iniName) {
     const QString s = QStringLiteral("View");
     if (!ini.SectionExists(s)) return;
     PosFromIni = true;
-    move(ini.ReadInteger(s, QStringLiteral("Left"), x()), ini.ReadInteger(s, QStringLiteral("Top"), y()));
-    resize(ini.ReadInteger(s, QStringLiteral("Width"), width()), ini.ReadInteger(s, QStringLiteral("Height"), height()));
-    Memo->setFont(ViewerFont(ini.ReadString(s, QStringLiteral("FontName"), QStringLiteral("Courier New")),
-                             ini.ReadInteger(s, QStringLiteral("FontSize"), 10),
-                             ini.ReadInteger(s, QStringLiteral("FontStyle"), 0)));
+    move(ini.ReadInteger(s, QStringLiteral("Left"), x()),
+         ini.ReadInteger(s, QStringLiteral("Top"), y()));
+    resize(ini.ReadInteger(s, QStringLiteral("Width"), width()),
+           ini.ReadInteger(s, QStringLiteral("Height"), height()));
+    Memo->setFont(
+        ViewerFont(ini.ReadString(s, QStringLiteral("FontName"), QStringLiteral("Courier New")),
+                   ini.ReadInteger(s, QStringLiteral("FontSize"), 10),
+                   ini.ReadInteger(s, QStringLiteral("FontStyle"), 0)));
 }
 
 void TShowTextDialog::SaveViewSettings() {
@@ -232,10 +253,12 @@ void TShowTextDialog::SaveViewSettings() {
     ini.UpdateFile();
 }
 
-bool TShowTextDialog::Execute(const QString& title, const QString& fileName, int codePage, int buttons, bool modal,
-                              int firstLine, QPoint pos, const QString& filter, const QString& errText,
-                              const QString& nextErrHint, const QString& prevErrHint, const QString& sectText,
-                              const QString& nextSectHint, const QString& prevSectHint) {
+bool TShowTextDialog::Execute(const QString& title, const QString& fileName, int codePage,
+                              int buttons, bool modal, int firstLine, QPoint pos,
+                              const QString& filter, const QString& errText,
+                              const QString& nextErrHint, const QString& prevErrHint,
+                              const QString& sectText, const QString& nextSectHint,
+                              const QString& prevSectHint) {
     if (isVisible()) {
         if (QFileInfo::exists(fileName)) {
             FTextName = fileName;
@@ -246,7 +269,8 @@ bool TShowTextDialog::Execute(const QString& title, const QString& fileName, int
         return true;
     }
     if (!QFileInfo::exists(fileName)) {
-        ErrorDialog(MsgFormat(D("File: ") + D("\"%s\" not found!"), {fileName}));
+        ErrorDialog(MsgFormat(
+            TrD(DomainDialogs, "File: ") + TrD(DomainDialogs, "\"%s\" not found!"), {fileName}));
         return false;
     }
     if (!PosFromIni) move(Placement::FitOnScreen(pos, width(), height()));
@@ -273,11 +297,13 @@ bool TShowTextDialog::Execute(const QString& title, const QString& fileName, int
     FFilter = filter;
     LPos = firstLine;
     if (CodePageList->lbSelect->count() == 0) {
-        CodePageList->AddItem(D("Automatic"), 0);
+        CodePageList->AddItem(TrD(DomainDialogs, "Automatic"), 0);
         std::vector<std::pair<QString, int>> pages;
-        for (const TCodePage& p : ViewerCodePages()) pages.emplace_back(CodePageCaption(p), p.Number);
+        for (const TCodePage& p : ViewerCodePages())
+            pages.emplace_back(CodePageCaption(p), p.Number);
         std::sort(pages.begin(), pages.end());
-        for (const auto& [caption, number] : pages) CodePageList->AddItem(caption, number);
+        for (const auto& [caption, number] : pages)
+            CodePageList->AddItem(caption, number);
     }
     if (FCodePage == 0) FCodePage = codePage;
     FDlgType = modal ? 1 : 0;
@@ -287,13 +313,15 @@ bool TShowTextDialog::Execute(const QString& title, const QString& fileName, int
     return true;
 }
 
-bool TShowTextDialog::Execute(const TTextPrinterSettings& printer, const QString& title, const QString& fileName,
-                              int codePage, int buttons, bool modal, int firstLine, QPoint pos, const QString& filter,
-                              const QString& errText, const QString& nextErrHint, const QString& prevErrHint,
-                              const QString& sectText, const QString& nextSectHint, const QString& prevSectHint) {
+bool TShowTextDialog::Execute(const TTextPrinterSettings& printer, const QString& title,
+                              const QString& fileName, int codePage, int buttons, bool modal,
+                              int firstLine, QPoint pos, const QString& filter,
+                              const QString& errText, const QString& nextErrHint,
+                              const QString& prevErrHint, const QString& sectText,
+                              const QString& nextSectHint, const QString& prevSectHint) {
     PrinterSettings = printer;
-    return Execute(title, fileName, codePage, buttons, modal, firstLine, pos, filter, errText, nextErrHint,
-                   prevErrHint, sectText, nextSectHint, prevSectHint);
+    return Execute(title, fileName, codePage, buttons, modal, firstLine, pos, filter, errText,
+                   nextErrHint, prevErrHint, sectText, nextSectHint, prevSectHint);
 }
 
 void TShowTextDialog::ReloadText() {
@@ -303,7 +331,9 @@ void TShowTextDialog::ReloadText() {
 void TShowTextDialog::LoadFile() {
     QFile file(FTextName);
     if (!file.open(QIODevice::ReadOnly)) {
-        Memo->setPlainText(QStringLiteral("*** ") + FormatSafe(D("Error loading file: \"%s\""), {FTextName}));
+        Memo->setPlainText(
+            QStringLiteral("*** ") +
+            FormatSafe(TrD(DomainDialogs, "Error loading file: \"%s\""), {FTextName}));
         FLineCount = 1;
         UpdateStatus();
         return;
@@ -311,13 +341,15 @@ void TShowTextDialog::LoadFile() {
     TDecodedText decoded = DecodeViewerBytes(file.readAll(), FCodePage);
     if (decoded.InvalidCodePage) {
         const QPoint p = Placement::ControlBottomRight(EncBtn);
-        ErrorDialog(TMsgPos{p.x(), p.y()}, D("Invalid code page - Windows default is used!"));
+        ErrorDialog(TMsgPos{p.x(), p.y()},
+                    TrD(DomainDialogs, "Invalid code page - Windows default is used!"));
         FCodePage = 0;
     }
     QString text = decoded.Text;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     Memo->setPlainText(text);
-    FLineCount = text.isEmpty() ? 0 : static_cast<int>(text.count(u'\n')) + (text.endsWith(u'\n') ? 0 : 1);
+    FLineCount =
+        text.isEmpty() ? 0 : static_cast<int>(text.count(u'\n')) + (text.endsWith(u'\n') ? 0 : 1);
     QTextCursor cursor(Memo->document());
     if (LPos > 0 && LPos < FLineCount) {
         cursor.setPosition(Memo->document()->findBlockByNumber(LPos - 1).position());
@@ -343,7 +375,8 @@ void TShowTextDialog::GoToMarker(bool errors, bool forward) {
     const qsizetype hit = FindMarker(text, marker, from, forward);
     FStatusMessage->clear();
     if (hit < 0) {
-        FStatusMessage->setText(errors ? D("No further errors!") : D("No further sections!"));
+        FStatusMessage->setText(errors ? TrD(DomainDialogs, "No further errors!")
+                                       : TrD(DomainDialogs, "No further sections!"));
         cursor.movePosition(forward ? QTextCursor::End : QTextCursor::Start);
         Memo->setTextCursor(cursor);
         return;
@@ -359,14 +392,18 @@ void TShowTextDialog::GoToMarker(bool errors, bool forward) {
     }
 }
 
-QPoint TShowTextDialog::QuestionPos() const { return frameGeometry().topLeft() + QPoint(200, 100); }
+QPoint TShowTextDialog::QuestionPos() const {
+    return frameGeometry().topLeft() + QPoint(200, 100);
+}
 
 void TShowTextDialog::DeleteWithButton() {
     if (!Memo->textCursor().hasSelection()) {
         const QPoint p = QuestionPos();
-        if (!ConfirmDialog(TMsgPos{p.x(), p.y()}, MsgFormat(D("Delete file \"%s\"?"), {FTextName}))) return;
+        if (!ConfirmDialog(TMsgPos{p.x(), p.y()},
+                           MsgFormat(TrD(DomainDialogs, "Delete file \"%s\"?"), {FTextName})))
+            return;
         if (!QFile::remove(FTextName)) {
-            ErrorDialog(MsgFormat(D("Error deleting file:\r\n%s!"), {FTextName}));
+            ErrorDialog(MsgFormat(TrD(DomainDialogs, "Error deleting file:\r\n%s!"), {FTextName}));
             return;
         }
         Memo->clear();
@@ -384,7 +421,7 @@ void TShowTextDialog::DeleteWithKey() {
 
 void TShowTextDialog::DeleteSelection(bool withButton) {
     const QPoint p = QuestionPos();
-    if (!ConfirmDialog(TMsgPos{p.x(), p.y()}, D("Delete selected text?"))) return;
+    if (!ConfirmDialog(TMsgPos{p.x(), p.y()}, TrD(DomainDialogs, "Delete selected text?"))) return;
     QTextCursor cursor = Memo->textCursor();
     cursor.removeSelectedText();
     Memo->setTextCursor(cursor);
@@ -393,8 +430,10 @@ void TShowTextDialog::DeleteSelection(bool withButton) {
     const QByteArray bytes = withButton ? EncodeUtf8WithBom(text) : EncodeSystemCodePage(text);
     QString error;
     if (!SafeFile::WriteAtomically(FTextName, bytes, &error))
-        ErrorDialog(MsgFormat(D("Error writing to \"%s\"\r\n%s"), {FTextName, error}));
-    FLineCount = text.isEmpty() ? 0 : static_cast<int>(text.count(u'\n')) + (text.endsWith(u'\n') ? 0 : 1);
+        ErrorDialog(
+            MsgFormat(TrD(DomainDialogs, "Error writing to \"%s\"\r\n%s"), {FTextName, error}));
+    FLineCount =
+        text.isEmpty() ? 0 : static_cast<int>(text.count(u'\n')) + (text.endsWith(u'\n') ? 0 : 1);
     UpdateStatus();
 }
 
@@ -415,30 +454,34 @@ void TShowTextDialog::FindAgain(bool reverse) {
     if (FSearchForward == reverse) flags |= QTextDocument::FindBackward;
     if (FSearchWholeWord) flags |= QTextDocument::FindWholeWords;
     if (FSearchMatchCase) flags |= QTextDocument::FindCaseSensitively;
-    if (!Memo->find(FSearchText, flags)) InfoDialog(MsgFormat(D("\"%s\" not found!"), {FSearchText}));
+    if (!Memo->find(FSearchText, flags))
+        InfoDialog(MsgFormat(TrD(DomainDialogs, "\"%s\" not found!"), {FSearchText}));
 }
 
 void TShowTextDialog::ShowSearch() {
     QDialog dialog(this);
     dialog.setObjectName(QStringLiteral("ViewerFindDialog"));
-    dialog.setWindowTitle(D("Find"));
+    dialog.setWindowTitle(TrD(DomainDialogs, "Find"));
     auto* layout = new QVBoxLayout(&dialog);
-    auto* edit = new QLineEdit(FSearchText.isEmpty() ? Memo->textCursor().selectedText() : FSearchText, &dialog);
+    auto* edit = new QLineEdit(
+        FSearchText.isEmpty() ? Memo->textCursor().selectedText() : FSearchText, &dialog);
     layout->addWidget(edit);
-    auto* whole = new QCheckBox(D("Whole words only"), &dialog);
+    auto* whole = new QCheckBox(TrD(DomainDialogs, "Whole words only"), &dialog);
     whole->setChecked(FSearchWholeWord);
-    auto* match = new QCheckBox(D("Match case"), &dialog);
+    auto* match = new QCheckBox(TrD(DomainDialogs, "Match case"), &dialog);
     match->setChecked(FSearchMatchCase);
-    auto* up = new QRadioButton(D("Up"), &dialog);
-    auto* down = new QRadioButton(D("Down"), &dialog);
+    auto* up = new QRadioButton(TrD(DomainDialogs, "Up"), &dialog);
+    auto* down = new QRadioButton(TrD(DomainDialogs, "Down"), &dialog);
     (FSearchForward ? down : up)->setChecked(true);
-    for (QWidget* w : std::initializer_list<QWidget*>{whole, match, up, down}) layout->addWidget(w);
-    auto* find = new QPushButton(D("Find next"), &dialog);
+    for (QWidget* w : std::initializer_list<QWidget*>{whole, match, up, down})
+        layout->addWidget(w);
+    auto* find = new QPushButton(TrD(DomainDialogs, "Find next"), &dialog);
     find->setDefault(true);
     layout->addWidget(find);
     connect(find, &QPushButton::clicked, &dialog, &QDialog::accept);
     dialog.adjustSize();
-    dialog.move(Placement::FitOnScreen(Placement::ControlTopRight(SearchBtn), dialog.width(), dialog.height()));
+    dialog.move(Placement::FitOnScreen(Placement::ControlTopRight(SearchBtn), dialog.width(),
+                                       dialog.height()));
     if (dialog.exec() != QDialog::Accepted || edit->text().isEmpty()) return;
     FindText(edit->text(), down->isChecked(), whole->isChecked(), match->isChecked());
 }
@@ -455,8 +498,8 @@ void TShowTextDialog::ShowCodePages() {
 
 void TShowTextDialog::ChooseFont() {
     bool ok = false;
-    const QFont font = QFontDialog::getFont(&ok, Memo->font(), this, D("Select font"),
-                                            QFontDialog::MonospacedFonts);
+    const QFont font = QFontDialog::getFont(
+        &ok, Memo->font(), this, TrD(DomainDialogs, "Select font"), QFontDialog::MonospacedFonts);
     if (!ok) return;
     QFont chosen = font;
     chosen.setPointSize(std::clamp(font.pointSize(), 6, 24));
@@ -480,11 +523,13 @@ void TShowTextDialog::Print() {
     bool selected = false;
     if (Memo->textCursor().hasSelection()) {
         const QPoint p = QuestionPos();
-        selected = ConfirmDialog(TMsgPos{p.x(), p.y()}, D("Print selected lines?"));
+        selected =
+            ConfirmDialog(TMsgPos{p.x(), p.y()}, TrD(DomainDialogs, "Print selected lines?"));
     }
     QPrinter printer(QPrinter::HighResolution);
     if (!PrinterSettings.PrtName.isEmpty()) printer.setPrinterName(PrinterSettings.PrtName);
-    printer.setPageOrientation(PrinterSettings.Orientation ? QPageLayout::Landscape : QPageLayout::Portrait);
+    printer.setPageOrientation(PrinterSettings.Orientation ? QPageLayout::Landscape
+                                                           : QPageLayout::Portrait);
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() != QDialog::Accepted) return;
     PrintTo(printer, selected);
@@ -538,10 +583,12 @@ void TShowTextDialog::PrintTo(QPrinter& printer, bool selectedLinesOnly) {
         y = ps.Top;
         const QFontMetrics fm(bold, painter.device());
         painter.drawText(ps.Left, y + bold.pixelSize(), FTitle);
-        const QString pageText = FormatSafe(D("Page: %u"), {pageNo});
-        painter.drawText(QRect(ps.Left, y, usable, advance), Qt::AlignRight | Qt::AlignTop, pageText);
+        const QString pageText = FormatSafe(TrD(DomainDialogs, "Page: %u"), {pageNo});
+        painter.drawText(QRect(ps.Left, y, usable, advance), Qt::AlignRight | Qt::AlignTop,
+                         pageText);
         y += advance;
-        painter.drawText(ps.Left, y + bold.pixelSize(), D("File: ") + ShortenFileName(FTextName, 80 - 6));
+        painter.drawText(ps.Left, y + bold.pixelSize(),
+                         TrD(DomainDialogs, "File: ") + ShortenFileName(FTextName, 80 - 6));
         y += advance + 5;
         painter.drawLine(ps.Left, y, rightEdge, y);
         y += 20;

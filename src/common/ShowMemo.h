@@ -22,13 +22,13 @@ struct TTextPrinterSettings {
     int Right = 100;
     QString FontName = QStringLiteral("Courier New");
     int FontSize = 10;
-    int FontStyle = 0; // 1 bold, 2 italic
+    int FontStyle = 0;   // 1 bold, 2 italic
     int Orientation = 0; // 0 portrait, 1 landscape
 };
 
 // Buttons of TShowTextDialog::Execute (combinable).
 enum TShowTextButtons : int {
-    sbOpen = 1,     // "&Open" and "Update"
+    sbOpen = 1, // "&Open" and "Update"
     sbDelete = 2,
     sbPrint = 4,
     sbSearch = 8,
@@ -73,14 +73,15 @@ public:
 
     // Shows `fileName`. `firstLine` 0 shows the end. Returns false when the
     // file does not exist (after telling the user) or a modal viewer was cancelled.
-    bool Execute(const QString& title, const QString& fileName, int codePage, int buttons, bool modal,
-                 int firstLine, QPoint pos, const QString& filter, const QString& errText,
-                 const QString& nextErrHint, const QString& prevErrHint, const QString& sectText,
-                 const QString& nextSectHint, const QString& prevSectHint);
-    bool Execute(const TTextPrinterSettings& printer, const QString& title, const QString& fileName, int codePage,
-                 int buttons, bool modal, int firstLine, QPoint pos, const QString& filter, const QString& errText,
-                 const QString& nextErrHint, const QString& prevErrHint, const QString& sectText,
-                 const QString& nextSectHint, const QString& prevSectHint);
+    bool Execute(const QString& title, const QString& fileName, int codePage, int buttons,
+                 bool modal, int firstLine, QPoint pos, const QString& filter,
+                 const QString& errText, const QString& nextErrHint, const QString& prevErrHint,
+                 const QString& sectText, const QString& nextSectHint, const QString& prevSectHint);
+    bool Execute(const TTextPrinterSettings& printer, const QString& title, const QString& fileName,
+                 int codePage, int buttons, bool modal, int firstLine, QPoint pos,
+                 const QString& filter, const QString& errText, const QString& nextErrHint,
+                 const QString& prevErrHint, const QString& sectText, const QString& nextSectHint,
+                 const QString& prevSectHint);
 
     void LoadViewSettings(const QString& iniName);
     void ReloadText();

@@ -66,9 +66,13 @@ TDecodedText DecodeViewerBytes(QByteArray bytes, int codePage) {
     return result;
 }
 
-QByteArray EncodeUtf8WithBom(const QString& text) { return QByteArray("\xEF\xBB\xBF") + text.toUtf8(); }
+QByteArray EncodeUtf8WithBom(const QString& text) {
+    return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+}
 
-QByteArray EncodeSystemCodePage(const QString& text) { return QStringEncoder(QStringEncoder::System)(text); }
+QByteArray EncodeSystemCodePage(const QString& text) {
+    return QStringEncoder(QStringEncoder::System)(text);
+}
 
 qsizetype FindMarker(const QString& text, const QString& marker, qsizetype from, bool forward) {
     if (marker.isEmpty()) return -1;
@@ -103,7 +107,8 @@ QStringList BreakPrintLine(const QString& line, const std::function<bool(const Q
         if (taken == 0) {
             // Not even one chunk fits: as many characters as fit (at least one).
             taken = 1;
-            while (taken < rest.size() && fits(prefix + rest.left(taken + 1))) ++taken;
+            while (taken < rest.size() && fits(prefix + rest.left(taken + 1)))
+                ++taken;
         }
         out << prefix + rest.left(taken);
         rest.remove(0, taken);

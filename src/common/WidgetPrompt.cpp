@@ -33,8 +33,12 @@ QScreen* ScreenNearest(QPoint pos) {
     qint64 bestDistance = LLONG_MAX;
     for (QScreen* screen : QGuiApplication::screens()) {
         const QRect g = screen->geometry();
-        const qint64 dx = pos.x() < g.left() ? g.left() - pos.x() : pos.x() > g.right() ? pos.x() - g.right() : 0;
-        const qint64 dy = pos.y() < g.top() ? g.top() - pos.y() : pos.y() > g.bottom() ? pos.y() - g.bottom() : 0;
+        const qint64 dx = pos.x() < g.left()    ? g.left() - pos.x()
+                          : pos.x() > g.right() ? pos.x() - g.right()
+                                                : 0;
+        const qint64 dy = pos.y() < g.top()      ? g.top() - pos.y()
+                          : pos.y() > g.bottom() ? pos.y() - g.bottom()
+                                                 : 0;
         const qint64 distance = dx * dx + dy * dy;
         if (distance < bestDistance) {
             best = screen;
@@ -47,14 +51,23 @@ QScreen* ScreenNearest(QPoint pos) {
 QPoint FitOnScreen(QPoint pos, int width, int height) {
     QScreen* screen = ScreenNearest(pos);
     if (!screen) return pos;
-    return FitOnWorkArea(pos, QSize(width, height), screen->availableGeometry(), screen->logicalDotsPerInch());
+    return FitOnWorkArea(pos, QSize(width, height), screen->availableGeometry(),
+                         screen->logicalDotsPerInch());
 }
 
-QPoint MousePosition(int offset) { return QCursor::pos() + QPoint(offset, offset); }
+QPoint MousePosition(int offset) {
+    return QCursor::pos() + QPoint(offset, offset);
+}
 
-QPoint ControlTopLeft(const QWidget* c, QPoint offset) { return c->mapToGlobal(QPoint(0, 0)) + offset; }
-QPoint ControlBottomLeft(const QWidget* c, QPoint offset) { return c->mapToGlobal(QPoint(0, c->height())) + offset; }
-QPoint ControlTopRight(const QWidget* c, QPoint offset) { return c->mapToGlobal(QPoint(c->width(), 0)) + offset; }
+QPoint ControlTopLeft(const QWidget* c, QPoint offset) {
+    return c->mapToGlobal(QPoint(0, 0)) + offset;
+}
+QPoint ControlBottomLeft(const QWidget* c, QPoint offset) {
+    return c->mapToGlobal(QPoint(0, c->height())) + offset;
+}
+QPoint ControlTopRight(const QWidget* c, QPoint offset) {
+    return c->mapToGlobal(QPoint(c->width(), 0)) + offset;
+}
 QPoint ControlBottomRight(const QWidget* c, QPoint offset) {
     return c->mapToGlobal(QPoint(c->width(), c->height())) + offset;
 }
@@ -66,7 +79,9 @@ void PlaceWindow(QWidget* window, TMsgPos pos, bool above, QWidget* mainWindow) 
     const bool onMain = pos.IsCenterMain() && mainWindow && mainWindow->isVisible();
     if (pos.IsCenterScreen() || (pos.IsCenterMain() && !onMain)) {
         QScreen* screen = mainWindow ? mainWindow->screen() : QGuiApplication::primaryScreen();
-        if (screen) window->move(screen->availableGeometry().center() - QPoint(size.width() / 2, size.height() / 2));
+        if (screen)
+            window->move(screen->availableGeometry().center() -
+                         QPoint(size.width() / 2, size.height() / 2));
         return;
     }
     if (onMain) {
@@ -103,10 +118,14 @@ private:
 
 int ButtonResult(QMessageBox& box) {
     switch (box.standardButton(box.clickedButton())) {
-    case QMessageBox::Yes: return mbYes;
-    case QMessageBox::No: return mbNo;
-    case QMessageBox::Cancel: return mbCancel;
-    default: return mbOk;
+    case QMessageBox::Yes:
+        return mbYes;
+    case QMessageBox::No:
+        return mbNo;
+    case QMessageBox::Cancel:
+        return mbCancel;
+    default:
+        return mbOk;
     }
 }
 
@@ -117,10 +136,18 @@ int TWidgetPrompt::Message(const TMessageRequest& r) {
     TMessageBox box(parent, r.Pos, FMainWindow);
     box.setObjectName(QStringLiteral("MessageDialog"));
     switch (r.Kind) {
-    case TMsgKind::Error: box.setIcon(QMessageBox::Critical); break;
-    case TMsgKind::Warning: box.setIcon(QMessageBox::Warning); break;
-    case TMsgKind::Information: box.setIcon(QMessageBox::Information); break;
-    case TMsgKind::Confirmation: box.setIcon(QMessageBox::Question); break;
+    case TMsgKind::Error:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case TMsgKind::Warning:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case TMsgKind::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case TMsgKind::Confirmation:
+        box.setIcon(QMessageBox::Question);
+        break;
     }
     const QString caption = r.Caption.isEmpty() ? FMainCaption : r.Caption;
     box.setWindowTitle(caption);
@@ -136,22 +163,29 @@ int TWidgetPrompt::Message(const TMessageRequest& r) {
     struct TButtonDef {
         int Flag;
         QMessageBox::StandardButton Button;
-    } defs[] = {{mbYes, QMessageBox::Yes}, {mbNo, QMessageBox::No}, {mbOk, QMessageBox::Ok}, {mbCancel, QMessageBox::Cancel}};
+    } defs[] = {{mbYes, QMessageBox::Yes},
+                {mbNo, QMessageBox::No},
+                {mbOk, QMessageBox::Ok},
+                {mbCancel, QMessageBox::Cancel}};
     for (const TButtonDef& d : defs) {
         if (!(buttons & d.Flag)) continue;
         box.addButton(d.Button);
         if (defaultButton == d.Flag) box.setDefaultButton(d.Button);
     }
-    if (buttons & mbCancel) box.setEscapeButton(QMessageBox::Cancel);
-    else if (buttons & mbNo) box.setEscapeButton(QMessageBox::No);
-    else if (buttons & mbOk) box.setEscapeButton(QMessageBox::Ok);
+    if (buttons & mbCancel)
+        box.setEscapeButton(QMessageBox::Cancel);
+    else if (buttons & mbNo)
+        box.setEscapeButton(QMessageBox::No);
+    else if (buttons & mbOk)
+        box.setEscapeButton(QMessageBox::Ok);
 
     // The title bar does not grow with its caption: widen the box instead.
     if (!caption.isEmpty()) {
         const int captionWidth = QFontMetrics(box.font()).horizontalAdvance(caption) + 50;
         if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
-            grid->addItem(new QSpacerItem(captionWidth, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
-                          grid->rowCount(), 0, 1, grid->columnCount());
+            grid->addItem(
+                new QSpacerItem(captionWidth, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                grid->rowCount(), 0, 1, grid->columnCount());
         }
     }
 
@@ -186,18 +220,24 @@ QStringList TWidgetPrompt::ChooseFiles(TFileRequest& r) {
     }
     QFileDialog dialog(parent, r.Title, r.Folder);
     dialog.setNameFilters(r.Filters.isEmpty() ? QStringList{Tr("All files (*)")} : r.Filters);
-    if (r.FilterIndex >= 0 && r.FilterIndex < r.Filters.size()) dialog.selectNameFilter(r.Filters[r.FilterIndex]);
+    if (r.FilterIndex >= 0 && r.FilterIndex < r.Filters.size())
+        dialog.selectNameFilter(r.Filters[r.FilterIndex]);
     if (!r.DefaultExtension.isEmpty()) dialog.setDefaultSuffix(r.DefaultExtension);
     if (!r.FileName.isEmpty()) dialog.selectFile(r.FileName);
     switch (r.Mode) {
-    case TFileRequest::Open: dialog.setFileMode(QFileDialog::ExistingFile); break;
-    case TFileRequest::OpenMany: dialog.setFileMode(QFileDialog::ExistingFiles); break;
+    case TFileRequest::Open:
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        break;
+    case TFileRequest::OpenMany:
+        dialog.setFileMode(QFileDialog::ExistingFiles);
+        break;
     case TFileRequest::Save:
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         // The program asks its own overwrite question.
         dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
         break;
-    case TFileRequest::ChooseFolder: break;
+    case TFileRequest::ChooseFolder:
+        break;
     }
     if (!r.AllowCreateFolder) dialog.setOption(QFileDialog::ReadOnly, true);
     if (dialog.exec() != QDialog::Accepted) return {};

@@ -10,13 +10,14 @@
 inline void WhenShown(std::function<QWidget*()> find, std::function<void(QWidget*)> action) {
     auto* timer = new QTimer(qApp);
     timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, find = std::move(find), action = std::move(action)] {
-        QWidget* w = find();
-        if (!w || !w->isVisible()) return;
-        timer->stop();
-        timer->deleteLater();
-        action(w);
-    });
+    QObject::connect(timer, &QTimer::timeout, timer,
+                     [timer, find = std::move(find), action = std::move(action)] {
+                         QWidget* w = find();
+                         if (!w || !w->isVisible()) return;
+                         timer->stop();
+                         timer->deleteLater();
+                         action(w);
+                     });
     timer->start();
 }
 

@@ -46,7 +46,8 @@ TEST(FolderHistory, TheSameFolderTwiceKeepsOneEntryAtTheFront) {
     AddFolderToHistory(history, "/a");
     AddFolderToHistory(history, "/B");
     EXPECT_EQ(history, QStringList({"/B", "/a", "/b"}));
-    for (int i = 0; i < 20; ++i) AddFolderToHistory(history, QStringLiteral("/f%1").arg(i));
+    for (int i = 0; i < 20; ++i)
+        AddFolderToHistory(history, QStringLiteral("/f%1").arg(i));
     EXPECT_EQ(history.size(), 15);
     EXPECT_EQ(history.first(), "/f19");
     EXPECT_EQ(FolderHistoryEntry("/"), "/");
@@ -158,9 +159,8 @@ TEST(DeleteFolder, AFileThatCannotBeDeletedKeepsItsFolders) {
     const QString stuck = WriteFile("victim/sub/stuck.txt", "s");
     WriteFile("victim/sub/other.txt", "o");
     WriteFile("victim/gone/c.txt", "c");
-    const TDeleteTreeResult r = DeleteFolderTree(victim, [&](const QString& path) {
-        return path != stuck && QFile::remove(path);
-    });
+    const TDeleteTreeResult r = DeleteFolderTree(
+        victim, [&](const QString& path) { return path != stuck && QFile::remove(path); });
     EXPECT_FALSE(r.Ok);
     EXPECT_EQ(r.FailedPath, stuck);
     EXPECT_TRUE(QFileInfo::exists(stuck));

@@ -25,7 +25,8 @@ public:
     }
     QStringList Captions() const {
         QStringList out;
-        for (const TItem& i : Items) out << i.Caption;
+        for (const TItem& i : Items)
+            out << i.Caption;
         return out;
     }
 };
@@ -62,7 +63,8 @@ TEST(HistoryList, ReAddingInAnotherCaseMovesTheEntryToTheFrontWithTheNewCase) {
 
 TEST(HistoryList, KeepsAtMostMaxLenEntriesAndAcceptsOnlyOneToHundred) {
     THistoryList list;
-    for (int i = 1; i <= 16; ++i) list.AddStringObject(QStringLiteral("e%1").arg(i), i);
+    for (int i = 1; i <= 16; ++i)
+        list.AddStringObject(QStringLiteral("e%1").arg(i), i);
     ASSERT_EQ(list.Count(), 15);
     EXPECT_EQ(list[0], "e16");
     EXPECT_EQ(list[14], "e2"); // e1 dropped
@@ -148,7 +150,8 @@ TEST(HistoryList, MirrorsIntoMenusAndAStringListAfterTheirOwnItems) {
     list.SetMenu(&menu);
     list.SetMenu2(&menu2);
     list.SetStrList(&strings);
-    for (int i = 1; i <= 16; ++i) list.AddString(QStringLiteral("f%1 & co").arg(i));
+    for (int i = 1; i <= 16; ++i)
+        list.AddString(QStringLiteral("f%1 & co").arg(i));
 
     ASSERT_EQ(menu.ItemCount(), 1 + 1 + 16);
     EXPECT_EQ(menu.Items[0].Caption, "Clear list");

@@ -30,7 +30,8 @@ TListEntries Entries(const QStringList& texts, std::vector<std::weak_ptr<void>>*
 
 QStringList TextsOf(const TListEntries& list) {
     QStringList out;
-    for (const TListEntry& e : list) out << e.Text;
+    for (const TListEntry& e : list)
+        out << e.Text;
     return out;
 }
 
@@ -43,7 +44,8 @@ std::vector<int> SelectedRows(QListWidget* list) {
 
 void Select(QListWidget* list, std::initializer_list<int> rows) {
     list->clearSelection();
-    for (int r : rows) list->item(r)->setSelected(true);
+    for (int r : rows)
+        list->item(r)->setSelected(true);
 }
 
 } // namespace
@@ -97,7 +99,8 @@ TEST_F(EditListEntriesTest, MovesSeveralEntriesAndTheIndexFollowsTheSelectedOne)
     EXPECT_EQ(afterUp, (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(afterDown, (std::vector<int>{4}));
     EXPECT_EQ(TextsOf(list), QStringList({"a", "b", "d", "c", "e"}));
-    EXPECT_EQ(*std::static_pointer_cast<QString>(list[2].Object), "d"); // objects travel with their text
+    EXPECT_EQ(*std::static_pointer_cast<QString>(list[2].Object),
+              "d"); // objects travel with their text
     EXPECT_EQ(index, 2);
 }
 
@@ -125,10 +128,11 @@ TEST_F(EditListEntriesTest, RemovedObjectsAreReleasedOnlyOnOk) {
         if (!ok) {
             EXPECT_EQ(TextsOf(list), QStringList({"a", "b", "c"}));
             EXPECT_EQ(index, 0);
-            for (const auto& w : watch) EXPECT_FALSE(w.expired());
+            for (const auto& w : watch)
+                EXPECT_FALSE(w.expired());
         } else {
             EXPECT_EQ(TextsOf(list), QStringList({"b"}));
-            EXPECT_EQ(index, -1); // the selected entry was removed
+            EXPECT_EQ(index, -1);             // the selected entry was removed
             EXPECT_FALSE(watch[0].expired()); // still held by its other owner
             EXPECT_TRUE(watch[2].expired());
         }
@@ -216,7 +220,9 @@ TEST_F(FileFilterDialogTest, EditsTheTableAndRebuildsTheFilterOnOk) {
     QString filter = "HTML document|*.htm;*.html|Style sheet (css)|*.css";
     ASSERT_TRUE(dialog.Execute("", filter));
     EXPECT_EQ(title, "File filter dialog");
-    EXPECT_EQ(filter, "HTML document (*.htm;*.html)|*.htm;*.html|Scripts (*.js)|*.js|Style sheet (css)|*.css");
+    EXPECT_EQ(
+        filter,
+        "HTML document (*.htm;*.html)|*.htm;*.html|Scripts (*.js)|*.js|Style sheet (css)|*.css");
 
     WhenModal([&](QWidget*) {
         dialog.DeleteBtn->click();

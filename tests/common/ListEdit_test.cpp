@@ -28,8 +28,9 @@ TEST(ListEdit, MovingSeveralSelectedEntriesKeepsBlocksAtTheEdges) {
     for (const TMoveCase& c : cases) {
         QStringList list = start;
         auto exchange = [&list](int a, int b) { list.swapItemsAt(a, b); };
-        const std::vector<int> moved = c.Up ? MoveEntriesUp(c.Selected, exchange)
-                                            : MoveEntriesDown(static_cast<int>(list.size()), c.Selected, exchange);
+        const std::vector<int> moved =
+            c.Up ? MoveEntriesUp(c.Selected, exchange)
+                 : MoveEntriesDown(static_cast<int>(list.size()), c.Selected, exchange);
         EXPECT_EQ(list, c.Expected) << (c.Up ? "up " : "down ") << c.Selected.size();
         EXPECT_EQ(moved, c.Positions);
     }
@@ -44,7 +45,7 @@ TEST(ListEdit, RenameIsRefusedOnlyForAnotherEntrysText) {
 
 TEST(ListEdit, IndexAfterOkFollowsTheSelectedEntry) {
     const QStringList after = {"b", "A", "c"};
-    EXPECT_EQ(EditedListIndex(false, 2, "a", after, 0), 1);    // moved
+    EXPECT_EQ(EditedListIndex(false, 2, "a", after, 0), 1);     // moved
     EXPECT_EQ(EditedListIndex(false, 2, "gone", after, 0), -1); // removed
     EXPECT_EQ(EditedListIndex(false, 2, "", after, 7), 7);      // nothing selected at the start
     EXPECT_EQ(EditedListIndex(true, 2, "a", after, 0), 2);      // editing: the current row
@@ -58,7 +59,8 @@ TEST(FileFilterTable, ParseAndRebuild) {
         QString Rebuilt;
     } cases[] = {
         {"HTML document|*.htm;*.html", 1, "HTML document (*.htm;*.html)|*.htm;*.html"},
-        {"HTML document (*.htm;*.html)|*.htm;*.html", 1, "HTML document (*.htm;*.html)|*.htm;*.html"},
+        {"HTML document (*.htm;*.html)|*.htm;*.html", 1,
+         "HTML document (*.htm;*.html)|*.htm;*.html"},
         {"Text|*.txt|All files|", 2, "Text (*.txt)|*.txt|All files (*.*)|*.*"},
         {"*.css", 1, " (*.css)|*.css"},
         {"", 0, ""},
@@ -73,7 +75,8 @@ TEST(FileFilterTable, ParseAndRebuild) {
         EXPECT_EQ(table.Rebuild(), c.Rebuilt);
     }
     QString twenty;
-    for (int i = 1; i <= 20; ++i) twenty += QStringLiteral("D%1 (x)|*.%1|").arg(i);
+    for (int i = 1; i <= 20; ++i)
+        twenty += QStringLiteral("D%1 (x)|*.%1|").arg(i);
     twenty.chop(1);
     TFileFilterTable table;
     table.Parse(twenty);
@@ -115,7 +118,8 @@ TEST(FileFilterTable, RowOperations) {
     EXPECT_EQ(t.LineCount(), 4);
     EXPECT_EQ(t.Selected(), 4);
     EXPECT_TRUE(t.Row(5).Description.isEmpty());
-    while (t.LineCount() > 0) t.Remove();
+    while (t.LineCount() > 0)
+        t.Remove();
     EXPECT_EQ(t.Selected(), 1);
     EXPECT_EQ(t.Rebuild(), "");
     // An empty table: Enter appends the first row.
@@ -125,7 +129,8 @@ TEST(FileFilterTable, RowOperations) {
 
 TEST(FileFilterTable, AFullTableNeitherAddsNorAppends) {
     QString filter;
-    for (int i = 1; i <= 14; ++i) filter += QStringLiteral("D%1 (x)|*.%1|").arg(i);
+    for (int i = 1; i <= 14; ++i)
+        filter += QStringLiteral("D%1 (x)|*.%1|").arg(i);
     filter.chop(1);
     TFileFilterTable t;
     t.Parse(filter);

@@ -19,9 +19,12 @@ TEST(MsgText, SplitsTheFormatBeforeFillingInArguments) {
     };
     for (const Case& c : cases) {
         TMsgText t;
-        if (c.Args.empty()) t = MsgFormat(c.Format, {});
-        else if (c.Args.size() == 1) t = MsgFormat(c.Format, {c.Args[0]});
-        else t = MsgFormat(c.Format, {c.Args[0], c.Args[1]});
+        if (c.Args.empty())
+            t = MsgFormat(c.Format, {});
+        else if (c.Args.size() == 1)
+            t = MsgFormat(c.Format, {c.Args[0]});
+        else
+            t = MsgFormat(c.Format, {c.Args[0], c.Args[1]});
         EXPECT_EQ(t.Caption, c.Caption) << c.Format;
         EXPECT_EQ(t.Body, c.Body) << c.Format;
     }

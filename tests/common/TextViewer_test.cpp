@@ -24,8 +24,13 @@ TEST(TextViewLogic, DecodesAfterRemovingZeroBytes) {
         QString Text;
         bool Invalid;
     } cases[] = {
-        {QByteArray("\xFF\xFE" "A\0B\0\r\0\n\0", 10), 0, "AB\r\n", false}, // UTF-16 read as bytes
-        {"\xEF\xBB\xBF" "caf\xC3\xA9", 1252, QString::fromUtf8("caf\xC3\xA9"), false}, // the mark wins
+        {QByteArray("\xFF\xFE"
+                    "A\0B\0\r\0\n\0",
+                    10),
+         0, "AB\r\n", false}, // UTF-16 read as bytes
+        {"\xEF\xBB\xBF"
+         "caf\xC3\xA9",
+         1252, QString::fromUtf8("caf\xC3\xA9"), false}, // the mark wins
         {"caf\xC3\xA9", 0, QString::fromUtf8("caf\xC3\xA9"), false},
         {"\x80 \xE9", 1252, QString::fromUtf8("\xE2\x82\xAC \xC3\xA9"), false},
         {"abc", 12345, "abc", true}, // unknown code page: the system one
@@ -56,7 +61,8 @@ TEST(TextViewLogic, PrintLinesBreakAtBlanksBackslashesAndBraces) {
     auto fits10 = [](const QString& s) { return s.size() <= 10; };
     EXPECT_EQ(BreakPrintLine("short", fits10), QStringList({"short"}));
     EXPECT_EQ(BreakPrintLine("aaaa bbbb cccc", fits10), QStringList({"aaaa bbbb ", "* cccc"}));
-    EXPECT_EQ(BreakPrintLine("C:\\dir\\sub\\file.txt", fits10), QStringList({"C:\\dir\\", "* sub\\", "* file.txt"}));
+    EXPECT_EQ(BreakPrintLine("C:\\dir\\sub\\file.txt", fits10),
+              QStringList({"C:\\dir\\", "* sub\\", "* file.txt"}));
     EXPECT_EQ(BreakPrintLine("a{b}c{d}efgh", fits10), QStringList({"a{b}c{d}", "* efgh"}));
     // No break character: cut at the character that no longer fits.
     EXPECT_EQ(BreakPrintLine("abcdefghijklmnopqrstu", fits10),
@@ -68,13 +74,15 @@ TEST(TextViewLogic, PrintLinesBreakAtBlanksBackslashesAndBraces) {
 
 namespace {
 
-const QByteArray Log = "Quill 1.0 upload\r\nsent a.html\r\n*** error one\r\nQuill 1.0 upload\r\nsent b.html\r\n";
+const QByteArray Log =
+    "Quill 1.0 upload\r\nsent a.html\r\n*** error one\r\nQuill 1.0 upload\r\nsent b.html\r\n";
 
 class TextViewerTest : public TQuillTest {
 protected:
     void Open(const QString& name, int buttons = 0xFF, int firstLine = 0) {
-        ASSERT_TRUE(FViewer.Execute("Quill 1.0", name, 0, buttons, false, firstLine, {20, 20}, "*.log", "*** ",
-                                    "Next error", "Previous error", "Quill", "Next section", "Previous section"));
+        ASSERT_TRUE(FViewer.Execute("Quill 1.0", name, 0, buttons, false, firstLine, {20, 20},
+                                    "*.log", "*** ", "Next error", "Previous error", "Quill",
+                                    "Next section", "Previous section"));
     }
     int CaretLine() const { return FViewer.Memo->textCursor().blockNumber() + 1; }
     TShowTextDialog FViewer;
@@ -129,7 +137,9 @@ TEST_F(TextViewerTest, DeletingSelectedTextWritesUtf8WithBomByButtonAndWithoutBy
     selectFirstLine();
     prompt.ExpectMessage("Delete selected text?", mbYes);
     FViewer.DeleteBtn->click();
-    EXPECT_EQ(ReadFile(name), "\xEF\xBB\xBF" "sent a.html\r\n*** error one\r\nQuill 1.0 upload\r\nsent b.html\r\n");
+    EXPECT_EQ(ReadFile(name),
+              "\xEF\xBB\xBF"
+              "sent a.html\r\n*** error one\r\nQuill 1.0 upload\r\nsent b.html\r\n");
 
     selectFirstLine();
     prompt.ExpectMessage("Delete selected text?", mbYes);
@@ -159,7 +169,8 @@ TEST_F(TextViewerTest, DeletingTheFileClosesTheViewer) {
 
 TEST_F(TextViewerTest, MissingAndUnreadableFiles) {
     QuillTest::Prompt().ExpectMessage("File: \"/nowhere/x.log\" not found!", mbOk);
-    EXPECT_FALSE(FViewer.Execute("T", "/nowhere/x.log", 0, 0, false, 0, {0, 0}, "", "", "", "", "", "", ""));
+    EXPECT_FALSE(
+        FViewer.Execute("T", "/nowhere/x.log", 0, 0, false, 0, {0, 0}, "", "", "", "", "", "", ""));
     const QString folder = QuillTest::MakeDir("a-folder");
     Open(folder);
     EXPECT_EQ(FViewer.Memo->toPlainText(), "*** Error loading file: \"" + folder + "\"");
@@ -202,7 +213,8 @@ TEST_F(TextViewerTest, SearchFindsForwardAndBackwardAndReportsFailure) {
 
 TEST_F(TextViewerTest, PrintsPagesWithHeader) {
     QByteArray text;
-    for (int i = 1; i <= 200; ++i) text += "line " + QByteArray::number(i) + "\r\n";
+    for (int i = 1; i <= 200; ++i)
+        text += "line " + QByteArray::number(i) + "\r\n";
     text += QByteArray(400, 'x') + "\r\n";
     const QString name = WriteFile("long.log", text);
     Open(name);
@@ -214,7 +226,8 @@ TEST_F(TextViewerTest, PrintsPagesWithHeader) {
     FViewer.PrintTo(printer, false);
     const QByteArray bytes = ReadFile(pdf);
     ASSERT_TRUE(bytes.startsWith("%PDF"));
-    const qsizetype pages = bytes.count("/Type /Page\n") + bytes.count("/Type /Page ") + bytes.count("/Type /Page/");
+    const qsizetype pages =
+        bytes.count("/Type /Page\n") + bytes.count("/Type /Page ") + bytes.count("/Type /Page/");
     EXPECT_GE(pages, 3);
     EXPECT_LE(pages, 5);
     FViewer.hide();

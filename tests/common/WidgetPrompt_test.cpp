@@ -18,8 +18,12 @@
 
 namespace {
 
-QRect WorkArea() { return QGuiApplication::primaryScreen()->availableGeometry(); }
-int Scaled(int n) { return qRound(n * QGuiApplication::primaryScreen()->logicalDotsPerInch() / 96.0); }
+QRect WorkArea() {
+    return QGuiApplication::primaryScreen()->availableGeometry();
+}
+int Scaled(int n) {
+    return qRound(n * QGuiApplication::primaryScreen()->logicalDotsPerInch() / 96.0);
+}
 
 QAbstractButton* ButtonOf(QWidget* box, QMessageBox::StandardButton which) {
     return static_cast<QMessageBox*>(box)->button(which);
@@ -48,16 +52,18 @@ TEST(FitOnScreen, KeepsWindowsInsideTheWorkAreaWithScaledMargins) {
     } cases[] = {
         {{1200, 100}, 96, {1280 - 300 - 20, 100}}, // right edge
         {{1200, 100}, 144, {1280 - 300 - 30, 100}},
-        {{-50, 100}, 96, {20, 100}},              // left of the area
+        {{-50, 100}, 96, {20, 100}},             // left of the area
         {{100, 700}, 96, {100, 770 - 200 - 30}}, // below the bottom
-        {{100, -5}, 96, {100, 20}},               // above the top
-        {{100, 100}, 96, {100, 100}},             // fits
+        {{100, -5}, 96, {100, 20}},              // above the top
+        {{100, 100}, 96, {100, 100}},            // fits
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(FitOnWorkArea(c.Pos, QSize(300, 200), work, c.Dpi), c.Expected) << c.Pos.x() << "," << c.Pos.y();
+        EXPECT_EQ(FitOnWorkArea(c.Pos, QSize(300, 200), work, c.Dpi), c.Expected)
+            << c.Pos.x() << "," << c.Pos.y();
     }
     // A work area that does not start at 0 (a second monitor, a panel at the top).
-    EXPECT_EQ(FitOnWorkArea({1900, 10}, QSize(300, 200), QRect(1280, 30, 1920, 1050), 96), QPoint(1900, 50));
+    EXPECT_EQ(FitOnWorkArea({1900, 10}, QSize(300, 200), QRect(1280, 30, 1920, 1050), 96),
+              QPoint(1900, 50));
 }
 
 TEST_F(WidgetPromptTest, ABoxAtTheRightBorderMovesInsideAndStaysOnTop) {
@@ -118,7 +124,8 @@ TEST_F(WidgetPromptTest, ALongCaptionWidensTheBox) {
         InfoDialog(TMsgPos::CenterScreen(), title, "Hi");
         return width;
     };
-    const int captionWidth = QFontMetrics(QApplication::font("QMessageBox")).horizontalAdvance(caption) + 50;
+    const int captionWidth =
+        QFontMetrics(QApplication::font("QMessageBox")).horizontalAdvance(caption) + 50;
     ASSERT_LT(captionWidth, WorkArea().width());
     EXPECT_LT(widthFor("Hi"), captionWidth);
     EXPECT_GE(widthFor(caption), captionWidth);
@@ -136,17 +143,19 @@ TEST_F(WidgetPromptTest, EscapeAnswersCancelOrNo) {
 TEST_F(WidgetPromptTest, ATimedBoxClosesItselfWithOkButTakesAnAnswer) {
     // Nobody answers: the box goes away with OK and does not block meanwhile.
     bool sawNonModal = false;
-    WhenShown([] { return TopLevelNamed("MessageDialog"); },
-              [&](QWidget* box) { sawNonModal = !box->isModal() && !QApplication::activeModalWidget(); });
-    EXPECT_EQ(MessageDialog(TMsgPos::CenterScreen(), "", "Uploading", TMsgKind::Confirmation, mbYes | mbNo | mbOk,
-                            mbNone, 1),
+    WhenShown(
+        [] { return TopLevelNamed("MessageDialog"); },
+        [&](QWidget* box) { sawNonModal = !box->isModal() && !QApplication::activeModalWidget(); });
+    EXPECT_EQ(MessageDialog(TMsgPos::CenterScreen(), "", "Uploading", TMsgKind::Confirmation,
+                            mbYes | mbNo | mbOk, mbNone, 1),
               mbOk);
     EXPECT_TRUE(sawNonModal);
     EXPECT_EQ(TopLevelNamed("MessageDialog"), nullptr);
 
     WhenShown([] { return TopLevelNamed("MessageDialog"); },
               [](QWidget* box) { ButtonOf(box, QMessageBox::No)->click(); });
-    EXPECT_EQ(MessageDialog(TMsgPos::CenterScreen(), "", "Continue?", TMsgKind::Confirmation, mbYes | mbNo, mbNone, 5),
+    EXPECT_EQ(MessageDialog(TMsgPos::CenterScreen(), "", "Continue?", TMsgKind::Confirmation,
+                            mbYes | mbNo, mbNone, 5),
               mbNo);
 }
 
@@ -177,7 +186,8 @@ TEST(ChooseButtonDialog, ReturnsTheButtonIndexTheOptionAndCancel) {
 
 TEST(ChooseButtonDialog, LaysOutRowsOfThreeFromTheRightAndFocusesThePreselection) {
     TSelectDialog dialog;
-    dialog.Setup("Pick", "Which one?", sdNone, "Stop", 0x101, 0, "Again", {"A", "B", "C", "D"}, true);
+    dialog.Setup("Pick", "Which one?", sdNone, "Stop", 0x101, 0, "Again", {"A", "B", "C", "D"},
+                 true);
     ASSERT_EQ(dialog.Buttons.size(), 5);
     EXPECT_EQ(dialog.Buttons.last()->text(), "Stop");
     EXPECT_TRUE(dialog.cbOption->isChecked());
