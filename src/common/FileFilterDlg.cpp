@@ -32,7 +32,11 @@ TFileFilterDialog::TFileFilterDialog(QWidget* parent) : QDialog(parent) {
     FilterListe->horizontalHeader()->setStretchLastSection(true);
     const int rowHeight = std::max(16, fontMetrics().height() + 4);
     FilterListe->verticalHeader()->setDefaultSectionSize(rowHeight);
-    FilterListe->setMinimumHeight(rowHeight * 8);
+    // All rows in view, whatever the font.
+    FilterListe->setMinimumHeight(FilterListe->horizontalHeader()->sizeHint().height() +
+                                  rowHeight * TFileFilterTable::MaxRows +
+                                  2 * FilterListe->frameWidth());
+    FilterListe->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     outer->addWidget(FilterListe, 1);
     connect(FilterListe, &QTableWidget::currentCellChanged, this, [this](int row) {
         if (!FShowing) SelectRow(row + 1);

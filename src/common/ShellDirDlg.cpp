@@ -149,6 +149,15 @@ TShellDirDialog::TShellDirDialog(QWidget* parent) : QDialog(parent) {
     ShellListView->setSortingEnabled(true);
     ShellListView->sortByColumn(0, Qt::AscendingOrder);
     ShellListView->setVisible(false);
+    // The name takes the list's width; size, type and date keep only a sliver.
+    QHeaderView* header = ShellListView->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    const int slivers[] = {12, 15, 17};
+    for (int c = 1; c <= 3; ++c) {
+        header->setSectionResizeMode(c, QHeaderView::Fixed);
+        header->resizeSection(c, slivers[c - 1]);
+    }
     Splitter->setStretchFactor(0, 1);
     Splitter->setStretchFactor(1, 1);
 
@@ -264,7 +273,7 @@ void TShellDirDialog::SaveSettings() {
     s.FileView = cbxFiles->isChecked();
     TUnicodeIniFile file = TUnicodeIniFile::CreateForWrite(ini);
     s.Save(file, section);
-    if (!file.UpdateFile()) ErrorDialog(file.LastError());
+    if (!file.UpdateFile()) ErrorDialog(TMsgText::Raw(QString(), file.LastError()));
 }
 
 QStringList TShellDirDialog::History() const {
@@ -456,27 +465,21 @@ void TShellDirDialog::SetShowFiles(bool show) {
         Splitter->setSizes({FDirWidth, FFileWidth});
         const QString folder = CurrentFolder();
         if (QFileInfo(folder).isDir()) ShellListView->setRootIndex(FFileModel->setRootPath(folder));
-        UpdateFileColumns();
     } else {
         FFileWidth = sizes.value(1, FFileWidth);
         ShellListView->setVisible(false);
+        // The name takes the list's width; size, type and date keep only a sliver.
+        QHeaderView* header = ShellListView->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        const int slivers[] = {12, 15, 17};
+        for (int c = 1; c <= 3; ++c) {
+            header->setSectionResizeMode(c, QHeaderView::Fixed);
+            header->resizeSection(c, slivers[c - 1]);
+        }
         resize(std::max(width() - FFileWidth, minimumSizeHint().width()), height());
     }
     btnOk->setEnabled(QFileInfo(CurrentFolder()).isDir());
-}
-
-void TShellDirDialog::UpdateFileColumns() {
-    if (ShellListView->isHidden()) return;
-    const int w = ShellListView->viewport()->width();
-    ShellListView->setColumnWidth(0, std::max(60, w - 48));
-    ShellListView->setColumnWidth(1, 12);
-    ShellListView->setColumnWidth(2, 15);
-    ShellListView->setColumnWidth(3, 17);
-}
-
-void TShellDirDialog::resizeEvent(QResizeEvent* event) {
-    QDialog::resizeEvent(event);
-    UpdateFileColumns();
 }
 
 void TShellDirDialog::keyPressEvent(QKeyEvent* event) {

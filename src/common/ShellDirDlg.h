@@ -78,7 +78,6 @@ public:
 protected:
     void done(int result) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void SetRootPath(const QString& path, TShellRoot root);
@@ -86,7 +85,6 @@ private:
     void TreeCurrentChanged();
     void ShowFolder(const QString& folder);
     void FieldEdited(const QString& text);
-    void UpdateFileColumns();
     void ApplyFilters();
 
     QFileSystemModel* FTreeModel = nullptr;

@@ -61,7 +61,11 @@ TEST_F(ShellDirDialogTest, SelectFolderShowsTheChooserAndKeepsOneHistoryEntryPer
             TypeFolder(dialog, other);
             EXPECT_TRUE(dialog->btnOk->isEnabled());
             EXPECT_FALSE(dialog->lbFree->text().isEmpty());
-            dialog->btnOk->click();
+            // The first time with the button, then with Enter in the folder field.
+            if (run == 0)
+                dialog->btnOk->click();
+            else
+                QTest::keyClick(dialog->cbxSelectedDir->lineEdit(), Qt::Key_Return);
         });
         QString folder = start;
         ASSERT_TRUE(SelectFolder("Root directory for projects", false, false, folder));
