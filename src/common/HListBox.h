@@ -3,14 +3,14 @@
 #include "common/HistoryList.h"
 
 #include <QComboBox>
-#include <QPointer>
-
 #include <QMenu>
+#include <QPointer>
 
 class QActionGroup;
 
 // Shows the entries of a history list in a QMenu after the menu's own items.
 // Choosing an entry goes back to the list (THistoryList::MenuEntryChosen).
+// Destroy it before its list: it takes its entries out of the menu then.
 class THistoryMenu final : public THistoryMenuTarget {
 public:
     THistoryMenu(THistoryList& list, QMenu* menu);
