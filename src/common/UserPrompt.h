@@ -50,6 +50,12 @@ struct TFileRequest {
     int FilterIndex = 0;  // in/out
     QString DefaultExtension;
     bool AllowCreateFolder = true;
+    // Folder choice only: the caller's default folder (offered by the
+    // chooser's "Go to default folder"), hidden folders, and whether the
+    // chooser offers its file list.
+    QString DefaultFolder;
+    bool ShowHidden = false;
+    bool ShowFilesOption = true;
 };
 
 class TUserPrompt {

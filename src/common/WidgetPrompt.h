@@ -4,14 +4,19 @@
 
 #include <QPoint>
 
+class QScreen;
 class QWidget;
 
-// The program's message boxes and file choosers on the screen.
+// The program's message boxes and file choosers on the screen. Boxes stay on
+// top, open where the request says (kept on the screen), widen to show a long
+// caption, and with a timeout close themselves with OK when nobody answered.
+// Folder requests show the program's folder chooser.
 class TWidgetPrompt final : public TUserPrompt {
 public:
     // `mainWindow` is the window boxes centre on; `mainCaption` the default caption.
     void SetMainWindow(QWidget* mainWindow) { FMainWindow = mainWindow; }
     void SetMainCaption(const QString& caption) { FMainCaption = caption; }
+    QWidget* MainWindow() const { return FMainWindow; }
 
     int Message(const TMessageRequest& request) override;
     QStringList ChooseFiles(TFileRequest& request) override;
@@ -23,8 +28,12 @@ private:
 
 // Window placement helpers.
 namespace Placement {
+// The main window of the installed widget prompt, else the active window.
+QWidget* ProgramMainWindow();
 // Keeps a window of the given size on the work area of the screen nearest to `pos`.
 QPoint FitOnScreen(QPoint pos, int width, int height);
+// The screen whose area is nearest to a point (the primary one when none).
+QScreen* ScreenNearest(QPoint pos);
 QPoint MousePosition(int offset);
 QPoint ControlTopLeft(const QWidget* control, QPoint offset = {});
 QPoint ControlBottomLeft(const QWidget* control, QPoint offset = {});
