@@ -19,10 +19,18 @@
 // ---------------------------------------------------------------------------
 // TMDIAuthoringContext
 
-TEditorBuffer& TMDIAuthoringContext::Buffer() { return FDocument->Buffer(); }
-TFileTypes TMDIAuthoringContext::FileType() const { return FDocument ? FDocument->FileType : ftNone; }
-QString TMDIAuthoringContext::TextPath() const { return FDocument ? FDocument->TextPath : QString(); }
-bool TMDIAuthoringContext::DecComma() const { return FDocument ? FDocument->DecComma : true; }
+TEditorBuffer& TMDIAuthoringContext::Buffer() {
+    return FDocument->Buffer();
+}
+TFileTypes TMDIAuthoringContext::FileType() const {
+    return FDocument ? FDocument->FileType : ftNone;
+}
+QString TMDIAuthoringContext::TextPath() const {
+    return FDocument ? FDocument->TextPath : QString();
+}
+bool TMDIAuthoringContext::DecComma() const {
+    return FDocument ? FDocument->DecComma : true;
+}
 QPoint TMDIAuthoringContext::AtCursor() const {
     return FDocument ? QPoint(FDocument->XAtCursor(), FDocument->YAtCursor()) : QPoint();
 }
@@ -33,9 +41,25 @@ QPoint TMDIAuthoringContext::AtCursor() const {
 
 namespace {
 
-enum TGlyphStyle { gsPlain = 0, gsBold = 1, gsItalic = 2, gsUnderline = 4, gsStrike = 8, gsSmall = 16 };
+enum TGlyphStyle {
+    gsPlain = 0,
+    gsBold = 1,
+    gsItalic = 2,
+    gsUnderline = 4,
+    gsStrike = 8,
+    gsSmall = 16
+};
 
-enum TDrawing { dwNone, dwAlignLeft, dwAlignCenter, dwAlignRight, dwBullets, dwNumbers, dwRule, dwSwatch };
+enum TDrawing {
+    dwNone,
+    dwAlignLeft,
+    dwAlignCenter,
+    dwAlignRight,
+    dwBullets,
+    dwNumbers,
+    dwRule,
+    dwSwatch
+};
 
 struct TIconDef {
     const char* Name;
@@ -122,10 +146,18 @@ QIcon DrawIcon(const TIconDef& d) {
         }
     };
     switch (d.Drawing) {
-    case dwAlignLeft: lines(0); break;
-    case dwAlignCenter: lines(1); break;
-    case dwAlignRight: lines(2); break;
-    case dwRule: p.drawLine(2, S / 2, S - 2, S / 2); break;
+    case dwAlignLeft:
+        lines(0);
+        break;
+    case dwAlignCenter:
+        lines(1);
+        break;
+    case dwAlignRight:
+        lines(2);
+        break;
+    case dwRule:
+        p.drawLine(2, S / 2, S - 2, S / 2);
+        break;
     case dwBullets:
     case dwNumbers:
         for (int i = 0; i < 3; ++i) {
@@ -151,7 +183,8 @@ QIcon DrawIcon(const TIconDef& d) {
         p.setBrush(Qt::NoBrush);
         break;
     }
-    case dwNone: break;
+    case dwNone:
+        break;
     }
     const QString glyph = QString::fromUtf8(d.Glyph);
     if (!glyph.isEmpty()) {
@@ -188,7 +221,9 @@ TToolPages::TToolPages(QWidget* parent) : QTabWidget(parent) {
     tabBar()->installEventFilter(this);
 }
 
-QToolBar* TToolPages::Page(const QString& caption) const { return FPages.value(caption); }
+QToolBar* TToolPages::Page(const QString& caption) const {
+    return FPages.value(caption);
+}
 
 QToolBar* TToolPages::AddPage(const QString& caption, int index) {
     auto* bar = new QToolBar(this);
@@ -235,7 +270,8 @@ TAuthoringActions::TAuthoringActions(QObject* parent, TActiveContext active)
         a->setProperty("handler", QString::fromLatin1(c.Handler));
         a->setIcon(IconFor(c.Name));
         a->setShortcutContext(Qt::WindowShortcut);
-        if (const int key = KeyCodes::QtCombination(c.Key, c.Shift)) a->setShortcut(QKeySequence(key));
+        if (const int key = KeyCodes::QtCombination(c.Key, c.Shift))
+            a->setShortcut(QKeySequence(key));
         const TAuthoringCommand* command = &c;
         connect(a, &QAction::triggered, this, [this, command] { Execute(*command); });
         FActions << a;
@@ -249,7 +285,8 @@ const TAuthoringCommand* TAuthoringActions::Command(const QAction* action) const
 
 std::vector<KeyLayout::TActionKey> TAuthoringActions::DefaultKeys() const {
     std::vector<KeyLayout::TActionKey> keys;
-    for (const TAuthoringCommand& c : AuthoringCommands()) keys.push_back({c.Tag, c.Key, c.Shift});
+    for (const TAuthoringCommand& c : AuthoringCommands())
+        keys.push_back({c.Tag, c.Key, c.Shift});
     return keys;
 }
 
@@ -262,7 +299,8 @@ void TAuthoringActions::ApplyKeyStrokes(const TKeyStrokes& layout) {
 }
 
 void TAuthoringActions::SetEnabled(bool enabled) {
-    for (QAction* a : FActions) a->setEnabled(enabled);
+    for (QAction* a : FActions)
+        a->setEnabled(enabled);
 }
 
 bool TAuthoringActions::Execute(const TAuthoringCommand& command) {
@@ -273,12 +311,15 @@ bool TAuthoringActions::Execute(const TAuthoringCommand& command) {
     return done;
 }
 
-QAction* TAuthoringActions::A(const char* name) const { return FByName.value(QLatin1String(name)); }
+QAction* TAuthoringActions::A(const char* name) const {
+    return FByName.value(QLatin1String(name));
+}
 
 TToolPages* TAuthoringActions::CreateToolPages(QWidget* parent) {
     auto* pages = new TToolPages(parent);
     auto add = [this](QToolBar* bar, std::initializer_list<const char*> names) {
-        for (const char* n : names) bar->addAction(A(n));
+        for (const char* n : names)
+            bar->addAction(A(n));
     };
     // A drop-down button shows its hint; its menu holds the actions.
     auto dropDown = [pages](QToolBar* bar, const char* hint, const char* name) {
@@ -295,46 +336,55 @@ TToolPages* TAuthoringActions::CreateToolPages(QWidget* parent) {
     };
 
     QToolBar* global = pages->AddPage(QStringLiteral(N_("Global")));
-    add(global, {"ActionHorLine", "ActionFixSpace", "ActionComment", "ActionDiv", "ActionQuote", "ActionSection",
-                 "ActionSpan", "ActionNewline"});
+    add(global, {"ActionHorLine", "ActionFixSpace", "ActionComment", "ActionDiv", "ActionQuote",
+                 "ActionSection", "ActionSpan", "ActionNewline"});
     QMenu* structure = dropDown(global, N_("Html structure"), "HtmlStructure");
-    for (const char* n : {"ActionHead", "ActionTitle", "ActionBody", "ActionBgColor", "ActionBgImg"})
+    for (const char* n :
+         {"ActionHead", "ActionTitle", "ActionBody", "ActionBgColor", "ActionBgImg"})
         structure->addAction(A(n));
     QMenu* wrap = structure->addMenu(Tr("&Wrap lines"));
-    for (const char* n : {"ActionNewline", "ActionClear", "ActionNoBreak", "ActionSoftHyphen"}) wrap->addAction(A(n));
+    for (const char* n : {"ActionNewline", "ActionClear", "ActionNoBreak", "ActionSoftHyphen"})
+        wrap->addAction(A(n));
 
     QToolBar* fonts = pages->AddPage(QStringLiteral(N_("Fonts")));
     QMenu* headers = dropDown(fonts, N_("Headers"), "Headers");
-    for (const char* n : {"ActionHd1", "ActionHd2", "ActionHd3", "ActionHd4", "ActionHd5", "ActionHd6"})
+    for (const char* n :
+         {"ActionHd1", "ActionHd2", "ActionHd3", "ActionHd4", "ActionHd5", "ActionHd6"})
         headers->addAction(A(n));
-    add(fonts, {"ActionTextAlignLeft", "ActionTextAlignCenter", "ActionTextAlignRight", "ActionBig", "ActionSmall",
-                "ActionBold", "ActionItalic", "ActionULine", "ActionPre", "ActionTeletype", "ActionStrike",
-                "ActionSup", "ActionSub", "ActionStrong", "ActionEmp", "ActionFontColor"});
+    add(fonts,
+        {"ActionTextAlignLeft", "ActionTextAlignCenter", "ActionTextAlignRight", "ActionBig",
+         "ActionSmall", "ActionBold", "ActionItalic", "ActionULine", "ActionPre", "ActionTeletype",
+         "ActionStrike", "ActionSup", "ActionSub", "ActionStrong", "ActionEmp", "ActionFontColor"});
 
     QToolBar* lists = pages->AddPage(QStringLiteral(N_("Lists")));
     add(lists, {"ActionUList", "ActionNList", "ActionListItem", "ActionGlosDef", "ActionGlosTitle",
                 "ActionGlosItem"});
     QMenu* props = dropDown(lists, N_("List properties"), "ListProperties");
-    for (const char* n : {"ActionListDisc", "ActionListSquare", "ActionListCircle"}) props->addAction(A(n));
+    for (const char* n : {"ActionListDisc", "ActionListSquare", "ActionListCircle"})
+        props->addAction(A(n));
     props->addSeparator();
-    for (const char* n : {"ActionUAlpha", "ActionLAlpha", "ActionRUNum", "ActionRLNum", "ActionListStart"})
+    for (const char* n :
+         {"ActionUAlpha", "ActionLAlpha", "ActionRUNum", "ActionRLNum", "ActionListStart"})
         props->addAction(A(n));
     add(lists, {"ActionDetails", "ActionSummary"});
 
     QToolBar* attributes = pages->AddPage(QStringLiteral(N_("Attributes")));
     QMenu* body = dropDown(attributes, N_("Body colors"), "BodyColors");
-    for (const char* n : {"ActionBgColor", "ActionTextColor", "ActionLinkColor", "ActionVisitColor", "ActionActColor"})
+    for (const char* n : {"ActionBgColor", "ActionTextColor", "ActionLinkColor", "ActionVisitColor",
+                          "ActionActColor"})
         body->addAction(A(n));
     QMenu* align = dropDown(attributes, N_("Alignments"), "Alignments");
     QMenu* hor = align->addMenu(Tr("&Hor. alignment"));
-    for (const char* n : {"ActionAlignLeft", "ActionAlignCenter", "ActionAlignRight", "ActionAlignJust",
-                          "ActionAlignChar"})
+    for (const char* n : {"ActionAlignLeft", "ActionAlignCenter", "ActionAlignRight",
+                          "ActionAlignJust", "ActionAlignChar"})
         hor->addAction(A(n));
     QMenu* vert = align->addMenu(Tr("&Vert. alignment"));
-    for (const char* n : {"ActionAlignTop", "ActionAlignMiddle", "ActionAlignBottom", "ActionAlignBase"})
+    for (const char* n :
+         {"ActionAlignTop", "ActionAlignMiddle", "ActionAlignBottom", "ActionAlignBase"})
         vert->addAction(A(n));
     QMenu* size = dropDown(attributes, N_("Size"), "Size");
-    for (const char* n : {"ActionWidth", "ActionHeight"}) size->addAction(A(n));
+    for (const char* n : {"ActionWidth", "ActionHeight"})
+        size->addAction(A(n));
 
     QToolBar* other = pages->AddPage(QStringLiteral(N_("Other")));
     add(other, {"ActionColor"});
@@ -357,32 +407,61 @@ void TAuthoringActions::FillCodesMenu(QMenu* menu, const QString& prefix) {
     };
     auto add = [this](QMenu* m, std::initializer_list<const char*> names) {
         for (const char* n : names) {
-            if (*n) m->addAction(A(n));
-            else m->addSeparator();
+            if (*n)
+                m->addAction(A(n));
+            else
+                m->addSeparator();
         }
     };
     QMenu* global = sub(menu, N_("&Global"), "Global");
-    add(global, {"ActionHead", "ActionTitle", "ActionBody", "", "ActionSection", "ActionDiv", "ActionSpan",
-                 "ActionQuote", "ActionHorLine", "ActionFixSpace", "ActionComment", "", "ActionNewline",
-                 "ActionClear", "ActionNoBreak", "ActionSoftHyphen", "", "ActionBgColor", "ActionTextColor",
-                 "ActionLinkColor", "ActionVisitColor", "ActionActColor", "ActionBgImg", "", "ActionWidth",
-                 "ActionHeight", "", "ActionColor"});
+    add(global, {"ActionHead",
+                 "ActionTitle",
+                 "ActionBody",
+                 "",
+                 "ActionSection",
+                 "ActionDiv",
+                 "ActionSpan",
+                 "ActionQuote",
+                 "ActionHorLine",
+                 "ActionFixSpace",
+                 "ActionComment",
+                 "",
+                 "ActionNewline",
+                 "ActionClear",
+                 "ActionNoBreak",
+                 "ActionSoftHyphen",
+                 "",
+                 "ActionBgColor",
+                 "ActionTextColor",
+                 "ActionLinkColor",
+                 "ActionVisitColor",
+                 "ActionActColor",
+                 "ActionBgImg",
+                 "",
+                 "ActionWidth",
+                 "ActionHeight",
+                 "",
+                 "ActionColor"});
     QMenu* font = sub(menu, N_("&Font"), "Font");
     add(sub(font, N_("&Headers"), "Headers"),
         {"ActionHd1", "ActionHd2", "ActionHd3", "ActionHd4", "ActionHd5", "ActionHd6"});
-    add(font, {"ActionTextAlignLeft", "ActionTextAlignCenter", "ActionTextAlignRight", "", "ActionBig",
-               "ActionSmall", "ActionBold", "ActionItalic", "ActionULine", "ActionPre", "ActionTeletype",
-               "ActionStrike", "ActionSup", "ActionSub", "ActionStrong", "ActionEmp", "", "ActionFontColor"});
+    add(font, {"ActionTextAlignLeft", "ActionTextAlignCenter", "ActionTextAlignRight", "",
+               "ActionBig", "ActionSmall", "ActionBold", "ActionItalic", "ActionULine", "ActionPre",
+               "ActionTeletype", "ActionStrike", "ActionSup", "ActionSub", "ActionStrong",
+               "ActionEmp", "", "ActionFontColor"});
     QMenu* lists = sub(menu, N_("&Lists"), "Lists");
     add(lists, {"ActionUList", "ActionNList", "ActionListItem"});
-    add(sub(lists, N_("Gl&ossaries"), "Glossaries"), {"ActionGlosDef", "ActionGlosTitle", "ActionGlosItem"});
-    add(sub(lists, N_("&Types"), "Types"), {"ActionListDisc", "ActionListSquare", "ActionListCircle"});
+    add(sub(lists, N_("Gl&ossaries"), "Glossaries"),
+        {"ActionGlosDef", "ActionGlosTitle", "ActionGlosItem"});
+    add(sub(lists, N_("&Types"), "Types"),
+        {"ActionListDisc", "ActionListSquare", "ActionListCircle"});
     add(sub(lists, N_("N&umbering"), "Numbering"),
         {"ActionUAlpha", "ActionLAlpha", "ActionRUNum", "ActionRLNum", "", "ActionListStart"});
     add(lists, {"", "ActionDetails", "ActionSummary"});
     QMenu* align = sub(menu, N_("Ali&gnment"), "Alignment");
     add(sub(align, N_("&horizontal"), "Horizontal"),
-        {"ActionAlignLeft", "ActionAlignCenter", "ActionAlignRight", "ActionAlignJust", "ActionAlignChar"});
+        {"ActionAlignLeft", "ActionAlignCenter", "ActionAlignRight", "ActionAlignJust",
+         "ActionAlignChar"});
     add(sub(align, N_("&vertical"), "Vertical"),
         {"ActionAlignTop", "ActionAlignMiddle", "ActionAlignBottom", "ActionAlignBase"});
 }
@@ -404,16 +483,16 @@ QMenu* TAuthoringActions::CreateInsertCodeMenu(QWidget* parent) {
 // ---------------------------------------------------------------------------
 // View settings
 
-void ApplyTypeSettings(TMDIForm* document, const THighlighterScheme* scheme, const TSynEditProperties& props,
-                       const TSynGutterProperties& gutter) {
+void ApplyTypeSettings(TMDIForm* document, const THighlighterScheme* scheme,
+                       const TSynEditProperties& props, const TSynGutterProperties& gutter) {
     document->SetProperties(scheme, props, gutter);
     document->SetNewFont(props.Font);
     document->SetBackground(props.BgColor);
 }
 
-bool ApplyViewSettings(TFileTypes type, const THighlighterScheme* scheme, const TSynEditProperties& props,
-                       const TSynGutterProperties& gutter, const QString& schemeFile,
-                       const QList<TMDIForm*>& documents) {
+bool ApplyViewSettings(TFileTypes type, const THighlighterScheme* scheme,
+                       const TSynEditProperties& props, const TSynGutterProperties& gutter,
+                       const QString& schemeFile, const QList<TMDIForm*>& documents) {
     bool saved = true;
     THighlighterKind kind;
     if (scheme && HighlighterOfType(type, kind) && !schemeFile.isEmpty()) {
@@ -428,8 +507,9 @@ bool ApplyViewSettings(TFileTypes type, const THighlighterScheme* scheme, const 
     return saved;
 }
 
-bool ExecuteViewSettings(QWidget* parent, TFileTypes type, THighlighterScheme* scheme, TSynEditProperties& props,
-                         TSynGutterProperties& gutter, TCustomColors& customColors, const QString& schemeFile,
+bool ExecuteViewSettings(QWidget* parent, TFileTypes type, THighlighterScheme* scheme,
+                         TSynEditProperties& props, TSynGutterProperties& gutter,
+                         TCustomColors& customColors, const QString& schemeFile,
                          const QList<TMDIForm*>& documents) {
     THtmlOptionsDialog dialog(parent);
     THighlighterKind kind;

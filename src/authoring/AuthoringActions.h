@@ -7,15 +7,17 @@
 // them on the active document):
 //
 //   1. Once, in the constructor:
-//        FAuthoringContext = std::make_unique<TMDIAuthoringContext>(Settings.CustomColors, FAuthoringPrompts);
-//        FAuthoring = new TAuthoringActions(this, [this]() -> TAuthoringContext* {
+//        FAuthoringContext = std::make_unique<TMDIAuthoringContext>(Settings.CustomColors,
+//        FAuthoringPrompts); FAuthoring = new TAuthoringActions(this, [this]() ->
+//        TAuthoringContext* {
 //            TMDIForm* doc = ActiveMDI();
 //            if (!doc) return nullptr;
 //            FAuthoringContext->SetDocument(doc);
 //            return FAuthoringContext.get();
 //        });
 //        addActions(FAuthoring->Actions());          // shortcuts work in the whole window
-//        connect(FAuthoring, &TAuthoringActions::CommandExecuted, this, [this] { ShowStatus(false); });
+//        connect(FAuthoring, &TAuthoringActions::CommandExecuted, this, [this] { ShowStatus(false);
+//        });
 //      `FAuthoringPrompts` is a TWidgetAuthoringPrompts(this) member.
 //   2. Keyboard layout: append FAuthoring->DefaultKeys() to the main window's
 //      own action keys before KeyLayout::Default(...); after building or
@@ -147,18 +149,19 @@ private:
 
 // Makes a document show a type's settings: highlighter colours, options,
 // gutter, font and background.
-void ApplyTypeSettings(TMDIForm* document, const THighlighterScheme* scheme, const TSynEditProperties& props,
-                       const TSynGutterProperties& gutter);
+void ApplyTypeSettings(TMDIForm* document, const THighlighterScheme* scheme,
+                       const TSynEditProperties& props, const TSynGutterProperties& gutter);
 
 // The "&View .." command: the preference dialog for a document type. On OK
 // the type's colour scheme is saved to `schemeFile` (when the type has a
 // highlighter) and every document of the type in `documents` takes the new
 // settings. False when cancelled.
-bool ExecuteViewSettings(QWidget* parent, TFileTypes type, THighlighterScheme* scheme, TSynEditProperties& props,
-                         TSynGutterProperties& gutter, TCustomColors& customColors, const QString& schemeFile,
+bool ExecuteViewSettings(QWidget* parent, TFileTypes type, THighlighterScheme* scheme,
+                         TSynEditProperties& props, TSynGutterProperties& gutter,
+                         TCustomColors& customColors, const QString& schemeFile,
                          const QList<TMDIForm*>& documents);
 // The part after OK, apart for tests: false when the scheme file could not
 // be written (the error has been shown; the documents are updated anyway).
-bool ApplyViewSettings(TFileTypes type, const THighlighterScheme* scheme, const TSynEditProperties& props,
-                       const TSynGutterProperties& gutter, const QString& schemeFile,
-                       const QList<TMDIForm*>& documents);
+bool ApplyViewSettings(TFileTypes type, const THighlighterScheme* scheme,
+                       const TSynEditProperties& props, const TSynGutterProperties& gutter,
+                       const QString& schemeFile, const QList<TMDIForm*>& documents);

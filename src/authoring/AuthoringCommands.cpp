@@ -14,14 +14,18 @@ bool CommentCommand(TTagEngine& engine, TAuthoringContext& context) {
     const bool html = context.FileType() == ftHtml;
     if (context.Buffer().SelAvail()) {
         // The HTML closing marker has no blank of its own: the selection ends the text.
-        if (html) engine.InsertTagPair(QStringLiteral("<!-- "), QStringLiteral("-->"), true);
-        else engine.InsertTagPair(QStringLiteral("/* "), QStringLiteral(" */"), true);
+        if (html)
+            engine.InsertTagPair(QStringLiteral("<!-- "), QStringLiteral("-->"), true);
+        else
+            engine.InsertTagPair(QStringLiteral("/* "), QStringLiteral(" */"), true);
         return true;
     }
     QString text;
     if (!engine.AskTexts(Tr("Insert comment"), Tr("Text:"), text)) return false;
-    if (html) engine.InsertText(QStringLiteral("<!-- ") + text + QStringLiteral(" -->"), -4);
-    else engine.InsertText(QStringLiteral("/* ") + text + QStringLiteral(" */"), -3);
+    if (html)
+        engine.InsertText(QStringLiteral("<!-- ") + text + QStringLiteral(" -->"), -4);
+    else
+        engine.InsertText(QStringLiteral("/* ") + text + QStringLiteral(" */"), -3);
     return true;
 }
 
@@ -30,13 +34,16 @@ bool CommentCommand(TTagEngine& engine, TAuthoringContext& context) {
 bool ColorValueCommand(TTagEngine& engine) {
     TEditorBuffer& b = engine.Buffer();
     TTagEngine::TWordRange word = engine.WordAtCaret();
-    const QString digits = word.Empty() ? QString() : b.LineText(word.Line).mid(word.Begin - 1, word.End - word.Begin);
+    const QString digits =
+        word.Empty() ? QString() : b.LineText(word.Line).mid(word.Begin - 1, word.End - word.Begin);
     TColorInt color = HexToColor(digits);
     if (!engine.PickColor(Tr("Select color"), color)) return false;
     TUndoBlock undo(b);
     word = engine.WordAtCaret();
-    if (!word.Empty()) b.SetSelection(TBufferCoord{word.Begin, word.Line}, TBufferCoord{word.End, word.Line});
-    else b.SetCaretXY(b.CaretXY());
+    if (!word.Empty())
+        b.SetSelection(TBufferCoord{word.Begin, word.Line}, TBufferCoord{word.End, word.Line});
+    else
+        b.SetCaretXY(b.CaretXY());
     b.SetSelText(ColorToHex(color));
     return true;
 }
@@ -48,12 +55,14 @@ QString LinkToFile(const QString& file, const QString& folder) {
     return QDir(folder).relativeFilePath(file);
 }
 
-bool BackgroundImageCommand(TTagEngine& engine, TAuthoringContext& context, const TAuthoringCommand& command) {
+bool BackgroundImageCommand(TTagEngine& engine, TAuthoringContext& context,
+                            const TAuthoringCommand& command) {
     TFileRequest request;
     request.Mode = TFileRequest::Open;
     request.Title = Tr("Background image");
     request.Folder = context.TextPath();
-    request.Filters = {QStringLiteral("GIF (*.gif)"), QStringLiteral("JPEG (*.jpg)"), QStringLiteral("PNG (*.png)")};
+    request.Filters = {QStringLiteral("GIF (*.gif)"), QStringLiteral("JPEG (*.jpg)"),
+                       QStringLiteral("PNG (*.png)")};
     const QStringList chosen = Prompt().ChooseFiles(request);
     if (chosen.isEmpty()) return false;
     const QString link = LinkToFile(chosen.first(), context.TextPath());
@@ -83,7 +92,8 @@ bool ExecuteAuthoringCommand(const TAuthoringCommand& c, TAuthoringContext& cont
         return true;
     }
     case ikNumber:
-        return engine.InsertNumericAttribute(Tr(c.Prompt), open, c.AttrType, QString::fromUtf8(c.DefaultValue));
+        return engine.InsertNumericAttribute(Tr(c.Prompt), open, c.AttrType,
+                                             QString::fromUtf8(c.DefaultValue));
     case ikBodyColor: {
         // The dialog is titled with the command's own caption unless the row names a title.
         TColorInt color = c.DefaultColor;

@@ -42,17 +42,20 @@ public:
     // "100%", "1.0em") and goes out as the chosen value, empty for "no value".
     virtual bool AskValue(const QString& prompt, QString& value, TAttrType type) = 0;
     // Two integers, each 1 .. 1000.
-    virtual bool AskTwoNumbers(const QString& title, const QString& label1, int& value1, const QString& label2,
-                               int& value2, TPromptPos pos) = 0;
+    virtual bool AskTwoNumbers(const QString& title, const QString& label1, int& value1,
+                               const QString& label2, int& value2, TPromptPos pos) = 0;
     // One item of a list (the first is preselected).
-    virtual bool ChooseValue(const QString& prompt, const QStringList& items, QString& chosen, TPromptPos pos) = 0;
+    virtual bool ChooseValue(const QString& prompt, const QStringList& items, QString& chosen,
+                             TPromptPos pos) = 0;
     // One line of text with an optional history (most recent first, at most 15).
-    virtual bool AskText(const QString& title, const QString& label, QString& text, QStringList* history) = 0;
+    virtual bool AskText(const QString& title, const QString& label, QString& text,
+                         QStringList* history) = 0;
     // One text, or two side by side when `label2` is not empty.
-    virtual bool AskTexts(const QString& title, const QString& label1, QString& text1, const QString& label2,
-                          QString& text2) = 0;
+    virtual bool AskTexts(const QString& title, const QString& label1, QString& text1,
+                          const QString& label2, QString& text2) = 0;
     // The colour selection dialog; `color` becomes clNone for "no color".
-    virtual bool PickColor(const QString& caption, TColorInt& color, TCustomColors& customColors) = 0;
+    virtual bool PickColor(const QString& caption, TColorInt& color,
+                           TCustomColors& customColors) = 0;
 };
 
 // The document a command works on.
@@ -76,8 +79,8 @@ public:
 // A context made of plain values (tests, and callers that have the pieces at hand).
 class TPlainAuthoringContext final : public TAuthoringContext {
 public:
-    TPlainAuthoringContext(TEditorBuffer& buffer, TAuthoringPrompts& prompts, TCustomColors& customColors,
-                           TFileTypes fileType = ftHtml)
+    TPlainAuthoringContext(TEditorBuffer& buffer, TAuthoringPrompts& prompts,
+                           TCustomColors& customColors, TFileTypes fileType = ftHtml)
         : FBuffer(buffer), FPrompts(prompts), FCustomColors(customColors), FFileType(fileType) {}
 
     TEditorBuffer& Buffer() override { return FBuffer; }

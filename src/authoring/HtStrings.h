@@ -33,11 +33,11 @@ struct TAuthoringCommand {
     uint16_t Key;         // default key: virtual-key code (0: none)
     uint16_t Shift;       // its modifiers: 1 Shift, 2 Alt, 4 Ctrl
     TInsertKind Kind;
-    const char* Open;     // inserted text, opening text or format with "%s"
-    const char* Close;    // closing text of a pair
-    int CaretShift;       // for ikText
-    const char* Prompt;   // translatable prompt or dialog title (ikNumber, ikBodyColor)
-    TAttrType AttrType;   // for ikNumber
+    const char* Open;         // inserted text, opening text or format with "%s"
+    const char* Close;        // closing text of a pair
+    int CaretShift;           // for ikText
+    const char* Prompt;       // translatable prompt or dialog title (ikNumber, ikBodyColor)
+    TAttrType AttrType;       // for ikNumber
     const char* DefaultValue; // for ikNumber
     TColorInt DefaultColor;   // for ikBodyColor
 };

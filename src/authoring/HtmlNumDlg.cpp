@@ -85,7 +85,8 @@ void THtmlNumDialog::Finish(bool noValue) {
     accept();
 }
 
-bool THtmlNumDialog::Execute(const QString& prompt, QString& value, TAttrType type, TPromptPos pos) {
+bool THtmlNumDialog::Execute(const QString& prompt, QString& value, TAttrType type,
+                             TPromptPos pos) {
     Setup(prompt, value, type);
     PlaceDialog(this, pos);
     if (exec() != QDialog::Accepted) return false;

@@ -17,7 +17,8 @@ public:
     explicit THtmlNumDialog(QWidget* parent = nullptr);
 
     // Shows the dialog for a default value; on OK `value` is the result.
-    bool Execute(const QString& prompt, QString& value, TAttrType type, TPromptPos pos = TPromptPos::Mouse());
+    bool Execute(const QString& prompt, QString& value, TAttrType type,
+                 TPromptPos pos = TPromptPos::Mouse());
 
     // The steps of Execute, apart for tests.
     void Setup(const QString& prompt, const QString& value, TAttrType type);

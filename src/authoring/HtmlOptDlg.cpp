@@ -53,21 +53,30 @@ QCheckBox* Check(QWidget* parent, const QString& caption, const char* name) {
 }
 
 void SetBit(uint32_t& options, uint32_t bit, bool on) {
-    if (on) options |= bit;
-    else options &= ~bit;
+    if (on)
+        options |= bit;
+    else
+        options &= ~bit;
 }
 
 } // namespace
 
 QString THtmlOptionsDialog::CaptionOf(TFileTypes type) {
     switch (type) {
-    case ftHtml: return Tr("Settings for HTML documents");
-    case ftCss: return Tr("Settings for CSS files");
-    case ftJs: return Tr("Settings for Javascript");
-    case ftPhp: return Tr("Settings for PHP files");
-    case ftVbs: return Tr("Settings for Visual Basic scripts");
-    case ftPerl: return Tr("Settings for Perl scripts");
-    default: return Tr("Settings for text documents");
+    case ftHtml:
+        return Tr("Settings for HTML documents");
+    case ftCss:
+        return Tr("Settings for CSS files");
+    case ftJs:
+        return Tr("Settings for Javascript");
+    case ftPhp:
+        return Tr("Settings for PHP files");
+    case ftVbs:
+        return Tr("Settings for Visual Basic scripts");
+    case ftPerl:
+        return Tr("Settings for Perl scripts");
+    default:
+        return Tr("Settings for text documents");
     }
 }
 
@@ -93,7 +102,8 @@ THtmlOptionsDialog::THtmlOptionsDialog(QWidget* parent) : QDialog(parent) {
     FPreview->setObjectName(QStringLiteral("lbTokenPreview"));
     FPreview->setAlignment(Qt::AlignCenter);
     FPreview->setFrameShape(QFrame::Box);
-    FPreview->setMinimumHeight(40);
+    FPreview->setFixedHeight(44);
+    FPreview->setTextFormat(Qt::PlainText); // token names hold tags
     FPreview->setAutoFillBackground(true);
     FForeground = new QPushButton(Tr("Foreground"), FHighlightGroup);
     FBackground = new QPushButton(Tr("Background"), FHighlightGroup);
@@ -104,7 +114,8 @@ THtmlOptionsDialog::THtmlOptionsDialog(QWidget* parent) : QDialog(parent) {
         auto* g = new QGridLayout(FHighlightGroup);
         g->addWidget(FUseHighlighting, 0, 0, 1, 2);
         g->addWidget(FTypes, 1, 0, 1, 2);
-        g->addWidget(FTokens, 2, 0, 6, 1);
+        g->addWidget(FTokens, 2, 0, 7, 1);
+        g->setRowStretch(8, 1);
         g->addWidget(FPreview, 2, 1);
         g->addWidget(FForeground, 3, 1);
         g->addWidget(FBackground, 4, 1);
@@ -156,7 +167,8 @@ THtmlOptionsDialog::THtmlOptionsDialog(QWidget* parent) : QDialog(parent) {
     FKeepCaretX = Check(other, Tr("Keep cursor position"), "cbKeepCaretX");
     {
         auto* l = new QVBoxLayout(other);
-        for (QCheckBox* b : {FAutoIndent, FSpecialChars, FAltColumns, FPastEol, FKeepCaretX}) l->addWidget(b);
+        for (QCheckBox* b : {FAutoIndent, FSpecialChars, FAltColumns, FPastEol, FKeepCaretX})
+            l->addWidget(b);
     }
 
     FFontButton = new QPushButton(Tr("Font"), this);
@@ -201,19 +213,28 @@ THtmlOptionsDialog::THtmlOptionsDialog(QWidget* parent) : QDialog(parent) {
 QCheckBox* THtmlOptionsDialog::OptionBox(uint32_t bit) const {
     using namespace EditorOption;
     switch (bit) {
-    case SmartTabs: return FSmartTabs;
-    case TabsToSpaces: return FTabsToSpaces;
-    case AutoIndent: return FAutoIndent;
-    case ShowSpecialChars: return FSpecialChars;
-    case AltSetsColumnMode: return FAltColumns;
-    case ScrollPastEol: return FPastEol;
-    case KeepCaretX: return FKeepCaretX;
-    default: return nullptr;
+    case SmartTabs:
+        return FSmartTabs;
+    case TabsToSpaces:
+        return FTabsToSpaces;
+    case AutoIndent:
+        return FAutoIndent;
+    case ShowSpecialChars:
+        return FSpecialChars;
+    case AltSetsColumnMode:
+        return FAltColumns;
+    case ScrollPastEol:
+        return FPastEol;
+    case KeepCaretX:
+        return FKeepCaretX;
+    default:
+        return nullptr;
     }
 }
 
 void THtmlOptionsDialog::Setup(const THighlighterScheme* scheme, const TSynEditProperties& props,
-                               const TSynGutterProperties& gutter, const TCustomColors& customColors) {
+                               const TSynGutterProperties& gutter,
+                               const TCustomColors& customColors) {
     FLoading = true;
     FProps = props;
     FCustom = customColors;
@@ -226,11 +247,12 @@ void THtmlOptionsDialog::Setup(const THighlighterScheme* scheme, const TSynEditP
     FTypes->setText(props.Types);
     FTokens->clear();
     if (FHasScheme)
-        for (const TTokenType& t : TokenTypes(FScheme.Kind)) FTokens->addItem(Tr(t.Caption));
+        for (const TTokenType& t : TokenTypes(FScheme.Kind))
+            FTokens->addItem(Tr(t.Caption));
 
     using namespace EditorOption;
-    for (uint32_t bit : {SmartTabs, TabsToSpaces, AutoIndent, ShowSpecialChars, AltSetsColumnMode, ScrollPastEol,
-                         KeepCaretX})
+    for (uint32_t bit : {SmartTabs, TabsToSpaces, AutoIndent, ShowSpecialChars, AltSetsColumnMode,
+                         ScrollPastEol, KeepCaretX})
         OptionBox(bit)->setChecked(props.Options & bit);
     FTabWidth->SetValue(props.TabWidth);
     FRightEdge->SetValue(props.RightEdge);
@@ -240,19 +262,22 @@ void THtmlOptionsDialog::Setup(const THighlighterScheme* scheme, const TSynEditP
     FDigits->SetValue(gutter.DigitCount);
     FLoading = false;
 
-    if (FTokens->count() > 0) FTokens->setCurrentRow(0);
-    else TokenSelected(-1);
+    if (FTokens->count() > 0)
+        FTokens->setCurrentRow(0);
+    else
+        TokenSelected(-1);
     UpdateEnabling();
     UpdateBackgroundButton();
 }
 
-void THtmlOptionsDialog::Store(THighlighterScheme* scheme, TSynEditProperties& props, TSynGutterProperties& gutter,
-                               TCustomColors& customColors) {
+void THtmlOptionsDialog::Store(THighlighterScheme* scheme, TSynEditProperties& props,
+                               TSynGutterProperties& gutter, TCustomColors& customColors) {
     using namespace EditorOption;
     TSynEditProperties p = FProps;
     if (FHasScheme) p.Highlight = FUseHighlighting->isChecked();
     p.Types = NormalizeExtensionList(FTypes->text());
-    for (uint32_t bit : {SmartTabs, TabsToSpaces, AutoIndent, ShowSpecialChars, AltSetsColumnMode, ScrollPastEol})
+    for (uint32_t bit :
+         {SmartTabs, TabsToSpaces, AutoIndent, ShowSpecialChars, AltSetsColumnMode, ScrollPastEol})
         SetBit(p.Options, bit, OptionBox(bit)->isChecked());
     // Keeping the caret's column only means something while it cannot pass the line end.
     if (!FPastEol->isChecked()) SetBit(p.Options, KeepCaretX, FKeepCaretX->isChecked());
@@ -267,11 +292,14 @@ void THtmlOptionsDialog::Store(THighlighterScheme* scheme, TSynEditProperties& p
     customColors = FCustom;
 }
 
-void THtmlOptionsDialog::UpdateEnabling() { FKeepCaretX->setEnabled(!FPastEol->isChecked()); }
+void THtmlOptionsDialog::UpdateEnabling() {
+    FKeepCaretX->setEnabled(!FPastEol->isChecked());
+}
 
 void THtmlOptionsDialog::TokenSelected(int row) {
     const bool valid = FHasScheme && row >= 0 && row < static_cast<int>(FScheme.Tokens.size());
-    for (QWidget* w : std::initializer_list<QWidget*>{FForeground, FBackground, FBold, FItalic, FUnderline})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{FForeground, FBackground, FBold, FItalic, FUnderline})
         w->setEnabled(valid);
     if (valid) {
         const TTokenStyle& t = FScheme.Tokens[static_cast<size_t>(row)];
@@ -286,9 +314,11 @@ void THtmlOptionsDialog::TokenSelected(int row) {
 
 void THtmlOptionsDialog::TokenStyleChanged() {
     const int row = FTokens->currentRow();
-    if (FLoading || !FHasScheme || row < 0 || row >= static_cast<int>(FScheme.Tokens.size())) return;
-    FScheme.Tokens[static_cast<size_t>(row)].Style =
-        (FBold->isChecked() ? 1 : 0) | (FItalic->isChecked() ? 2 : 0) | (FUnderline->isChecked() ? 4 : 0);
+    if (FLoading || !FHasScheme || row < 0 || row >= static_cast<int>(FScheme.Tokens.size()))
+        return;
+    FScheme.Tokens[static_cast<size_t>(row)].Style = (FBold->isChecked() ? 1 : 0) |
+                                                     (FItalic->isChecked() ? 2 : 0) |
+                                                     (FUnderline->isChecked() ? 4 : 0);
     UpdatePreview();
 }
 
@@ -315,8 +345,10 @@ void THtmlOptionsDialog::ChooseTokenColor(bool foreground) {
     const QString title = foreground ? Tr("Syntax highlighting: foreground color")
                                      : Tr("Syntax highlighting: background color");
     if (!dialog.Execute(TPromptPos::Mouse(), title, FCustom, c)) return;
-    if (foreground) SetTokenForeground(c);
-    else SetTokenBackground(c);
+    if (foreground)
+        SetTokenForeground(c);
+    else
+        SetTokenBackground(c);
 }
 
 void THtmlOptionsDialog::UpdatePreview() {
@@ -356,7 +388,9 @@ void THtmlOptionsDialog::ChooseFont() {
     TFontSettings font = FProps.Font;
     // The editor's text colour is the system's; the dialog's colour is not kept.
     TColorInt color = Lexers::FromQColor(palette().color(QPalette::WindowText));
-    if (!dialog.Execute(TPromptPos::Mouse(), true, FCustom, Tr("The quick brown fox jumps ..."), font, color)) return;
+    if (!dialog.Execute(TPromptPos::Mouse(), true, FCustom, Tr("The quick brown fox jumps ..."),
+                        font, color))
+        return;
     FProps.Font = font;
     UpdatePreview();
 }

@@ -23,12 +23,12 @@ public:
     explicit THtmlOptionsDialog(QWidget* parent = nullptr);
 
     // `scheme` may be null (text documents have no highlighter).
-    bool Execute(THighlighterScheme* scheme, TSynEditProperties& props, TSynGutterProperties& gutter,
-                 TCustomColors& customColors);
+    bool Execute(THighlighterScheme* scheme, TSynEditProperties& props,
+                 TSynGutterProperties& gutter, TCustomColors& customColors);
 
     // The steps of Execute, apart for tests and screenshots.
-    void Setup(const THighlighterScheme* scheme, const TSynEditProperties& props, const TSynGutterProperties& gutter,
-               const TCustomColors& customColors);
+    void Setup(const THighlighterScheme* scheme, const TSynEditProperties& props,
+               const TSynGutterProperties& gutter, const TCustomColors& customColors);
     void Store(THighlighterScheme* scheme, TSynEditProperties& props, TSynGutterProperties& gutter,
                TCustomColors& customColors);
 

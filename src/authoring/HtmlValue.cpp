@@ -25,7 +25,9 @@ const TUnit Units[UnitCount] = {
 
 } // namespace
 
-const TUnit& Unit(int index) { return Units[index >= 0 && index < UnitCount ? index : 0]; }
+const TUnit& Unit(int index) {
+    return Units[index >= 0 && index < UnitCount ? index : 0];
+}
 
 TParsed Parse(const QString& value) {
     TParsed result;

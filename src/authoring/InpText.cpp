@@ -56,10 +56,12 @@ void TInputTextDialog::Setup(const QString& title, const QString& label, const Q
     FCombo->lineEdit()->selectAll();
 }
 
-QString TInputTextDialog::Text() const { return FCombo->currentText(); }
+QString TInputTextDialog::Text() const {
+    return FCombo->currentText();
+}
 
-bool TInputTextDialog::Execute(const QString& title, const QString& label, QString& text, const QStringList& history,
-                               TPromptPos pos) {
+bool TInputTextDialog::Execute(const QString& title, const QString& label, QString& text,
+                               const QStringList& history, TPromptPos pos) {
     Setup(title, label, text, history);
     PlaceDialog(this, pos);
     if (exec() != QDialog::Accepted) return false;
@@ -87,8 +89,8 @@ TTextEingabe::TTextEingabe(QWidget* parent) : QDialog(parent) {
     grid->addWidget(OkCancel(this), 2, 0, 1, 2);
 }
 
-void TTextEingabe::Setup(const QString& title, const QString& label1, const QString& text1, const QString& label2,
-                         const QString& text2) {
+void TTextEingabe::Setup(const QString& title, const QString& label1, const QString& text1,
+                         const QString& label2, const QString& text2) {
     setWindowTitle(title);
     FLabel1->setText(label1);
     FEdit1->setText(text1);
@@ -102,8 +104,8 @@ void TTextEingabe::Setup(const QString& title, const QString& label1, const QStr
     adjustSize();
 }
 
-bool TTextEingabe::Execute(const QString& title, const QString& label1, QString& text1, const QString& label2,
-                           QString& text2, TPromptPos pos) {
+bool TTextEingabe::Execute(const QString& title, const QString& label1, QString& text1,
+                           const QString& label2, QString& text2, TPromptPos pos) {
     Setup(title, label1, text1, label2, text2);
     PlaceDialog(this, pos);
     if (exec() != QDialog::Accepted) return false;

@@ -15,10 +15,11 @@ public:
     explicit TInputTextDialog(QWidget* parent = nullptr);
 
     // "Edit text" when `title` is empty.
-    bool Execute(const QString& title, const QString& label, QString& text, const QStringList& history,
-                 TPromptPos pos = TPromptPos::Mouse());
+    bool Execute(const QString& title, const QString& label, QString& text,
+                 const QStringList& history, TPromptPos pos = TPromptPos::Mouse());
 
-    void Setup(const QString& title, const QString& label, const QString& text, const QStringList& history);
+    void Setup(const QString& title, const QString& label, const QString& text,
+               const QStringList& history);
     QString Text() const;
     QComboBox* Combo() const { return FCombo; }
 
@@ -37,8 +38,8 @@ public:
     bool Execute(const QString& title, const QString& label1, QString& text1, const QString& label2,
                  QString& text2, TPromptPos pos = TPromptPos::Mouse());
 
-    void Setup(const QString& title, const QString& label1, const QString& text1, const QString& label2,
-               const QString& text2);
+    void Setup(const QString& title, const QString& label1, const QString& text1,
+               const QString& label2, const QString& text2);
     QLineEdit* Field1() const { return FEdit1; }
     QLineEdit* Field2() const { return FEdit2; }
 

@@ -60,8 +60,8 @@ TInputNumber::TInputNumber(QWidget* parent) : QDialog(parent) {
     FLabel2->setBuddy(FEdit2);
 }
 
-void TInputNumber::Setup(const QString& title, const QString& label1, int value1, const QString& label2,
-                         int value2) {
+void TInputNumber::Setup(const QString& title, const QString& label1, int value1,
+                         const QString& label2, int value2) {
     setWindowTitle(title);
     FLabel1->setText(label1);
     FLabel2->setText(label2);
@@ -70,8 +70,8 @@ void TInputNumber::Setup(const QString& title, const QString& label1, int value1
     FEdit1->setFocus();
 }
 
-bool TInputNumber::Execute(const QString& title, const QString& label1, int& value1, const QString& label2,
-                           int& value2, TPromptPos pos) {
+bool TInputNumber::Execute(const QString& title, const QString& label1, int& value1,
+                           const QString& label2, int& value2, TPromptPos pos) {
     Setup(title, label1, value1, label2, value2);
     PlaceDialog(this, pos);
     if (exec() != QDialog::Accepted) return false;

@@ -14,10 +14,11 @@ class TInputNumber : public QDialog {
 public:
     explicit TInputNumber(QWidget* parent = nullptr);
 
-    bool Execute(const QString& title, const QString& label1, int& value1, const QString& label2, int& value2,
-                 TPromptPos pos = TPromptPos::Mouse());
+    bool Execute(const QString& title, const QString& label1, int& value1, const QString& label2,
+                 int& value2, TPromptPos pos = TPromptPos::Mouse());
 
-    void Setup(const QString& title, const QString& label1, int value1, const QString& label2, int value2);
+    void Setup(const QString& title, const QString& label1, int value1, const QString& label2,
+               int value2);
     TRangeEdit* Field1() const { return FEdit1; }
     TRangeEdit* Field2() const { return FEdit2; }
 

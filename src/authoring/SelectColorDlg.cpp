@@ -67,9 +67,9 @@ private:
 const std::array<TColorInt, 16>& TSelectColorDialog::BasicColors() {
     // black, maroon, green, navy, olive, purple, teal, grey,
     // red, lime, yellow, blue, fuchsia, aqua, silver, white
-    static const std::array<TColorInt, 16> colors = {0,        128,      32768,    8388608,  32896,    8388736,
-                                                     8421376,  8421504,  255,      65280,    65535,    16711680,
-                                                     16711935, 16776960, 12632256, 16777215};
+    static const std::array<TColorInt, 16> colors = {
+        0,   128,   32768, 8388608,  32896,    8388736,  8421376,  8421504,
+        255, 65280, 65535, 16711680, 16711935, 16776960, 12632256, 16777215};
     return colors;
 }
 
@@ -118,7 +118,8 @@ TSelectColorDialog::TSelectColorDialog(QWidget* parent) : QDialog(parent) {
     connect(FOther, &QPushButton::clicked, this, &TSelectColorDialog::SelectOtherColor);
 }
 
-void TSelectColorDialog::Setup(const QString& title, const TCustomColors& customColors, TColorInt color) {
+void TSelectColorDialog::Setup(const QString& title, const TCustomColors& customColors,
+                               TColorInt color) {
     setWindowTitle(title.isEmpty() ? TrD(DomainDialogs, "Select color") : title);
     FCustom = customColors;
     FAdditional->SetColors(FCustom);
@@ -149,11 +150,17 @@ void TSelectColorDialog::ClickCustomColor(int index) {
     SetCurrent(FCustom[static_cast<size_t>(index)]);
 }
 
-void TSelectColorDialog::SetNoColor(bool on) { FNoColor->setChecked(on); }
+void TSelectColorDialog::SetNoColor(bool on) {
+    FNoColor->setChecked(on);
+}
 
-bool TSelectColorDialog::NoColor() const { return FNoColor->isChecked(); }
+bool TSelectColorDialog::NoColor() const {
+    return FNoColor->isChecked();
+}
 
-TColorInt TSelectColorDialog::Result() const { return NoColor() ? clNone : FCurrent; }
+TColorInt TSelectColorDialog::Result() const {
+    return NoColor() ? clNone : FCurrent;
+}
 
 void TSelectColorDialog::UpdatePreview() {
     QPalette pal = FPreview->palette();
@@ -164,11 +171,13 @@ void TSelectColorDialog::UpdatePreview() {
 }
 
 void TSelectColorDialog::SelectOtherColor() {
-    for (int i = 0; i < 16; ++i) QColorDialog::setCustomColor(i, Lexers::ToQColor(FCustom[static_cast<size_t>(i)]));
+    for (int i = 0; i < 16; ++i)
+        QColorDialog::setCustomColor(i, Lexers::ToQColor(FCustom[static_cast<size_t>(i)]));
     QColorDialog dialog(Lexers::ToQColor(FCurrent), this);
     dialog.setWindowTitle(windowTitle());
     if (dialog.exec() != QDialog::Accepted) return;
-    for (int i = 0; i < 16; ++i) FCustom[static_cast<size_t>(i)] = Lexers::FromQColor(QColorDialog::customColor(i));
+    for (int i = 0; i < 16; ++i)
+        FCustom[static_cast<size_t>(i)] = Lexers::FromQColor(QColorDialog::customColor(i));
     FAdditional->SetColors(FCustom);
     FAdditional->SetSelected(-1);
     FBasic->SetSelected(-1);

@@ -19,7 +19,8 @@ public:
 
     // "Select color" when `title` is empty. On OK `color` is the chosen colour
     // (clNone for "no color") and `customColors` the additional colours.
-    bool Execute(TPromptPos pos, const QString& title, TCustomColors& customColors, TColorInt& color);
+    bool Execute(TPromptPos pos, const QString& title, TCustomColors& customColors,
+                 TColorInt& color);
 
     // The steps of Execute, apart for tests.
     void Setup(const QString& title, const TCustomColors& customColors, TColorInt color);

@@ -33,12 +33,16 @@ QStringList TSelectFontDialog::FontFamilies(bool fixedPitchOnly) {
 }
 
 QString TSelectFontDialog::FallbackFamily(const QStringList& families) {
-    const QString wanted = QStringLiteral("Courier New");
-    if (families.contains(wanted, Qt::CaseInsensitive)) return wanted;
+    auto find = [&families](const QString& name) {
+        for (const QString& f : families)
+            if (f.compare(name, Qt::CaseInsensitive) == 0) return f;
+        return QString();
+    };
+    QString hit = find(QStringLiteral("Courier New"));
     // The system's own fixed-pitch font stands in for it.
-    const QString fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
-    if (families.contains(fixed, Qt::CaseInsensitive)) return fixed;
-    return families.isEmpty() ? wanted : families.first();
+    if (hit.isEmpty()) hit = find(QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+    if (hit.isEmpty() && !families.isEmpty()) hit = families.first();
+    return hit.isEmpty() ? QStringLiteral("Courier New") : hit;
 }
 
 TSelectFontDialog::TSelectFontDialog(QWidget* parent) : QDialog(parent) {
@@ -99,8 +103,9 @@ TSelectFontDialog::TSelectFontDialog(QWidget* parent) : QDialog(parent) {
     connect(FColorButton, &QPushButton::clicked, this, &TSelectFontDialog::ChooseColor);
 }
 
-void TSelectFontDialog::Setup(bool fixedPitchOnly, const TCustomColors& customColors, const QString& previewText,
-                              const TFontSettings& font, TColorInt color) {
+void TSelectFontDialog::Setup(bool fixedPitchOnly, const TCustomColors& customColors,
+                              const QString& previewText, const TFontSettings& font,
+                              TColorInt color) {
     FCustom = customColors;
     FColor = color;
     const QStringList families = FontFamilies(fixedPitchOnly);
@@ -109,8 +114,9 @@ void TSelectFontDialog::Setup(bool fixedPitchOnly, const TCustomColors& customCo
         FFamilies->clear();
         FFamilies->addItems(families);
         QString name = font.Name;
-        const auto hit = std::find_if(families.begin(), families.end(),
-                                      [&](const QString& f) { return f.compare(name, Qt::CaseInsensitive) == 0; });
+        const auto hit = std::find_if(families.begin(), families.end(), [&](const QString& f) {
+            return f.compare(name, Qt::CaseInsensitive) == 0;
+        });
         name = hit != families.end() ? *hit : FallbackFamily(families);
         const QList<QListWidgetItem*> found = FFamilies->findItems(name, Qt::MatchFixedString);
         if (!found.isEmpty()) FFamilies->setCurrentItem(found.first());
@@ -136,14 +142,16 @@ void TSelectFontDialog::UpdatePreview() {
     Store(f, c);
     FPreview->setFont(Lexers::ToQFont(f));
     QPalette pal = FPreview->palette();
-    pal.setColor(QPalette::WindowText, c == clNone ? palette().color(QPalette::WindowText) : Lexers::ToQColor(c));
+    pal.setColor(QPalette::WindowText,
+                 c == clNone ? palette().color(QPalette::WindowText) : Lexers::ToQColor(c));
     FPreview->setPalette(pal);
 }
 
 void TSelectFontDialog::ChooseColor() {
     TSelectColorDialog dialog(this);
     TColorInt c = FColor;
-    if (!dialog.Execute(TPromptPos::Mouse(), TrD(DomainDialogs, "Select font color"), FCustom, c)) return;
+    if (!dialog.Execute(TPromptPos::Mouse(), TrD(DomainDialogs, "Select font color"), FCustom, c))
+        return;
     FColor = c;
     UpdatePreview();
 }

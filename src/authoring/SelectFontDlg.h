@@ -18,8 +18,8 @@ class TSelectFontDialog : public QDialog {
 public:
     explicit TSelectFontDialog(QWidget* parent = nullptr);
 
-    bool Execute(TPromptPos pos, bool fixedPitchOnly, TCustomColors& customColors, const QString& previewText,
-                 TFontSettings& font, TColorInt& color);
+    bool Execute(TPromptPos pos, bool fixedPitchOnly, TCustomColors& customColors,
+                 const QString& previewText, TFontSettings& font, TColorInt& color);
 
     // The steps of Execute, apart for tests.
     void Setup(bool fixedPitchOnly, const TCustomColors& customColors, const QString& previewText,

@@ -41,7 +41,8 @@ QString TStyleDialog::Selected() const {
     return item ? item->text() : QString();
 }
 
-bool TStyleDialog::Execute(const QString& prompt, const QStringList& items, QString& chosen, TPromptPos pos) {
+bool TStyleDialog::Execute(const QString& prompt, const QStringList& items, QString& chosen,
+                           TPromptPos pos) {
     Setup(prompt, items);
     PlaceDialog(this, pos);
     if (exec() != QDialog::Accepted || !FList->currentItem()) return false;

@@ -7,13 +7,18 @@
 
 namespace {
 
-QString Blanks(int n) { return n > 0 ? QString(n, u' ') : QString(); }
+QString Blanks(int n) {
+    return n > 0 ? QString(n, u' ') : QString();
+}
 
-bool IsBlankOrTab(QChar c) { return c == u' ' || c == u'\t'; }
+bool IsBlankOrTab(QChar c) {
+    return c == u' ' || c == u'\t';
+}
 
 // Replaces every occurrence of `placeholder`, in any letter case.
 void ReplaceNoCase(QString& text, const QString& placeholder, const QString& by) {
-    if (text.contains(placeholder, Qt::CaseInsensitive)) text.replace(placeholder, by, Qt::CaseInsensitive);
+    if (text.contains(placeholder, Qt::CaseInsensitive))
+        text.replace(placeholder, by, Qt::CaseInsensitive);
 }
 
 } // namespace
@@ -35,7 +40,8 @@ TColorInt HexToColor(const QString& text) {
         if (part.isEmpty()) return 0;
         for (QChar c : part) {
             const char16_t u = c.unicode();
-            const bool hex = (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F');
+            const bool hex =
+                (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F');
             if (!hex) return 0;
         }
         return part.toInt(nullptr, 16);
@@ -69,9 +75,11 @@ QStringList SplitCommaText(const QString& text) {
                 }
                 item += text[i++];
             }
-            while (i < n && text[i] != u',') ++i;
+            while (i < n && text[i] != u',')
+                ++i;
         } else {
-            while (i < n && text[i] != u',') item += text[i++];
+            while (i < n && text[i] != u',')
+                item += text[i++];
             item = item.trimmed();
         }
         items << item;
@@ -88,10 +96,13 @@ void AddToHistory(QStringList& history, const QString& text) {
     for (qsizetype i = history.size() - 1; i >= 0; --i)
         if (history[i].compare(text, Qt::CaseInsensitive) == 0) history.removeAt(i);
     history.prepend(text);
-    while (history.size() > 15) history.removeLast();
+    while (history.size() > 15)
+        history.removeLast();
 }
 
-bool IsWordChar(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
+bool IsWordChar(QChar c) {
+    return c.isLetterOrNumber() || c == u'_';
+}
 
 // ---------------------------------------------------------------------------
 // Editing
@@ -110,14 +121,16 @@ void TTagEngine::InsertTagPair(const QString& openText, const QString& closeText
     QString open = openText;
     QString close = closeText;
     TEditorBuffer& b = Buffer();
-    if (FContext.FileType() == ftCss && open.startsWith(u'<') && open.size() > 1 && open[1] != u'!' &&
-        open.contains(u'>')) {
+    if (FContext.FileType() == ftCss && open.startsWith(u'<') && open.size() > 1 &&
+        open[1] != u'!' && open.contains(u'>')) {
         // In a style sheet the tag becomes a selector; one with attributes
         // gets a pseudo-class to fill in.
         const qsizetype g = open.indexOf(u'>');
         const qsizetype s = open.indexOf(u' ');
-        if (s > 0 && s < g) open = open.mid(1, s - 1) + QStringLiteral(":? {");
-        else open = open.mid(1, g - 1) + QStringLiteral(" {");
+        if (s > 0 && s < g)
+            open = open.mid(1, s - 1) + QStringLiteral(":? {");
+        else
+            open = open.mid(1, g - 1) + QStringLiteral(" {");
         close = Blanks(b.TabWidth()) + u'}';
         inlineMode = false;
     }
@@ -179,7 +192,8 @@ QString TTagEngine::ExpandPlaceholders(const QString& text) const {
         int w = 0;
         if (b.AutoIndent()) {
             const QString line = b.LineText(b.CaretXY().Line);
-            while (w < line.size() && line[w].unicode() <= 32) ++w;
+            while (w < line.size() && line[w].unicode() <= 32)
+                ++w;
         }
         if (w == 0) w = b.TabWidth();
         ReplaceNoCase(result, indentKey, Blanks(w));
@@ -192,7 +206,8 @@ void TTagEngine::InsertSnippet(const QStringList& lines, int lineOffset, int col
     TEditorBuffer& b = Buffer();
     const int line = b.CaretXY().Line;
     QString text;
-    for (const QString& l : lines) text += ExpandPlaceholders(l) + u'\n';
+    for (const QString& l : lines)
+        text += ExpandPlaceholders(l) + u'\n';
     TUndoBlock undo(b);
     b.SetSelText(text);
     b.SetCaretXY(TBufferCoord{column, line + lineOffset});
@@ -204,8 +219,8 @@ void TTagEngine::InsertStyleProperty(const QString& text) {
     if (FContext.FileType() == ftCss) Buffer().InsertNewLine();
 }
 
-bool TTagEngine::InsertNumericAttribute(const QString& prompt, const QString& format, TAttrType type,
-                                        const QString& defaultValue) {
+bool TTagEngine::InsertNumericAttribute(const QString& prompt, const QString& format,
+                                        TAttrType type, const QString& defaultValue) {
     QString value = defaultValue;
     if (!AskValue(prompt, value, type)) return false;
     TEditorBuffer& b = Buffer();
@@ -234,8 +249,8 @@ bool TTagEngine::AskValue(const QString& prompt, QString& value, TAttrType type)
     return true;
 }
 
-bool TTagEngine::AskTwoNumbers(const QString& title, const QString& label1, int& value1, const QString& label2,
-                               int& value2, TPromptPos pos) {
+bool TTagEngine::AskTwoNumbers(const QString& title, const QString& label1, int& value1,
+                               const QString& label2, int& value2, TPromptPos pos) {
     int a = value1;
     int c = value2;
     if (!FContext.Prompts().AskTwoNumbers(title, label1, a, label2, c, pos)) return false;
@@ -244,14 +259,16 @@ bool TTagEngine::AskTwoNumbers(const QString& title, const QString& label1, int&
     return true;
 }
 
-bool TTagEngine::ChooseValue(const QString& prompt, const QString& items, QString& chosen, TPromptPos pos) {
+bool TTagEngine::ChooseValue(const QString& prompt, const QString& items, QString& chosen,
+                             TPromptPos pos) {
     QString v;
     if (!FContext.Prompts().ChooseValue(prompt, SplitCommaText(items), v, pos)) return false;
     chosen = v;
     return true;
 }
 
-bool TTagEngine::AskText(const QString& title, const QString& label, QString& text, QStringList* history) {
+bool TTagEngine::AskText(const QString& title, const QString& label, QString& text,
+                         QStringList* history) {
     QString t = text;
     QStringList h = history ? *history : QStringList();
     if (!FContext.Prompts().AskText(title, label, t, history ? &h : nullptr)) return false;
@@ -263,8 +280,8 @@ bool TTagEngine::AskText(const QString& title, const QString& label, QString& te
     return true;
 }
 
-bool TTagEngine::AskTexts(const QString& title, const QString& label1, QString& text1, const QString& label2,
-                          QString& text2) {
+bool TTagEngine::AskTexts(const QString& title, const QString& label1, QString& text1,
+                          const QString& label2, QString& text2) {
     QString a = text1;
     QString c = text2;
     if (!FContext.Prompts().AskTexts(title, label1, a, label2, c)) return false;
@@ -297,13 +314,17 @@ TTagEngine::TWordRange TTagEngine::WordAtCaret() const {
     if (i > line.size()) return r;
     // On a word, or right behind one.
     if (!(i < line.size() && IsWordChar(line[i]))) {
-        if (i > 0 && IsWordChar(line[i - 1])) --i;
-        else return r;
+        if (i > 0 && IsWordChar(line[i - 1]))
+            --i;
+        else
+            return r;
     }
     int begin = i;
-    while (begin > 0 && IsWordChar(line[begin - 1])) --begin;
+    while (begin > 0 && IsWordChar(line[begin - 1]))
+        --begin;
     int end = i;
-    while (end < line.size() && IsWordChar(line[end])) ++end;
+    while (end < line.size() && IsWordChar(line[end]))
+        ++end;
     r.Begin = begin + 1;
     r.End = end + 1;
     return r;

@@ -35,14 +35,15 @@ public:
 
     // The prompts (false: cancelled, nothing changed).
     bool AskValue(const QString& prompt, QString& value, TAttrType type);
-    bool AskTwoNumbers(const QString& title, const QString& label1, int& value1, const QString& label2, int& value2,
-                       TPromptPos pos = TPromptPos::Mouse());
+    bool AskTwoNumbers(const QString& title, const QString& label1, int& value1,
+                       const QString& label2, int& value2, TPromptPos pos = TPromptPos::Mouse());
     // `items`: comma-separated, an item in double quotes may hold blanks.
     bool ChooseValue(const QString& prompt, const QString& items, QString& chosen,
                      TPromptPos pos = TPromptPos::Centered());
-    bool AskText(const QString& title, const QString& label, QString& text, QStringList* history = nullptr);
-    bool AskTexts(const QString& title, const QString& label1, QString& text1, const QString& label2,
-                  QString& text2);
+    bool AskText(const QString& title, const QString& label, QString& text,
+                 QStringList* history = nullptr);
+    bool AskTexts(const QString& title, const QString& label1, QString& text1,
+                  const QString& label2, QString& text2);
     bool AskTexts(const QString& title, const QString& label, QString& text);
     // `caption` may carry accelerator marks ("&"); they are not shown.
     bool PickColor(const QString& caption, TColorInt& color);

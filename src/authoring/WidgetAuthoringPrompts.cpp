@@ -21,14 +21,15 @@ bool TWidgetAuthoringPrompts::AskValue(const QString& prompt, QString& value, TA
     return FNumDialog->Execute(prompt, value, type, TPromptPos::Mouse());
 }
 
-bool TWidgetAuthoringPrompts::AskTwoNumbers(const QString& title, const QString& label1, int& value1,
-                                            const QString& label2, int& value2, TPromptPos pos) {
+bool TWidgetAuthoringPrompts::AskTwoNumbers(const QString& title, const QString& label1,
+                                            int& value1, const QString& label2, int& value2,
+                                            TPromptPos pos) {
     TInputNumber dialog(FParent);
     return dialog.Execute(title, label1, value1, label2, value2, pos);
 }
 
-bool TWidgetAuthoringPrompts::ChooseValue(const QString& prompt, const QStringList& items, QString& chosen,
-                                          TPromptPos pos) {
+bool TWidgetAuthoringPrompts::ChooseValue(const QString& prompt, const QStringList& items,
+                                          QString& chosen, TPromptPos pos) {
     if (!FStyleDialog) FStyleDialog = new TStyleDialog(FParent);
     return FStyleDialog->Execute(prompt, items, chosen, pos);
 }
@@ -36,7 +37,8 @@ bool TWidgetAuthoringPrompts::ChooseValue(const QString& prompt, const QStringLi
 bool TWidgetAuthoringPrompts::AskText(const QString& title, const QString& label, QString& text,
                                       QStringList* history) {
     TInputTextDialog dialog(FParent);
-    return dialog.Execute(title, label, text, history ? *history : QStringList(), TPromptPos::Mouse());
+    return dialog.Execute(title, label, text, history ? *history : QStringList(),
+                          TPromptPos::Mouse());
 }
 
 bool TWidgetAuthoringPrompts::AskTexts(const QString& title, const QString& label1, QString& text1,
@@ -45,7 +47,8 @@ bool TWidgetAuthoringPrompts::AskTexts(const QString& title, const QString& labe
     return dialog.Execute(title, label1, text1, label2, text2, TPromptPos::Mouse());
 }
 
-bool TWidgetAuthoringPrompts::PickColor(const QString& caption, TColorInt& color, TCustomColors& customColors) {
+bool TWidgetAuthoringPrompts::PickColor(const QString& caption, TColorInt& color,
+                                        TCustomColors& customColors) {
     TSelectColorDialog dialog(FParent);
     return dialog.Execute(TPromptPos::Here(QCursor::pos()), caption, customColors, color);
 }

@@ -16,12 +16,14 @@ public:
     ~TWidgetAuthoringPrompts() override;
 
     bool AskValue(const QString& prompt, QString& value, TAttrType type) override;
-    bool AskTwoNumbers(const QString& title, const QString& label1, int& value1, const QString& label2, int& value2,
-                       TPromptPos pos) override;
-    bool ChooseValue(const QString& prompt, const QStringList& items, QString& chosen, TPromptPos pos) override;
-    bool AskText(const QString& title, const QString& label, QString& text, QStringList* history) override;
-    bool AskTexts(const QString& title, const QString& label1, QString& text1, const QString& label2,
-                  QString& text2) override;
+    bool AskTwoNumbers(const QString& title, const QString& label1, int& value1,
+                       const QString& label2, int& value2, TPromptPos pos) override;
+    bool ChooseValue(const QString& prompt, const QStringList& items, QString& chosen,
+                     TPromptPos pos) override;
+    bool AskText(const QString& title, const QString& label, QString& text,
+                 QStringList* history) override;
+    bool AskTexts(const QString& title, const QString& label1, QString& text1,
+                  const QString& label2, QString& text2) override;
     bool PickColor(const QString& caption, TColorInt& color, TCustomColors& customColors) override;
 
 private:

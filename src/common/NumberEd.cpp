@@ -20,7 +20,8 @@ TCustomNumEdit::TCustomNumEdit(QWidget* parent) : QLineEdit(parent) {}
 
 void TCustomNumEdit::keyPressEvent(QKeyEvent* e) {
     const QString text = e->text();
-    const bool command = e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    const bool command =
+        e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     if (!command && !text.isEmpty()) {
         for (QChar c : text) {
             if (!IsValidChar(c)) {
@@ -50,7 +51,9 @@ void TCustomNumEdit::ReportError(const QString& message) {
 // ---------------------------------------------------------------------------
 // TNumberEdit
 
-TNumberEdit::TNumberEdit(QWidget* parent) : TCustomNumEdit(parent) { setText(QStringLiteral("0")); }
+TNumberEdit::TNumberEdit(QWidget* parent) : TCustomNumEdit(parent) {
+    setText(QStringLiteral("0"));
+}
 
 void TNumberEdit::SetNumMode(TNumMode mode) {
     FFormat.Mode = mode;
@@ -111,19 +114,33 @@ int64_t TNumberEdit::Value() {
     return FValue;
 }
 
-void TNumberEdit::SetValue(int64_t value) { WriteText(value); }
+void TNumberEdit::SetValue(int64_t value) {
+    WriteText(value);
+}
 
-void TNumberEdit::IncrementValue(double delta) { SetValue(Value() + static_cast<int64_t>(delta)); }
+void TNumberEdit::IncrementValue(double delta) {
+    SetValue(Value() + static_cast<int64_t>(delta));
+}
 
 void TNumberEdit::keyReleaseEvent(QKeyEvent* e) {
     TCustomNumEdit::keyReleaseEvent(e);
     ReadText();
 }
 
-void TNumberEdit::Leave() { SetValue(Value()); }
+void TNumberEdit::Leave() {
+    SetValue(Value());
+}
+
+bool TCustomNumEdit::LeavesTheEdit(const QFocusEvent* e) const {
+    // Switching to another window or opening a menu does not leave the edit,
+    // and neither does a window that is closing.
+    return e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason &&
+           isVisible() && !window()->isHidden();
+}
 
 void TNumberEdit::focusOutEvent(QFocusEvent* e) {
     TCustomNumEdit::focusOutEvent(e);
+    if (!LeavesTheEdit(e)) return;
     try {
         Leave();
     } catch (const EUserRangeError& error) {
@@ -141,9 +158,13 @@ void TRangeEdit::SetRange(int64_t minValue, int64_t maxValue) {
     FMaxValue = maxValue;
 }
 
-void TRangeEdit::SetValue(int64_t value) { TNumberEdit::SetValue(NumberText::Clamp(value, FMinValue, FMaxValue)); }
+void TRangeEdit::SetValue(int64_t value) {
+    TNumberEdit::SetValue(NumberText::Clamp(value, FMinValue, FMaxValue));
+}
 
-QString TRangeEdit::RangeErrorMessage() const { return NumberText::RangeErrorText(FMinValue, FMaxValue, InputMode()); }
+QString TRangeEdit::RangeErrorMessage() const {
+    return NumberText::RangeErrorText(FMinValue, FMaxValue, InputMode());
+}
 
 void TRangeEdit::CheckRange() {
     const int64_t v = Value();
@@ -159,7 +180,9 @@ void TRangeEdit::Leave() {
 // ---------------------------------------------------------------------------
 // TFloatEdit
 
-TFloatEdit::TFloatEdit(QWidget* parent) : TCustomNumEdit(parent) { SetValue(0); }
+TFloatEdit::TFloatEdit(QWidget* parent) : TCustomNumEdit(parent) {
+    SetValue(0);
+}
 
 void TFloatEdit::SetFloatFormat(TFloatFormat f) {
     FFloatFormat = f;
@@ -186,7 +209,9 @@ void TFloatEdit::SetNumberLocale(const QLocale& locale) {
     SetValue(FValue);
 }
 
-bool TFloatEdit::IsValidChar(QChar c) const { return NumberText::AcceptFloatChar(c, FLocale); }
+bool TFloatEdit::IsValidChar(QChar c) const {
+    return NumberText::AcceptFloatChar(c, FLocale);
+}
 
 double TFloatEdit::Value() {
     QString t = text();
@@ -207,7 +232,8 @@ bool TFloatEdit::ReadValue(double& value) {
 
 void TFloatEdit::SetValue(double value) {
     FValue = value;
-    const QString t = NumberText::WriteFloat(value, FFloatFormat, FDigits, FDecimal, FThSep, FLocale);
+    const QString t =
+        NumberText::WriteFloat(value, FFloatFormat, FDigits, FDecimal, FThSep, FLocale);
     if (t != text()) {
         setText(t);
         setModified(true);
@@ -222,6 +248,7 @@ void TFloatEdit::IncrementValue(double delta) {
 
 void TFloatEdit::focusOutEvent(QFocusEvent* e) {
     TCustomNumEdit::focusOutEvent(e);
+    if (!LeavesTheEdit(e)) return;
     double v = 0;
     if (ReadValue(v)) SetValue(v);
 }
@@ -288,9 +315,14 @@ bool TNumUpDown::eventFilter(QObject* watched, QEvent* event) {
     if (watched == FAssociate) {
         switch (event->type()) {
         case QEvent::Move:
-        case QEvent::Resize: FollowEdit(); break;
-        case QEvent::EnabledChange: update(); break;
-        default: break;
+        case QEvent::Resize:
+            FollowEdit();
+            break;
+        case QEvent::EnabledChange:
+            update();
+            break;
+        default:
+            break;
         }
     }
     return QWidget::eventFilter(watched, event);
@@ -299,8 +331,10 @@ bool TNumUpDown::eventFilter(QObject* watched, QEvent* event) {
 void TNumUpDown::Click(bool up) {
     if (!FAssociate || !isEnabled()) return;
     FAssociate->IncrementValue(up ? FIncrement : -FIncrement);
-    if (up) emit UpClicked();
-    else emit DownClicked();
+    if (up)
+        emit UpClicked();
+    else
+        emit DownClicked();
 }
 
 void TNumUpDown::mousePressEvent(QMouseEvent* e) {
@@ -321,9 +355,12 @@ void TNumUpDown::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void TNumUpDown::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Plus) Click(true);
-    else if (e->key() == Qt::Key_Minus) Click(false);
-    else QWidget::keyPressEvent(e);
+    if (e->key() == Qt::Key_Plus)
+        Click(true);
+    else if (e->key() == Qt::Key_Minus)
+        Click(false);
+    else
+        QWidget::keyPressEvent(e);
 }
 
 void TNumUpDown::paintEvent(QPaintEvent*) {
@@ -346,6 +383,7 @@ void TNumUpDown::paintEvent(QPaintEvent*) {
         opt.initFrom(this);
         opt.rect = r.adjusted(3, 2, -3, -2).translated(pressed ? 1 : 0, pressed ? 1 : 0);
         if (!active) opt.state &= ~QStyle::State_Enabled;
-        style()->drawPrimitive(i == 0 ? QStyle::PE_IndicatorArrowUp : QStyle::PE_IndicatorArrowDown, &opt, &p, this);
+        style()->drawPrimitive(i == 0 ? QStyle::PE_IndicatorArrowUp : QStyle::PE_IndicatorArrowDown,
+                               &opt, &p, this);
     }
 }

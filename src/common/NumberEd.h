@@ -36,6 +36,8 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     // Shows an error at the edit and gives it the focus back.
     void ReportError(const QString& message);
+    // Whether a focus change means the user left the edit.
+    bool LeavesTheEdit(const QFocusEvent* event) const;
 
 private:
     friend class TNumUpDown;

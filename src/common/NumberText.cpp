@@ -12,24 +12,36 @@ namespace {
 
 int BaseOf(TNumMode mode) {
     switch (mode) {
-    case nmHex: return 16;
-    case nmOctal: return 8;
-    case nmBin: return 2;
-    default: return 10;
+    case nmHex:
+        return 16;
+    case nmOctal:
+        return 8;
+    case nmBin:
+        return 2;
+    default:
+        return 10;
     }
 }
 
-bool IsDecimal(TNumMode mode) { return mode == nmDecimal || mode == nmZeroDec; }
+bool IsDecimal(TNumMode mode) {
+    return mode == nmDecimal || mode == nmZeroDec;
+}
 
-int EffectiveBits(const TIntFormat& f) { return f.Bits <= 0 || f.Bits > 32 ? 32 : f.Bits; }
+int EffectiveBits(const TIntFormat& f) {
+    return f.Bits <= 0 || f.Bits > 32 ? 32 : f.Bits;
+}
 
 // Digits a value of the format's width needs in a notation.
 int DigitsForBits(int bits, TNumMode mode) {
     switch (mode) {
-    case nmHex: return (bits + 3) / 4;
-    case nmOctal: return (bits + 2) / 3;
-    case nmBin: return bits;
-    default: return 0;
+    case nmHex:
+        return (bits + 3) / 4;
+    case nmOctal:
+        return (bits + 2) / 3;
+    case nmBin:
+        return bits;
+    default:
+        return 0;
     }
 }
 
@@ -54,19 +66,27 @@ QString Digits(uint64_t magnitude, TNumMode mode, int minDigits) {
 
 TNumMode ModeOfPrefix(QChar c) {
     switch (c.unicode()) {
-    case u'$': return nmHex;
-    case u'%': return nmOctal;
-    case u'!': return nmBin;
-    default: return nmDecimal;
+    case u'$':
+        return nmHex;
+    case u'%':
+        return nmOctal;
+    case u'!':
+        return nmBin;
+    default:
+        return nmDecimal;
     }
 }
 
 QChar PrefixOf(TNumMode mode) {
     switch (mode) {
-    case nmHex: return u'$';
-    case nmOctal: return u'%';
-    case nmBin: return u'!';
-    default: return QChar();
+    case nmHex:
+        return u'$';
+    case nmOctal:
+        return u'%';
+    case nmBin:
+        return u'!';
+    default:
+        return QChar();
     }
 }
 
@@ -83,10 +103,14 @@ bool AcceptIntChar(QChar c, TNumMode mode) {
     if (u < 33) return true;
     const bool digit = u >= u'0' && u <= u'9';
     switch (mode) {
-    case nmHex: return u == u'$' || digit || (u >= u'A' && u <= u'F') || (u >= u'a' && u <= u'f');
-    case nmOctal: return u == u'%' || (u >= u'0' && u <= u'7');
-    case nmBin: return u == u'!' || u == u'0' || u == u'1';
-    default: return u == u'+' || u == u'-' || digit;
+    case nmHex:
+        return u == u'$' || digit || (u >= u'A' && u <= u'F') || (u >= u'a' && u <= u'f');
+    case nmOctal:
+        return u == u'%' || (u >= u'0' && u <= u'7');
+    case nmBin:
+        return u == u'!' || u == u'0' || u == u'1';
+    default:
+        return u == u'+' || u == u'-' || digit;
     }
 }
 
@@ -122,12 +146,14 @@ QString WriteInt(int64_t value, TNumMode mode, const TIntFormat& f) {
     if (IsDecimal(mode)) {
         const uint64_t magnitude = value < 0 ? uint64_t(0) - uint64_t(value) : uint64_t(value);
         QString digits = QString::number(magnitude);
-        if (mode == nmZeroDec && digits.size() < f.Digits) digits = QString(f.Digits - digits.size(), u'0') + digits;
+        if (mode == nmZeroDec && digits.size() < f.Digits)
+            digits = QString(f.Digits - digits.size(), u'0') + digits;
         if (f.Bytes) {
             // Decimal bytes: each byte on its own.
             const int count = (bits - 1) / 8 + 1;
             QStringList parts;
-            for (int i = count - 1; i >= 0; --i) parts << QString::number((uint64_t(value) >> (8 * i)) & 0xFF);
+            for (int i = count - 1; i >= 0; --i)
+                parts << QString::number((uint64_t(value) >> (8 * i)) & 0xFF);
             return parts.join(u'_');
         }
         return (value < 0 ? QStringLiteral("-") : QString()) + Group(digits, f.GroupDigits);
@@ -138,7 +164,8 @@ QString WriteInt(int64_t value, TNumMode mode, const TIntFormat& f) {
         const int count = (bits - 1) / 8 + 1;
         const int byteDigits = DigitsForBits(8, mode);
         QStringList parts;
-        for (int i = count - 1; i >= 0; --i) parts << Digits((v >> (8 * i)) & 0xFF, mode, byteDigits);
+        for (int i = count - 1; i >= 0; --i)
+            parts << Digits((v >> (8 * i)) & 0xFF, mode, byteDigits);
         return prefix + parts.join(u'_');
     }
     const int minDigits = f.Digits > 0 ? f.Digits : (f.Bits > 0 ? DigitsForBits(bits, mode) : 0);
@@ -151,7 +178,8 @@ QString RangeErrorText(int64_t minValue, int64_t maxValue, TNumMode mode) {
         if (IsDecimal(mode)) return QString::number(v);
         return QString(PrefixOf(mode)) + QString::number(uint64_t(v), BaseOf(mode)).toUpper();
     };
-    return FormatSafe(QStringLiteral("%s (%s .. %s)"), {Tr("Range check error"), bound(minValue), bound(maxValue)});
+    return FormatSafe(QStringLiteral("%s (%s .. %s)"),
+                      {Tr("Range check error"), bound(minValue), bound(maxValue)});
 }
 
 int64_t Clamp(int64_t value, int64_t minValue, int64_t maxValue) {
@@ -177,12 +205,13 @@ double ReadFloat(const QString& text, double previous, const QLocale& locale) {
     bool ok = false;
     const double v = strict.toDouble(t, &ok);
     if (!ok || !std::isfinite(v))
-        throw EFloatConvertError(FormatSafe(Tr("'%s' is not a valid floating point value"), {text}));
+        throw EFloatConvertError(
+            FormatSafe(Tr("'%s' is not a valid floating point value"), {text}));
     return v;
 }
 
-QString WriteFloat(double value, TFloatFormat format, int digits, int decimals, QChar thousandsSeparator,
-                    const QLocale& locale) {
+QString WriteFloat(double value, TFloatFormat format, int digits, int decimals,
+                   QChar thousandsSeparator, const QLocale& locale) {
     QLocale plain = locale;
     plain.setNumberOptions(QLocale::OmitGroupSeparator);
     const int precision = std::clamp(digits, 1, 18);
@@ -190,10 +219,16 @@ QString WriteFloat(double value, TFloatFormat format, int digits, int decimals, 
     const double rounded = QString::number(value, 'g', precision).toDouble();
     QString text;
     switch (format) {
-    case ffExponent: text = plain.toString(rounded, 'e', std::max(0, precision - 1)); break;
-    case ffGeneral: text = plain.toString(rounded, 'g', precision); break;
+    case ffExponent:
+        text = plain.toString(rounded, 'e', std::max(0, precision - 1));
+        break;
+    case ffGeneral:
+        text = plain.toString(rounded, 'g', precision);
+        break;
     case ffFixed:
-    case ffNumber: text = plain.toString(rounded, 'f', std::clamp(decimals, 0, 18)); break;
+    case ffNumber:
+        text = plain.toString(rounded, 'f', std::clamp(decimals, 0, 18));
+        break;
     }
     if (thousandsSeparator.isNull() || format == ffExponent) return text;
     // Thousands separators go into the integer part only.
@@ -201,7 +236,8 @@ QString WriteFloat(double value, TFloatFormat format, int digits, int decimals, 
     qsizetype end = text.indexOf(point);
     if (end < 0) end = text.size();
     qsizetype start = (text.startsWith(u'-') || text.startsWith(u'+')) ? 1 : 0;
-    for (qsizetype i = end - 3; i > start; i -= 3) text.insert(i, thousandsSeparator);
+    for (qsizetype i = end - 3; i > start; i -= 3)
+        text.insert(i, thousandsSeparator);
     return text;
 }
 

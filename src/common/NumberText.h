@@ -78,7 +78,7 @@ bool AcceptFloatChar(QChar c, const QLocale& locale);
 // Reads a text: an empty text or a lone sign or separator keeps `previous`;
 // anything else that is no number throws EFloatConvertError.
 double ReadFloat(const QString& text, double previous, const QLocale& locale);
-QString WriteFloat(double value, TFloatFormat format, int digits, int decimals, QChar thousandsSeparator,
-                   const QLocale& locale);
+QString WriteFloat(double value, TFloatFormat format, int digits, int decimals,
+                   QChar thousandsSeparator, const QLocale& locale);
 
 } // namespace NumberText

@@ -11,12 +11,17 @@
 #include "support/TestEnv.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QKeySequence>
 #include <QSet>
+#include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace {
 
@@ -29,21 +34,25 @@ struct TAsk {
     const char* Default = ""; // proposed value
     TAttrType Type = atNumber;
     TColorInt DefaultColor = 0;
-    const char* Reply = "";   // the user's answer (text kinds)
+    const char* Reply = ""; // the user's answer (text kinds)
 };
 
-TAsk NoAsk() { return {}; }
+TAsk NoAsk() {
+    return {};
+}
 TAsk AskValue(const char* prompt, TAttrType type, const char* def, const char* reply) {
     return {TAsk::Value, prompt, def, type, 0, reply};
 }
-TAsk AskColor(const char* title, TColorInt def) { return {TAsk::Color, title, "", atNumber, def, ""}; }
+TAsk AskColor(const char* title, TColorInt def) {
+    return {TAsk::Color, title, "", atNumber, def, ""};
+}
 
 struct TExpectedAction {
     const char* Name;
     const char* Caption;
     int Tag;
     const char* Category;
-    const char* Keys;     // default shortcut, portable text
+    const char* Keys; // default shortcut, portable text
     const char* Handler;
     TAsk Ask;
     // The document after the command, "|" marking the caret. It starts as
@@ -157,7 +166,8 @@ std::pair<QString, TBufferCoord> Split(const char* marked) {
 class Catalogue : public TQuillTest {
 protected:
     void SetUp() override {
-        FActions = std::make_unique<TAuthoringActions>(nullptr, [this]() -> TAuthoringContext* { return FContext; });
+        FActions = std::make_unique<TAuthoringActions>(
+            nullptr, [this]() -> TAuthoringContext* { return FContext; });
         FSite = QuillTest::MakeDir(QStringLiteral("site"));
     }
 
@@ -186,7 +196,8 @@ protected:
 
     void Script(const TAsk& ask) {
         switch (ask.Kind) {
-        case TAsk::None: break;
+        case TAsk::None:
+            break;
         case TAsk::Value:
             FPrompts.Expect(TPromptCall::pkValue, [ask](TPromptCall& c) {
                 EXPECT_EQ(c.Title, QString::fromUtf8(ask.Title));
@@ -255,7 +266,8 @@ TEST_F(Catalogue, EveryActionIsThereWithItsNameCaptionTagCategoryKeyAndHandler) 
         }
     }
     QSet<QString> actual;
-    for (QAction* a : FActions->Actions()) actual.insert(a->objectName());
+    for (QAction* a : FActions->Actions())
+        actual.insert(a->objectName());
     EXPECT_EQ(actual, expectedNames) << "actions missing or not expected";
     EXPECT_EQ(FActions->Actions().size(), int(std::size(Expected))) << "no action twice";
     EXPECT_EQ(FActions->Action(QStringLiteral("ActionColor"))->property("hint").toString(),
@@ -277,7 +289,8 @@ TEST_F(Catalogue, EveryTagPairBecomesARuleInAStyleSheet) {
         if (!e.CssSelector) continue;
         SCOPED_TRACE(e.Name);
         ++pairs;
-        const QString expected = QStringLiteral("x\n  %1 {\n    |\n    }").arg(QLatin1String(e.CssSelector));
+        const QString expected =
+            QStringLiteral("x\n  %1 {\n    |\n    }").arg(QLatin1String(e.CssSelector));
         EXPECT_EQ(Run(e, ftCss, Doc), expected);
     }
     EXPECT_EQ(pairs, 37);
@@ -288,11 +301,20 @@ TEST_F(Catalogue, CancelledPromptsChangeNothing) {
         if (e.Ask.Kind == TAsk::None) continue;
         SCOPED_TRACE(e.Name);
         switch (e.Ask.Kind) {
-        case TAsk::Value: FPrompts.ExpectCancel(TPromptCall::pkValue); break;
-        case TAsk::Color: FPrompts.ExpectCancel(TPromptCall::pkColor); break;
-        case TAsk::Texts: FPrompts.ExpectCancel(TPromptCall::pkTexts); break;
-        case TAsk::File: QuillTest::Prompt().ExpectFiles(QStringList{}); break;
-        case TAsk::None: break;
+        case TAsk::Value:
+            FPrompts.ExpectCancel(TPromptCall::pkValue);
+            break;
+        case TAsk::Color:
+            FPrompts.ExpectCancel(TPromptCall::pkColor);
+            break;
+        case TAsk::Texts:
+            FPrompts.ExpectCancel(TPromptCall::pkTexts);
+            break;
+        case TAsk::File:
+            QuillTest::Prompt().ExpectFiles(QStringList{});
+            break;
+        case TAsk::None:
+            break;
         }
         const char* start = e.Start ? e.Start : Doc;
         EXPECT_EQ(Run(e, ftHtml, start), QString::fromUtf8(start));
@@ -300,13 +322,14 @@ TEST_F(Catalogue, CancelledPromptsChangeNothing) {
 }
 
 TEST_F(Catalogue, CommentWrapsASelectionByDocumentType) {
-    const TExpectedAction& comment = *std::find_if(std::begin(Expected), std::end(Expected), [](const auto& e) {
-        return qstrcmp(e.Name, "ActionComment") == 0;
-    });
+    const TExpectedAction& comment =
+        *std::find_if(std::begin(Expected), std::end(Expected),
+                      [](const auto& e) { return qstrcmp(e.Name, "ActionComment") == 0; });
     struct TCase {
         TFileTypes Type;
         const char* Result;
-    } cases[] = {{ftHtml, "a <!-- word|--> b"}, {ftCss, "a /* word| */ b"}, {ftJs, "a /* word| */ b"}};
+    } cases[] = {
+        {ftHtml, "a <!-- word|--> b"}, {ftCss, "a /* word| */ b"}, {ftJs, "a /* word| */ b"}};
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Type);
         TTestBuffer buffer(TBufferKind::Editor, QStringLiteral("a word b"));
@@ -318,7 +341,8 @@ TEST_F(Catalogue, CommentWrapsASelectionByDocumentType) {
         const auto [text, caret] = Split(c.Result);
         EXPECT_EQ(buffer->Text(), text);
         EXPECT_EQ(buffer->CaretXY(), caret);
-        EXPECT_EQ(buffer->SelText(), QStringLiteral("word")); // selected again, the caret at its end
+        EXPECT_EQ(buffer->SelText(),
+                  QStringLiteral("word")); // selected again, the caret at its end
     }
     // Without a selection a script document gets a C comment around the text.
     FPrompts.ExpectTexts(QStringLiteral("note"));
@@ -339,7 +363,8 @@ TEST_F(Catalogue, NoColorWritesWhiteAndColorValueKeepsItsHash) {
     FPrompts.ExpectColor(RgbInt(255, 128, 0));
     EXPECT_EQ(Run(*color, ftCss, "color: #00ff00|;"), QStringLiteral("color: #FF8000|;"));
     FPrompts.ExpectColor(RgbInt(255, 128, 0));
-    EXPECT_EQ(Run(*color, ftHtml, "<font color=\"#|0000FF\">"), QStringLiteral("<font color=\"#FF8000|\">"));
+    EXPECT_EQ(Run(*color, ftHtml, "<font color=\"#|0000FF\">"),
+              QStringLiteral("<font color=\"#FF8000|\">"));
     EXPECT_EQ(FPrompts.Calls().back().Color, RgbInt(0, 0, 255));
     // Not on a word: the digits are inserted at the caret, nothing is replaced.
     FPrompts.ExpectColor(RgbInt(255, 128, 0));
@@ -352,7 +377,8 @@ TEST_F(Catalogue, EachCommandIsOneUndoStep) {
     buffer->SetSelection(TBufferCoord{3, 1}, TBufferCoord{7, 1});
     TPlainAuthoringContext context(*buffer, FPrompts, FColors, ftHtml);
     FContext = &context;
-    FActions->Action(QStringLiteral("ActionDiv"))->trigger(); // several edits: line break, block, selection
+    FActions->Action(QStringLiteral("ActionDiv"))
+        ->trigger(); // several edits: line break, block, selection
     FContext = nullptr;
     EXPECT_EQ(buffer->Text(), QStringLiteral("a  b\n<div>\nword\n</div>"));
     buffer->Undo();
@@ -379,10 +405,62 @@ TEST_F(Catalogue, DefaultKeysFeedTheKeyboardLayout) {
         if (s.Command == 4712) s.Key = 'Q';
     }
     FActions->ApplyKeyStrokes(layout);
-    EXPECT_EQ(FActions->Action(QStringLiteral("ActionBold"))->shortcut().toString(QKeySequence::PortableText),
+    EXPECT_EQ(FActions->Action(QStringLiteral("ActionBold"))
+                  ->shortcut()
+                  .toString(QKeySequence::PortableText),
               QStringLiteral("Ctrl+Q"));
-    EXPECT_EQ(FActions->Action(QStringLiteral("ActionItalic"))->shortcut().toString(QKeySequence::PortableText),
+    EXPECT_EQ(FActions->Action(QStringLiteral("ActionItalic"))
+                  ->shortcut()
+                  .toString(QKeySequence::PortableText),
               QStringLiteral("Ctrl+I"));
+}
+
+TEST_F(Catalogue, DefaultKeysRunTheActionsWhileTypingInTheEditor) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* editor = new TSourceEditor(&window);
+    layout->addWidget(editor);
+    window.addActions(FActions->Actions());
+    // The main window's layout: the actions' keys win over the editor's own.
+    editor->SetKeyStrokes(KeyLayout::Default(FActions->DefaultKeys()));
+    editor->Buffer().SetTabWidth(2);
+    TPlainAuthoringContext context(editor->Buffer(), FPrompts, FColors, ftHtml);
+    FContext = &context;
+    window.resize(400, 300);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    editor->setFocus();
+
+    struct TKey {
+        Qt::Key Key;
+        Qt::KeyboardModifiers Mods;
+        const char* Result;
+    } keys[] = {
+        {Qt::Key_B, Qt::ControlModifier, "<b>|</b>"},
+        {Qt::Key_I, Qt::ControlModifier, "<i>|</i>"},
+        {Qt::Key_1, Qt::AltModifier, "<h1>|</h1>"},
+        {Qt::Key_6, Qt::AltModifier, "<h6>|</h6>"},
+        {Qt::Key_Space, Qt::ControlModifier, "&nbsp;|"},
+        {Qt::Key_N, Qt::ControlModifier, "<br>\n|"},
+        {Qt::Key_L, Qt::ControlModifier, "<li>|</li>"},
+        {Qt::Key_H, Qt::ControlModifier | Qt::ShiftModifier, "<hr>\n|"},
+    };
+    for (const TKey& k : keys) {
+        SCOPED_TRACE(k.Result);
+        editor->Buffer().LoadText(QString());
+        QTest::keyClick(editor, k.Key, k.Mods);
+        QString text = editor->Buffer().Text();
+        QStringList lines = text.split(u'\n');
+        const TBufferCoord c = editor->Buffer().CaretXY();
+        lines[c.Line - 1].insert(c.Char - 1, u'|');
+        EXPECT_EQ(lines.join(u'\n'), QString::fromUtf8(k.Result));
+    }
+    // Plain typing still reaches the editor.
+    editor->Buffer().LoadText(QString());
+    QTest::keyClicks(editor, QStringLiteral("ab"));
+    EXPECT_EQ(editor->Buffer().Text(), QStringLiteral("ab"));
+    FContext = nullptr;
 }
 
 } // namespace

@@ -61,14 +61,15 @@ void TScriptedAuthoringPrompts::ExpectColor(TColorInt answer) {
 bool TScriptedAuthoringPrompts::Answer(TPromptCall& call) {
     FCalls.push_back(call);
     if (FScript.empty()) {
-        ADD_FAILURE() << "unexpected prompt (kind " << call.Kind << "): " << call.Title.toStdString();
+        ADD_FAILURE() << "unexpected prompt (kind " << call.Kind
+                      << "): " << call.Title.toStdString();
         return false;
     }
     auto [kind, handler] = std::move(FScript.front());
     FScript.pop_front();
     if (kind != call.Kind) {
-        ADD_FAILURE() << "prompt of kind " << call.Kind << " where kind " << kind << " was expected: "
-                      << call.Title.toStdString();
+        ADD_FAILURE() << "prompt of kind " << call.Kind << " where kind " << kind
+                      << " was expected: " << call.Title.toStdString();
         return false;
     }
     return handler(call);
@@ -85,8 +86,9 @@ bool TScriptedAuthoringPrompts::AskValue(const QString& prompt, QString& value, 
     return true;
 }
 
-bool TScriptedAuthoringPrompts::AskTwoNumbers(const QString& title, const QString& label1, int& value1,
-                                              const QString& label2, int& value2, TPromptPos pos) {
+bool TScriptedAuthoringPrompts::AskTwoNumbers(const QString& title, const QString& label1,
+                                              int& value1, const QString& label2, int& value2,
+                                              TPromptPos pos) {
     TPromptCall c;
     c.Kind = TPromptCall::pkTwoNumbers;
     c.Title = title;
@@ -101,8 +103,8 @@ bool TScriptedAuthoringPrompts::AskTwoNumbers(const QString& title, const QStrin
     return true;
 }
 
-bool TScriptedAuthoringPrompts::ChooseValue(const QString& prompt, const QStringList& items, QString& chosen,
-                                            TPromptPos pos) {
+bool TScriptedAuthoringPrompts::ChooseValue(const QString& prompt, const QStringList& items,
+                                            QString& chosen, TPromptPos pos) {
     TPromptCall c;
     c.Kind = TPromptCall::pkChoice;
     c.Title = prompt;
@@ -126,8 +128,8 @@ bool TScriptedAuthoringPrompts::AskText(const QString& title, const QString& lab
     return true;
 }
 
-bool TScriptedAuthoringPrompts::AskTexts(const QString& title, const QString& label1, QString& text1,
-                                         const QString& label2, QString& text2) {
+bool TScriptedAuthoringPrompts::AskTexts(const QString& title, const QString& label1,
+                                         QString& text1, const QString& label2, QString& text2) {
     TPromptCall c;
     c.Kind = TPromptCall::pkTexts;
     c.Title = title;
@@ -141,7 +143,8 @@ bool TScriptedAuthoringPrompts::AskTexts(const QString& title, const QString& la
     return true;
 }
 
-bool TScriptedAuthoringPrompts::PickColor(const QString& caption, TColorInt& color, TCustomColors&) {
+bool TScriptedAuthoringPrompts::PickColor(const QString& caption, TColorInt& color,
+                                          TCustomColors&) {
     TPromptCall c;
     c.Kind = TPromptCall::pkColor;
     c.Title = caption;

@@ -11,10 +11,10 @@
 struct TPromptCall {
     enum TKind { pkValue, pkTwoNumbers, pkChoice, pkText, pkTexts, pkColor };
     TKind Kind = pkValue;
-    QString Title;  // prompt, dialog title or caption
+    QString Title; // prompt, dialog title or caption
     QString Label1;
     QString Label2;
-    QString Text1;  // in: the proposal; out: the answer
+    QString Text1; // in: the proposal; out: the answer
     QString Text2;
     int Number1 = 0;
     int Number2 = 0;
@@ -43,12 +43,14 @@ public:
     int Pending() const { return static_cast<int>(FScript.size()); }
 
     bool AskValue(const QString& prompt, QString& value, TAttrType type) override;
-    bool AskTwoNumbers(const QString& title, const QString& label1, int& value1, const QString& label2, int& value2,
-                       TPromptPos pos) override;
-    bool ChooseValue(const QString& prompt, const QStringList& items, QString& chosen, TPromptPos pos) override;
-    bool AskText(const QString& title, const QString& label, QString& text, QStringList* history) override;
-    bool AskTexts(const QString& title, const QString& label1, QString& text1, const QString& label2,
-                  QString& text2) override;
+    bool AskTwoNumbers(const QString& title, const QString& label1, int& value1,
+                       const QString& label2, int& value2, TPromptPos pos) override;
+    bool ChooseValue(const QString& prompt, const QStringList& items, QString& chosen,
+                     TPromptPos pos) override;
+    bool AskText(const QString& title, const QString& label, QString& text,
+                 QStringList* history) override;
+    bool AskTexts(const QString& title, const QString& label1, QString& text1,
+                  const QString& label2, QString& text2) override;
     bool PickColor(const QString& caption, TColorInt& color, TCustomColors& customColors) override;
 
 private:

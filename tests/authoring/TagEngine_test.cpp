@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace {
 
@@ -37,22 +39,27 @@ TOperation Pair(const char* open, const char* close, bool inlineMode) {
 }
 
 TOperation Text(const char* text, int shift = 0) {
-    return [=](TTagEngine& e, TScriptedAuthoringPrompts&) { e.InsertText(QString::fromUtf8(text), shift); };
+    return [=](TTagEngine& e, TScriptedAuthoringPrompts&) {
+        e.InsertText(QString::fromUtf8(text), shift);
+    };
 }
 
 TOperation Snippet(QStringList lines, int offset, int column) {
-    return [=](TTagEngine& e, TScriptedAuthoringPrompts&) { e.InsertSnippet(lines, offset, column); };
+    return
+        [=](TTagEngine& e, TScriptedAuthoringPrompts&) { e.InsertSnippet(lines, offset, column); };
 }
 
 TOperation Property(const char* text) {
-    return [=](TTagEngine& e, TScriptedAuthoringPrompts&) { e.InsertStyleProperty(QString::fromUtf8(text)); };
+    return [=](TTagEngine& e, TScriptedAuthoringPrompts&) {
+        e.InsertStyleProperty(QString::fromUtf8(text));
+    };
 }
 
 TOperation Numeric(const char* format, const char* answer) {
     return [=](TTagEngine& e, TScriptedAuthoringPrompts& p) {
         p.ExpectValue(QString::fromUtf8(answer));
-        EXPECT_TRUE(e.InsertNumericAttribute(QStringLiteral("Value"), QString::fromUtf8(format), atSize,
-                                             QStringLiteral("1")));
+        EXPECT_TRUE(e.InsertNumericAttribute(QStringLiteral("Value"), QString::fromUtf8(format),
+                                             atSize, QStringLiteral("1")));
     };
 }
 
@@ -162,7 +169,8 @@ class TagEngineRows : public ::testing::TestWithParam<std::tuple<int, TBufferKin
 
 TEST_P(TagEngineRows, GivesExactTextSelectionAndCaret) {
     const TEngineRow& row = Rows[std::get<0>(GetParam())];
-    TTestBuffer buffer(std::get<1>(GetParam()), QString::fromUtf8(row.Text), row.TabWidth, row.AutoIndent);
+    TTestBuffer buffer(std::get<1>(GetParam()), QString::fromUtf8(row.Text), row.TabWidth,
+                       row.AutoIndent);
     buffer->SetSelection(row.Anchor, row.Caret);
     ASSERT_EQ(buffer->CaretXY(), row.Caret) << "the start position must be reachable";
     TScriptedAuthoringPrompts prompts;
@@ -182,12 +190,14 @@ TEST_P(TagEngineRows, GivesExactTextSelectionAndCaret) {
 }
 
 std::string RowName(const ::testing::TestParamInfo<std::tuple<int, TBufferKind>>& info) {
-    return std::string(Rows[std::get<0>(info.param)].Name) + "_" + BufferKindName(std::get<1>(info.param));
+    return std::string(Rows[std::get<0>(info.param)].Name) + "_" +
+           BufferKindName(std::get<1>(info.param));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engine, TagEngineRows,
                          ::testing::Combine(::testing::Range(0, int(std::size(Rows))),
-                                            ::testing::Values(TBufferKind::Editor, TBufferKind::Memory)),
+                                            ::testing::Values(TBufferKind::Editor,
+                                                              TBufferKind::Memory)),
                          RowName);
 
 // ---------------------------------------------------------------------------
@@ -207,9 +217,12 @@ TEST(TagEngine, ColorConversions) {
 
 TEST(TagEngine, CommaTextItems) {
     EXPECT_EQ(SplitCommaText(QStringLiteral("\"<user defined>\",top,bottom")),
-              (QStringList{QStringLiteral("<user defined>"), QStringLiteral("top"), QStringLiteral("bottom")}));
-    EXPECT_EQ(SplitCommaText(QStringLiteral("yes,no")), (QStringList{QStringLiteral("yes"), QStringLiteral("no")}));
-    EXPECT_EQ(SplitCommaText(QStringLiteral("\"a b\",c")), (QStringList{QStringLiteral("a b"), QStringLiteral("c")}));
+              (QStringList{QStringLiteral("<user defined>"), QStringLiteral("top"),
+                           QStringLiteral("bottom")}));
+    EXPECT_EQ(SplitCommaText(QStringLiteral("yes,no")),
+              (QStringList{QStringLiteral("yes"), QStringLiteral("no")}));
+    EXPECT_EQ(SplitCommaText(QStringLiteral("\"a b\",c")),
+              (QStringList{QStringLiteral("a b"), QStringLiteral("c")}));
 }
 
 TEST(TagEngine, PromptsPassThroughAndCancelChangesNothing) {
@@ -234,19 +247,21 @@ TEST(TagEngine, PromptsPassThroughAndCancelChangesNothing) {
 
     prompts.ExpectCancel(TPromptCall::pkTwoNumbers);
     int a = 2, b = 3;
-    EXPECT_FALSE(engine.AskTwoNumbers(QStringLiteral("Table"), QStringLiteral("Rows"), a, QStringLiteral("Cols"), b));
+    EXPECT_FALSE(engine.AskTwoNumbers(QStringLiteral("Table"), QStringLiteral("Rows"), a,
+                                      QStringLiteral("Cols"), b));
     EXPECT_EQ(a, 2);
     EXPECT_EQ(b, 3);
 
     prompts.ExpectChoice(QStringLiteral("top"));
     QString chosen;
-    EXPECT_TRUE(engine.ChooseValue(QStringLiteral("Position"), QStringLiteral("\"<user defined>\",top"), chosen));
+    EXPECT_TRUE(engine.ChooseValue(QStringLiteral("Position"),
+                                   QStringLiteral("\"<user defined>\",top"), chosen));
     EXPECT_EQ(chosen, QStringLiteral("top"));
     EXPECT_EQ(prompts.Calls().back().Items.first(), QStringLiteral("<user defined>"));
 
     prompts.ExpectCancel(TPromptCall::pkValue);
-    EXPECT_FALSE(engine.InsertNumericAttribute(QStringLiteral("Width:"), QStringLiteral(" width=\"%s\""), atSize,
-                                               QStringLiteral("100%")));
+    EXPECT_FALSE(engine.InsertNumericAttribute(
+        QStringLiteral("Width:"), QStringLiteral(" width=\"%s\""), atSize, QStringLiteral("100%")));
     EXPECT_EQ(prompts.Calls().back().Text1, QStringLiteral("100%"));
     EXPECT_EQ(buffer->Text(), QStringLiteral("x"));
     EXPECT_FALSE(buffer->CanUndo());
@@ -259,7 +274,8 @@ TEST(TagEngine, TextHistoryKeepsFifteenMostRecentFirst) {
     TPlainAuthoringContext context(*buffer, prompts, colors);
     TTagEngine engine(context);
     QStringList history;
-    for (int i = 0; i < 15; ++i) history << QString::number(i);
+    for (int i = 0; i < 15; ++i)
+        history << QString::number(i);
 
     prompts.ExpectText(QStringLiteral("7"));
     QString text;

@@ -12,14 +12,18 @@
 // (offscreen) and the in-memory twin.
 enum class TBufferKind { Editor, Memory };
 
-inline std::string BufferKindName(TBufferKind k) { return k == TBufferKind::Editor ? "Editor" : "Memory"; }
+inline std::string BufferKindName(TBufferKind k) {
+    return k == TBufferKind::Editor ? "Editor" : "Memory";
+}
 
 class TTestBuffer {
 public:
     TTestBuffer(TBufferKind kind, const QString& text, int tabWidth = 2, bool autoIndent = true) {
         uint32_t options = EditorOption::Default;
-        if (autoIndent) options |= EditorOption::AutoIndent;
-        else options &= ~uint32_t(EditorOption::AutoIndent);
+        if (autoIndent)
+            options |= EditorOption::AutoIndent;
+        else
+            options &= ~uint32_t(EditorOption::AutoIndent);
         if (kind == TBufferKind::Editor) {
             FEditor = std::make_unique<TSourceEditor>();
             FBuffer = &FEditor->Buffer();
