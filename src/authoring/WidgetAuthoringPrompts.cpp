@@ -9,11 +9,8 @@
 #include <QCursor>
 
 TWidgetAuthoringPrompts::~TWidgetAuthoringPrompts() {
-    // Without a parent the reused dialogs are ours to free.
-    if (!FParent) {
-        delete FNumDialog;
-        delete FStyleDialog;
-    }
+    delete FNumDialog.data();
+    delete FStyleDialog.data();
 }
 
 bool TWidgetAuthoringPrompts::AskValue(const QString& prompt, QString& value, TAttrType type) {

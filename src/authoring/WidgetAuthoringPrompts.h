@@ -28,6 +28,7 @@ public:
 
 private:
     QPointer<QWidget> FParent;
-    THtmlNumDialog* FNumDialog = nullptr;
-    TStyleDialog* FStyleDialog = nullptr;
+    // Children of the parent when there is one: they may go before we do.
+    QPointer<THtmlNumDialog> FNumDialog;
+    QPointer<TStyleDialog> FStyleDialog;
 };

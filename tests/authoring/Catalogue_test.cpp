@@ -12,9 +12,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QKeySequence>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QSet>
+#include <QTabBar>
 #include <QTest>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -461,6 +466,71 @@ TEST_F(Catalogue, DefaultKeysRunTheActionsWhileTypingInTheEditor) {
     QTest::keyClicks(editor, QStringLiteral("ab"));
     EXPECT_EQ(editor->Buffer().Text(), QStringLiteral("ab"));
     FContext = nullptr;
+}
+
+// Every action of a menu, its submenus included.
+QSet<QString> ActionsIn(const QMenu* menu) {
+    QSet<QString> names;
+    for (QAction* a : menu->actions()) {
+        if (a->menu())
+            names += ActionsIn(a->menu());
+        else if (!a->isSeparator())
+            names.insert(a->objectName());
+    }
+    return names;
+}
+
+TEST_F(Catalogue, CodesMenusReachEveryAction) {
+    QWidget owner;
+    QSet<QString> all;
+    for (QAction* a : FActions->Actions())
+        all.insert(a->objectName());
+    for (QMenu* menu :
+         {FActions->CreateCodesMenu(&owner), FActions->CreateInsertCodeMenu(&owner)}) {
+        SCOPED_TRACE(menu->title().toStdString());
+        EXPECT_EQ(ActionsIn(menu), all);
+        QStringList titles;
+        for (QAction* a : menu->actions())
+            if (a->menu()) titles << a->text();
+        EXPECT_EQ(titles, (QStringList{QStringLiteral("&Global"), QStringLiteral("&Font"),
+                                       QStringLiteral("&Lists"), QStringLiteral("Ali&gnment")}));
+    }
+    EXPECT_EQ(FActions->CreateCodesMenu(&owner)->title(), QStringLiteral("&Codes"));
+    EXPECT_EQ(FActions->CreateInsertCodeMenu(&owner)->title(), QStringLiteral("Insert &code"));
+}
+
+TEST_F(Catalogue, DynamicToolbarsSelectThePageUnderTheMouse) {
+    std::unique_ptr<TToolPages> pages(FActions->CreateToolPages(nullptr));
+    pages->resize(700, 80);
+    pages->show();
+    QApplication::processEvents();
+    QTabBar* tabs = pages->tabBar();
+    auto hover = [&](int index) {
+        QMouseEvent move(QEvent::MouseMove, tabs->tabRect(index).center(),
+                         tabs->mapToGlobal(tabs->tabRect(index).center()), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(tabs, &move);
+    };
+    pages->setCurrentIndex(0);
+    hover(2);
+    EXPECT_EQ(pages->currentIndex(), 0) << "off: hovering changes nothing";
+
+    bool stored = false;
+    QObject::connect(pages.get(), &TToolPages::DynamicToolbarsChanged,
+                     [&stored](bool on) { stored = on; });
+    pages->DynamicCheckBox()->click(); // the check box on page "Other"
+    EXPECT_TRUE(stored);
+    EXPECT_TRUE(pages->DynamicToolbars());
+    hover(2);
+    EXPECT_EQ(pages->currentIndex(), 2);
+    EXPECT_EQ(pages->tabText(2), QStringLiteral("Lists"));
+
+    // The setting from the main window shows in the check box.
+    pages->SetDynamicToolbars(false);
+    EXPECT_FALSE(pages->DynamicCheckBox()->isChecked());
+    hover(1);
+    EXPECT_EQ(pages->currentIndex(), 2);
+    EXPECT_TRUE(pages->Page(QStringLiteral("Other"))->isAncestorOf(pages->DynamicCheckBox()));
 }
 
 } // namespace
