@@ -80,9 +80,12 @@ const std::vector<TTokenType> PerlTokens = {
     {"Operators", N_("Operators"), {10}},
     {"Pragmas", N_("Pragmas"), {}},
     {"Spaces", N_("Spaces"), {0}},
-    {"Strings", N_("Strings"), {6, 7, 17, 18, 19, 20, 22, 23, 24, 25, 26, 27, 28, 29, 30, 43, 44}},
-    {"Symbols", N_("Symbols"), {8}},
-    {"Variables", N_("Variables"), {12, 13, 14, 15, 16}},
+    {"Strings",
+     N_("Strings"),
+     {6, 7, 17, 18, 20, 22, 23, 24, 25, 26, 27, 28, 29, 30, 43, 44, 54, 55, 57, 61, 62, 64, 65, 66}},
+    // The lexer gives punctuation the operator style.
+    {"Symbols", N_("Symbols"), {}},
+    {"Variables", N_("Variables"), {12, 13, 14, 15}},
     {"Invalid", N_("Invalid"), {1}},
 };
 

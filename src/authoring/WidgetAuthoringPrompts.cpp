@@ -1,0 +1,51 @@
+#include "authoring/WidgetAuthoringPrompts.h"
+
+#include "authoring/HtmlNumDlg.h"
+#include "authoring/InpText.h"
+#include "authoring/NumDlg.h"
+#include "authoring/SelectColorDlg.h"
+#include "authoring/StyleDlg.h"
+
+#include <QCursor>
+
+TWidgetAuthoringPrompts::~TWidgetAuthoringPrompts() {
+    delete FNumDialog.data();
+    delete FStyleDialog.data();
+}
+
+bool TWidgetAuthoringPrompts::AskValue(const QString& prompt, QString& value, TAttrType type) {
+    if (!FNumDialog) FNumDialog = new THtmlNumDialog(FParent);
+    return FNumDialog->Execute(prompt, value, type, TPromptPos::Mouse());
+}
+
+bool TWidgetAuthoringPrompts::AskTwoNumbers(const QString& title, const QString& label1,
+                                            int& value1, const QString& label2, int& value2,
+                                            TPromptPos pos) {
+    TInputNumber dialog(FParent);
+    return dialog.Execute(title, label1, value1, label2, value2, pos);
+}
+
+bool TWidgetAuthoringPrompts::ChooseValue(const QString& prompt, const QStringList& items,
+                                          QString& chosen, TPromptPos pos) {
+    if (!FStyleDialog) FStyleDialog = new TStyleDialog(FParent);
+    return FStyleDialog->Execute(prompt, items, chosen, pos);
+}
+
+bool TWidgetAuthoringPrompts::AskText(const QString& title, const QString& label, QString& text,
+                                      QStringList* history) {
+    TInputTextDialog dialog(FParent);
+    return dialog.Execute(title, label, text, history ? *history : QStringList(),
+                          TPromptPos::Mouse());
+}
+
+bool TWidgetAuthoringPrompts::AskTexts(const QString& title, const QString& label1, QString& text1,
+                                       const QString& label2, QString& text2) {
+    TTextEingabe dialog(FParent);
+    return dialog.Execute(title, label1, text1, label2, text2, TPromptPos::Mouse());
+}
+
+bool TWidgetAuthoringPrompts::PickColor(const QString& caption, TColorInt& color,
+                                        TCustomColors& customColors) {
+    TSelectColorDialog dialog(FParent);
+    return dialog.Execute(TPromptPos::Here(QCursor::pos()), caption, customColors, color);
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "authoring/AuthoringContext.h"
+
+#include <QPointer>
+
+class QWidget;
+class THtmlNumDialog;
+class TStyleDialog;
+
+// The authoring prompts as the program's dialogs. The attribute value and
+// list dialogs are made once and reused; the others live for one question.
+class TWidgetAuthoringPrompts final : public TAuthoringPrompts {
+public:
+    explicit TWidgetAuthoringPrompts(QWidget* parent = nullptr) : FParent(parent) {}
+    ~TWidgetAuthoringPrompts() override;
+
+    bool AskValue(const QString& prompt, QString& value, TAttrType type) override;
+    bool AskTwoNumbers(const QString& title, const QString& label1, int& value1,
+                       const QString& label2, int& value2, TPromptPos pos) override;
+    bool ChooseValue(const QString& prompt, const QStringList& items, QString& chosen,
+                     TPromptPos pos) override;
+    bool AskText(const QString& title, const QString& label, QString& text,
+                 QStringList* history) override;
+    bool AskTexts(const QString& title, const QString& label1, QString& text1,
+                  const QString& label2, QString& text2) override;
+    bool PickColor(const QString& caption, TColorInt& color, TCustomColors& customColors) override;
+
+private:
+    QPointer<QWidget> FParent;
+    // Children of the parent when there is one: they may go before we do.
+    QPointer<THtmlNumDialog> FNumDialog;
+    QPointer<TStyleDialog> FStyleDialog;
+};
