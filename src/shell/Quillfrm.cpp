@@ -1,5 +1,7 @@
 #include "shell/Quillfrm.h"
 
+#include "authoring/AuthoringActions.h"
+#include "authoring/WidgetAuthoringPrompts.h"
 #include "common/MsgDialogs.h"
 #include "document/QuillMDI.h"
 #include "lang/Gettext.h"
@@ -65,6 +67,18 @@ THauptForm::THauptForm(const TCommandLine& commandLine, QWidget* parent)
 
     LoadHighlighterSchemes();
 
+    // The authoring commands run on the active document.
+    FAuthoringPrompts = std::make_unique<TWidgetAuthoringPrompts>(this);
+    FAuthoringContext = std::make_unique<TMDIAuthoringContext>(Settings.CustomColors, *FAuthoringPrompts);
+    FAuthoring = new TAuthoringActions(this, [this]() -> TAuthoringContext* {
+        TMDIForm* doc = ActiveMDI();
+        if (!doc) return nullptr;
+        FAuthoringContext->SetDocument(doc);
+        return FAuthoringContext.get();
+    });
+    addActions(FAuthoring->Actions());
+    connect(FAuthoring, &TAuthoringActions::CommandExecuted, this, [this] { ShowStatus(false); });
+
     CreateActions();
     CreateAreas();
     CreateMenus();
@@ -80,6 +94,12 @@ THauptForm::THauptForm(const TCommandLine& commandLine, QWidget* parent)
 }
 
 THauptForm::~THauptForm() = default;
+
+void THauptForm::SetAuthoringPrompts(TAuthoringPrompts* prompts) {
+    // The context keeps a reference to the prompts: make a new one.
+    FAuthoringPrompts.reset(prompts);
+    FAuthoringContext = std::make_unique<TMDIAuthoringContext>(Settings.CustomColors, *FAuthoringPrompts);
+}
 
 bool THauptForm::Init() {
     FSplash = new TSplashForm;

@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QMainWindow>
 #include <array>
+#include <memory>
 
 class QAction;
 class QLabel;
@@ -24,6 +25,10 @@ class QTimer;
 class QToolBar;
 class QToolButton;
 class TFileTabs;
+class TAuthoringActions;
+class TAuthoringPrompts;
+class TMDIAuthoringContext;
+class TToolPages;
 class TMDIForm;
 class TSplashForm;
 
@@ -121,6 +126,11 @@ public:
     QAction* Action(const QString& name) const { return FActions.value(name); }
     QLabel* StatusPanel(int i) const { return FStatusPanels[static_cast<size_t>(i)]; }
     QString AboutText() const;
+    TAuthoringActions* Authoring() const { return FAuthoring; }
+    TToolPages* ToolPages() const { return FToolPages; }
+    // Replaces the value prompts of the authoring commands (tests script them).
+    void SetAuthoringPrompts(TAuthoringPrompts* prompts);
+    void ActionViewSettingsExecute();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -175,6 +185,10 @@ private:
     QMenu* FWindowMenu = nullptr;
     QMenu* FNewMenu = nullptr;
     QTimer* FAutoSaveTimer = nullptr;
+    TToolPages* FToolPages = nullptr;
+    TAuthoringActions* FAuthoring = nullptr;
+    std::unique_ptr<TAuthoringPrompts> FAuthoringPrompts;
+    std::unique_ptr<TMDIAuthoringContext> FAuthoringContext;
     QString FActHint;
 
     QHash<int, TMDIForm*> FDocs; // by id

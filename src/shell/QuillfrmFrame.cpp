@@ -2,6 +2,7 @@
 // and the window-level events.
 #include "shell/Quillfrm.h"
 
+#include "authoring/AuthoringActions.h"
 #include "common/MsgDialogs.h"
 #include "common/WidgetPrompt.h"
 #include "document/QuillMDI.h"
@@ -65,6 +66,7 @@ const TActionDef ActionTable[] = {
     {"ActionSelectDoc", 0, N_("Select &Document"), N_("Select document"), N_("File")},
     {"ActionAutosave", 0, N_("&Autosave .."), N_("Save text automatically"), N_("File")},
     {"ActionAbout", 0, N_("About &program"), N_("About program"), N_("File")},
+    {"ActionViewSettings", 0, N_("&View .."), N_("Editor settings of the document type"), N_("File")},
     // document window actions
     {"ActionUndo", 2014, N_("&Undo"), N_("Undo"), N_("Actions"), VK_BACK, ssAlt},
     {"ActionRedo", 2022, N_("&Redo"), N_("Redo"), N_("Actions"), VK_BACK, ssShift | ssAlt},
@@ -131,6 +133,7 @@ void THauptForm::CreateActions() {
     on("ActionSelectDoc", [this] { SelectDocumentFromList(); });
     on("ActionAutosave", [this] { ActionAutosaveExecute(); });
     on("ActionAbout", [this] { ActionAboutExecute(); });
+    on("ActionViewSettings", [this] { ActionViewSettingsExecute(); });
     on("ActionUndo", [this] {
         if (TMDIForm* d = ActiveMDI()) d->ActionUndoExecute();
     });
@@ -173,9 +176,18 @@ void THauptForm::CreateActions() {
 
     // The keyboard layout: the editor's defaults, then every action with a tag.
     std::vector<KeyLayout::TActionKey> keys;
+    auto isDocumentAction = [](const char* name) {
+        for (const char* d : DocumentActions)
+            if (qstrcmp(d, name) == 0) return true;
+        return false;
+    };
     for (const TActionDef& d : ActionTable)
-        if (d.Tag > 1001) keys.push_back({static_cast<uint16_t>(d.Tag), d.Key, d.Shift});
+        if (d.Tag > 1001 && !isDocumentAction(d.Name)) keys.push_back({static_cast<uint16_t>(d.Tag), d.Key, d.Shift});
+    for (const TActionDef& d : ActionTable)
+        if (d.Tag > 1001 && isDocumentAction(d.Name)) keys.push_back({static_cast<uint16_t>(d.Tag), d.Key, d.Shift});
+    for (const KeyLayout::TActionKey& k : FAuthoring->DefaultKeys()) keys.push_back(k);
     ActKeyStrokes = KeyLayout::Default(keys);
+    FAuthoring->ApplyKeyStrokes(ActKeyStrokes);
     for (const TActionDef& d : ActionTable) {
         QAction* a = FActions.value(QLatin1String(d.Name));
         QList<QKeySequence> shortcuts;
@@ -236,8 +248,17 @@ void THauptForm::CreateAreas() {
     FTopPanel = new QStackedWidget(FDocSplit);
     FTopPanel->setObjectName(QStringLiteral("pcTop"));
     FTopPanel->hide();
-    FDocArea = new QStackedWidget(FDocSplit);
+    auto* editorArea = new QWidget(FDocSplit);
+    auto* editorLayout = new QVBoxLayout(editorArea);
+    editorLayout->setContentsMargins(0, 0, 0, 0);
+    editorLayout->setSpacing(0);
+    FToolPages = FAuthoring->CreateToolPages(editorArea);
+    FToolPages->SetDynamicToolbars(Settings.Toolbar);
+    connect(FToolPages, &TToolPages::DynamicToolbarsChanged, this, [this](bool on) { Settings.Toolbar = on; });
+    editorLayout->addWidget(FToolPages);
+    FDocArea = new QStackedWidget(editorArea);
     FDocArea->setObjectName(QStringLiteral("DocumentArea"));
+    editorLayout->addWidget(FDocArea, 1);
     FDocSplit->setCollapsible(1, false);
     docLayout->addWidget(FDocSplit, 1);
     FTabs = new TFileTabs(docArea);
@@ -297,10 +318,15 @@ void THauptForm::CreateMenus() {
     for (const char* name : {"ActionToUtf8", "ActionToUtf16LE", "ActionToUtf16BE", "ActionToAnsi"})
         encoding->addAction(FActions.value(QLatin1String(name)));
 
+    QMenu* insert = menuBar()->addMenu(Tr("&Insert"));
+    insert->setObjectName(QStringLiteral("itmInsert"));
+    insert->addMenu(FAuthoring->CreateCodesMenu(insert));
+
     QMenu* prefs = menuBar()->addMenu(Tr("P&references"));
     prefs->setObjectName(QStringLiteral("itmPreferences"));
     QMenu* editor = prefs->addMenu(Tr("&Editor"));
     editor->setObjectName(QStringLiteral("itmEditor"));
+    editor->addAction(FActions.value("ActionViewSettings"));
     editor->addAction(FActions.value("ActionAutosave"));
     QMenu* language = prefs->addMenu(Tr("Desktop &language"));
     language->setObjectName(QStringLiteral("itmLanguage"));
@@ -463,6 +489,8 @@ void THauptForm::UpdateActions() {
     FActions.value("ActionSaveAll")->setEnabled(anyModified);
     FActions.value("ActionClose")->setEnabled(has);
     for (const char* name : DocumentActions) FActions.value(QLatin1String(name))->setEnabled(has);
+    FActions.value("ActionViewSettings")->setEnabled(has);
+    FAuthoring->SetEnabled(has);
     if (!has) return;
     FActions.value("ActionUndo")->setEnabled(doc->Buffer().CanUndo());
     FActions.value("ActionRedo")->setEnabled(doc->Buffer().CanRedo());
@@ -537,9 +565,22 @@ void THauptForm::ShowDocumentContextMenu(const QPoint& globalPos) {
     QMenu* encoding = menu.addMenu(Tr("Change &encoding"));
     for (const char* name : {"ActionToUtf8", "ActionToUtf16LE", "ActionToUtf16BE", "ActionToAnsi"})
         encoding->addAction(FActions.value(QLatin1String(name)));
+    menu.addSeparator();
+    menu.addMenu(FAuthoring->CreateInsertCodeMenu(&menu));
     doc->UpdateControls();
     UpdateActions();
     menu.exec(globalPos);
+}
+
+void THauptForm::ActionViewSettingsExecute() {
+    TMDIForm* doc = ActiveMDI();
+    if (!doc) return;
+    const TFileTypes type = doc->FileType;
+    THighlighterKind kind;
+    THighlighterScheme* scheme = HighlighterOfType(type, kind) ? &Highlighters[kind] : nullptr;
+    ExecuteViewSettings(this, type, scheme, Settings.EditProps[type], Settings.Gutters[type], Settings.CustomColors,
+                        Paths.Companion(u'-' + FileTypeSection(type), QStringLiteral("hlt")), Documents());
+    ShowStatus(false);
 }
 
 void THauptForm::SelectDocumentFromList() {
