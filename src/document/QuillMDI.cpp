@@ -142,14 +142,18 @@ void TMDIForm::GotoEndOfLine() {
 void TMDIForm::InsertNewLine() { Buffer().InsertNewLine(); }
 
 void TMDIForm::InitNewText(const QString& name, const QString& dir, TSynEncoding encoding,
-                           const QString& defaultTemplate) {
+                           const QString& defaultTemplate, const QString& userTemplate) {
     TextPath = dir;
     Encoding = encoding;
     QString text;
     TBufferCoord caret{1, 1};
     if (FileType == ftHtml) {
         TextFile::TContent content;
-        if (!defaultTemplate.isEmpty() && TextFile::Read(defaultTemplate, content, nullptr)) {
+        if (!userTemplate.isEmpty() && TextFile::Read(userTemplate, content, nullptr)) {
+            text = content.Text;
+            TextPath = QFileInfo(userTemplate).absolutePath() + u'/';
+            if (auto marker = TemplateText::TakeCaretMarker(text)) caret = *marker;
+        } else if (!defaultTemplate.isEmpty() && TextFile::Read(defaultTemplate, content, nullptr)) {
             text = TemplateText::FillCharset(content.Text, encoding);
             if (auto marker = TemplateText::TakeCaretMarker(text)) caret = *marker;
         }

@@ -78,10 +78,11 @@ public:
     void GotoEndOfLine();
     void InsertNewLine();
 
-    // Loading and saving. `defaultTemplate` is the program's "default.html"
-    // (empty when there is none); HTML documents start from it.
+    // Loading and saving. A new HTML document starts from `userTemplate`
+    // (a "~template.html", taken as it is) when given, else from the program's
+    // `defaultTemplate` ("default.html", its "%s" filled with the charset).
     void InitNewText(const QString& name, const QString& dir, TSynEncoding encoding,
-                     const QString& defaultTemplate = QString());
+                     const QString& defaultTemplate = QString(), const QString& userTemplate = QString());
     bool LoadText(const QString& fileName);
     bool ReLoadText();
     bool SaveText();

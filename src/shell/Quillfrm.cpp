@@ -2,6 +2,7 @@
 
 #include "authoring/AuthoringActions.h"
 #include "authoring/WidgetAuthoringPrompts.h"
+#include "common/FolderChooser.h"
 #include "common/MsgDialogs.h"
 #include "document/QuillMDI.h"
 #include "lang/Gettext.h"
@@ -64,6 +65,9 @@ THauptForm::THauptForm(const TCommandLine& commandLine, QWidget* parent)
     StdPath = Settings.StdPath;
     AutoSaveTime = Settings.AutoSave;
     FNormalBounds = QRect(Settings.Form.Left, Settings.Form.Top, Settings.Form.Width, Settings.Form.Height);
+    // File names on this system differ by case.
+    FRecentFiles.SetCaseSensitive(true);
+    FRecentFiles.LoadFromIni(TUnicodeIniFile::CreateForRead(Paths.IniName), QStringLiteral("RecentFiles"));
 
     LoadHighlighterSchemes();
 
@@ -108,22 +112,18 @@ bool THauptForm::Init() {
     FSplash->show();
     FSplash->SetStatus(Tr("Loading project ..."));
 
+    SetFolderHistoryStore(Paths.IniName, QStringLiteral("RecentFolders"));
+
     // The projects root
     if (StdPath.isEmpty()) {
-        StdPath = Paths.UserPath;
-        TFileRequest request;
-        request.Mode = TFileRequest::ChooseFolder;
-        request.Title = Tr("Root directory for projects");
-        request.Folder = StdPath;
-        request.AllowCreateFolder = true;
+        QString folder = Paths.UserPath;
         FSplash->hide();
-        const QStringList chosen = Prompt().ChooseFiles(request);
-        if (chosen.isEmpty()) {
+        if (!SelectFolder(Tr("Root directory for projects"), false, false, folder, Paths.UserPath)) {
             delete FSplash;
             FSplash = nullptr;
             return false;
         }
-        StdPath = IncludeTrailingDelimiter(chosen.first());
+        StdPath = IncludeTrailingDelimiter(folder);
         FSplash->show();
     } else {
         StdPath = IncludeTrailingDelimiter(StdPath);
@@ -188,6 +188,7 @@ bool THauptForm::SaveSettings() {
     Settings.Form.Height = FNormalBounds.height();
     auto ini = TUnicodeIniFile::CreateForWrite(Paths.IniName);
     Settings.Write(ini, normal);
+    FRecentFiles.SaveToIni(ini, QStringLiteral("RecentFiles"), true);
     if (!ini.UpdateFile()) {
         ErrorDialog(TMsgText::Raw(QString(), ini.LastError()));
         ini.DiscardChanges();

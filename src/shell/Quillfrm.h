@@ -8,6 +8,7 @@
 #include "shell/AppSettings.h"
 #include "shell/CommandLine.h"
 #include "shell/IdList.h"
+#include "common/HistoryList.h"
 #include "lang/LangUtils.h"
 
 #include <QHash>
@@ -99,6 +100,16 @@ public:
     void SetAutoSaveTime(int minutes);
     void AutoSaveAll();
 
+    // File commands (QuillfrmFiles.cpp)
+    void ActionOpenExecute();
+    void ActionTemplateExecute();
+    void ActionSaveHtmlExecute();
+    void ActionRootDirExecute();
+    void AddRecentFile(const QString& fileName);
+    const THistoryList& RecentFiles() const { return FRecentFiles; }
+    // The template of a new HTML document in `folder` (empty: none, the program's default).
+    QString ChooseHtmlTemplate(const QString& folder);
+
     // TDocumentHost
     int GetId() override;
     void ShowStatus(bool updateTabs) override;
@@ -160,6 +171,7 @@ private:
     void ActionSaveAsExecute();
     void ActionSaveAllExecute();
     void RememberNormalBounds();
+    void BuildOpenMenu();
 
     // QuillfrmDocs.cpp
     void LoadHighlighterSchemes();
@@ -184,6 +196,8 @@ private:
     std::array<QLabel*, 6> FStatusPanels{};
     QMenu* FWindowMenu = nullptr;
     QMenu* FNewMenu = nullptr;
+    QMenu* FOpenMenu = nullptr;
+    THistoryList FRecentFiles;
     QTimer* FAutoSaveTimer = nullptr;
     TToolPages* FToolPages = nullptr;
     TAuthoringActions* FAuthoring = nullptr;

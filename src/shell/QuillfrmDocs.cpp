@@ -100,8 +100,9 @@ TMDIForm* THauptForm::NewDocument(TFileTypes fileType, bool useCurrentFolder) {
     if (useCurrentFolder) folder = ActiveMDI() ? ActiveMDI()->TextPath : FHtmPath;
     TMDIForm* doc = NewWindow(fileType);
     const QString title = QStringLiteral("*New") + QString::number(FNewNr);
+    const QString userTemplate = fileType == ftHtml ? ChooseHtmlTemplate(folder) : QString();
     doc->InitNewText(title, folder.isEmpty() ? FHtmPath : folder, doc->Encoding,
-                     Paths.FindData(QStringLiteral("default.html")));
+                     Paths.FindData(QStringLiteral("default.html")), userTemplate);
     AddDocumentTab(doc, title, FTabs->count() == 0 ? 0 : FTabs->currentIndex() + 1);
     FDocArea->setUpdatesEnabled(true);
     return doc;
@@ -111,6 +112,7 @@ bool THauptForm::OpenDocument(const QString& fileName) {
     const QFileInfo info(fileName);
     if (!info.exists() || info.isDir()) {
         InfoDialog(MsgFormat(Tr("File: \"%s\"\r\nnot found"), {fileName}));
+        FRecentFiles.RemString(fileName);
         return false;
     }
     const QString full = info.absoluteFilePath();
@@ -147,6 +149,7 @@ bool THauptForm::LoadDocument(const QString& fileName, const TTextProps& props) 
     doc->Buffer().SetCaretXY(props.CursorPos);
     doc->SetTextLangId(props.TxtLangId);
     doc->FTextDateFormat = props.DateFormat;
+    AddRecentFile(fileName);
     AddDocumentTab(doc, QFileInfo(fileName).fileName(), FTabs->count() == 0 ? 0 : FTabs->currentIndex() + 1);
     return true;
 }
@@ -337,6 +340,7 @@ bool THauptForm::SaveTextFromMDI(TMDIForm* doc, bool unchangedText) {
             return false;
         }
         doc->setWindowTitle(chosen);
+        AddRecentFile(chosen);
         const int index = FTabs->IndexOfDocId(doc->DocId);
         FTabs->setTabText(index, QFileInfo(chosen).fileName());
         FTabs->setTabToolTip(index, chosen);

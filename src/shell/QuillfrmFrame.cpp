@@ -33,6 +33,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QFileInfo>
 
 namespace {
 
@@ -54,7 +55,9 @@ const TActionDef ActionTable[] = {
     {"ActionNewCss", 1002, N_("&Central style sheets"), N_("New CSS file"), N_("File")},
     {"ActionNewJs", 1003, N_("&Javascript"), N_("New Javascript file"), N_("File")},
     {"ActionNewText", 1004, N_("&Text document"), N_("New text document"), N_("File")},
+    {"ActionOpen", 1005, N_("&Open .."), N_("Open document"), N_("File")},
     {"ActionClose", 1006, N_("&Close"), N_("Close document"), N_("File")},
+    {"ActionTemplate", 1007, N_("Save as &template"), N_("Use current document as template"), N_("File")},
     {"ActionSave", 1008, N_("&Save"), N_("Save document"), N_("File"), 0x71 /* F2 */, 0},
     {"ActionSaveAs", 1009, N_("Save &as .."), N_("Save document as new file"), N_("File")},
     {"ActionSaveAll", 1010, N_("Save &all"), N_("Save all changed documents"), N_("File")},
@@ -62,6 +65,8 @@ const TActionDef ActionTable[] = {
     {"ActionNewPhp", 1012, N_("P&hp file"), N_("New PHP file"), N_("File")},
     {"ActionNewPerl", 1013, N_("&Perl script"), N_("New Perl script"), N_("File")},
     {"ActionNewVbs", 1014, N_("&Visual Basic script"), N_("New Visual Basic script"), N_("File")},
+    {"ActionSaveHtml", 1015, N_("Save as &HTML"), N_("Save HTT template as HTML"), N_("File")},
+    {"ActionRootDir", 0, N_("&Root directory .."), N_("Root directory for projects"), N_("File")},
     {"ActionCloseall", 0, N_("&Close all"), N_("Close all documents"), N_("File")},
     {"ActionSelectDoc", 0, N_("Select &Document"), N_("Select document"), N_("File")},
     {"ActionAutosave", 0, N_("&Autosave .."), N_("Save text automatically"), N_("File")},
@@ -123,6 +128,10 @@ void THauptForm::CreateActions() {
     on("ActionNewPerl", [this] { NewDocument(ftPerl); });
     on("ActionNewVbs", [this] { NewDocument(ftVbs); });
     on("ActionClose", [this] { ActionCloseExecute(); });
+    on("ActionOpen", [this] { ActionOpenExecute(); });
+    on("ActionTemplate", [this] { ActionTemplateExecute(); });
+    on("ActionSaveHtml", [this] { ActionSaveHtmlExecute(); });
+    on("ActionRootDir", [this] { ActionRootDirExecute(); });
     on("ActionCloseall", [this] { ActionCloseallExecute(); });
     on("ActionSave", [this] {
         if (TMDIForm* doc = ActiveMDI()) SaveTextFromMDI(doc, true);
@@ -300,12 +309,18 @@ void THauptForm::CreateMenus() {
     for (const char* name : {"ActionNewHtml", "ActionNewCss", "ActionNewJs", "ActionNewVbs", "ActionNewPerl",
                              "ActionNewPhp", "ActionNewText"})
         FNewMenu->addAction(FActions.value(QLatin1String(name)));
+    file->addAction(FActions.value("ActionOpen"));
     file->addAction(FActions.value("ActionClose"));
     file->addSeparator();
-    for (const char* name : {"ActionSave", "ActionSaveAs", "ActionSaveAll"})
+    for (const char* name : {"ActionSave", "ActionSaveAs", "ActionSaveAll", "ActionSaveHtml", "ActionTemplate"})
         file->addAction(FActions.value(QLatin1String(name)));
     file->addSeparator();
+    file->addAction(FActions.value("ActionRootDir"));
+    file->addSeparator();
     file->addAction(FActions.value("ActionExit"));
+    FOpenMenu = new QMenu(this);
+    FOpenMenu->setObjectName(QStringLiteral("pmRecentFiles"));
+    connect(FOpenMenu, &QMenu::aboutToShow, this, &THauptForm::BuildOpenMenu);
 
     QMenu* edit = menuBar()->addMenu(Tr("&Edit"));
     edit->setObjectName(QStringLiteral("itmEdit"));
@@ -396,6 +411,12 @@ void THauptForm::CreateToolBars() {
     newButton->setMenu(FNewMenu);
     newButton->setPopupMode(QToolButton::MenuButtonPopup);
     FFilesBar->addWidget(newButton);
+    FActions.value("ActionOpen")->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
+    auto* openButton = new QToolButton(FFilesBar);
+    openButton->setDefaultAction(FActions.value("ActionOpen"));
+    openButton->setMenu(FOpenMenu);
+    openButton->setPopupMode(QToolButton::MenuButtonPopup);
+    FFilesBar->addWidget(openButton);
     auto textAction = [](QToolBar* bar, QAction* a, const QString& shortText) {
         bar->addAction(a);
         if (a->icon().isNull()) {
@@ -418,6 +439,7 @@ void THauptForm::CreateToolBars() {
     textAction(FFilesBar, FActions.value("ActionSave"), QString());
     textAction(FFilesBar, FActions.value("ActionSaveAs"), Tr("as"));
     textAction(FFilesBar, FActions.value("ActionSaveAll"), Tr("all"));
+    textAction(FFilesBar, FActions.value("ActionTemplate"), Tr("tpl"));
     for (const char* name : {"ActionUndo", "ActionRedo"}) FDocumentBar->addAction(FActions.value(QLatin1String(name)));
     FDocumentBar->addSeparator();
     textAction(FDocumentBar, FActions.value("ActionCut"), Tr("Cut"));
@@ -488,6 +510,9 @@ void THauptForm::UpdateActions() {
     FActions.value("ActionSaveAs")->setEnabled(has);
     FActions.value("ActionSaveAll")->setEnabled(anyModified);
     FActions.value("ActionClose")->setEnabled(has);
+    FActions.value("ActionTemplate")->setEnabled(has);
+    FActions.value("ActionSaveHtml")->setEnabled(
+        has && doc->FileType == ftHtml && QFileInfo(doc->TextName).suffix().compare(QLatin1String("htt"), Qt::CaseInsensitive) == 0);
     for (const char* name : DocumentActions) FActions.value(QLatin1String(name))->setEnabled(has);
     FActions.value("ActionViewSettings")->setEnabled(has);
     FAuthoring->SetEnabled(has);

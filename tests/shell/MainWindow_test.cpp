@@ -249,7 +249,9 @@ TEST_F(MainWindow, NewDocumentsOfEveryType) {
         EXPECT_TRUE(d->TextName.startsWith("*New"));
     }
     // HTML documents start from the program's template, with the charset filled in
-    // and the caret where its marker line says.
+    // and the caret where its marker line says. The folder chooser asks for a
+    // template folder first; cancelled, the program's template is used.
+    QuillTest::Prompt().ExpectFiles(QStringList{});
     Form->Action("ActionNewHtml")->trigger();
     TMDIForm* html = Form->ActiveMDI();
     EXPECT_TRUE(html->Buffer().Text().contains("charset=ISO-8859-1\""));
@@ -260,4 +262,77 @@ TEST_F(MainWindow, NewDocumentsOfEveryType) {
     Form->ActivateTab(0);
     Form->Action("ActionNewText")->trigger();
     EXPECT_EQ(Form->Tabs()->tabText(1), "*New9");
+}
+
+TEST_F(MainWindow, TemplatesForNewHtmlDocuments) {
+    Start();
+    // A template saved from a document, with the caret marker on its last line.
+    Form->Action("ActionNewText")->trigger();
+    const QString sub = QuillTest::MakeDir("web/sub");
+    TMDIForm* doc = Form->ActiveMDI();
+    doc->Buffer().SetSelText("<p>$(function(){ })</p>\n<b>");
+    QuillTest::Prompt().ExpectFiles({sub});
+    Form->Action("ActionTemplate")->trigger();
+    EXPECT_EQ(QuillTest::ReadFile(sub + "/~template.html"), QByteArray("<p>$(function(){ })</p>\r\n<b>\r\n$2,4\r\n"));
+    EXPECT_TRUE(doc->Modified());
+    // Saving over it asks first.
+    QuillTest::Prompt().ExpectFiles({sub});
+    QuillTest::Prompt().ExpectMessage("Overwrite existing template:", mbNo);
+    Form->Action("ActionTemplate")->trigger();
+    // A new HTML document in that folder starts from it.
+    QuillTest::Prompt().ExpectFiles({sub});
+    Form->Action("ActionNewHtml")->trigger();
+    TMDIForm* html = Form->ActiveMDI();
+    EXPECT_EQ(html->Buffer().Text(), "<p>$(function(){ })</p>\n<b>");
+    EXPECT_EQ(html->Buffer().CaretXY(), (TBufferCoord{4, 2}));
+    EXPECT_EQ(html->TextPath, sub + "/");
+    // A folder without one falls back to the project folder's template or the program's.
+    QuillTest::Prompt().ExpectFiles({Web});
+    QuillTest::Prompt().ExpectMessage("Using program default template!", mbOk);
+    Form->Action("ActionNewHtml")->trigger();
+    EXPECT_TRUE(Form->ActiveMDI()->Buffer().Text().contains("<!DOCTYPE html>"));
+}
+
+TEST_F(MainWindow, SaveAsHtmlExpandsTheTemplate) {
+    const QString htt = File("page.htt", "<!-- #var\ntitle = Home\n-->\n<h1>[%title]</h1>\n");
+    Start({htt});
+    ASSERT_TRUE(Form->Action("ActionSaveHtml")->isEnabled());
+    Form->Action("ActionSaveHtml")->trigger();
+    EXPECT_TRUE(QuillTest::ReadFile(Web + "/page.html").contains("<h1>Home</h1>"));
+    // A document that is no template cannot be saved as HTML.
+    Form->OpenDocument(File("plain.html"));
+    EXPECT_FALSE(Form->Action("ActionSaveHtml")->isEnabled());
+}
+
+TEST_F(MainWindow, RecentFilesKeepFifteenMostRecentFirst) {
+    QStringList files;
+    for (int i = 0; i < 16; ++i) files << File(QString("f%1.txt").arg(i));
+    Start(files);
+    ASSERT_EQ(Form->RecentFiles().Count(), 15);
+    EXPECT_EQ(Form->RecentFiles()[0], Web + "/f15.txt");
+    EXPECT_EQ(Form->RecentFiles().IndexOf(Web + "/f0.txt"), -1); // the 16th drops the oldest
+    // Opening a listed file that is gone reports it and removes it.
+    QFile::remove(Web + "/f14.txt");
+    QuillTest::Prompt().ExpectMessage("not found", mbOk);
+    EXPECT_FALSE(Form->OpenDocument(Web + "/f14.txt"));
+    EXPECT_EQ(Form->RecentFiles().IndexOf(Web + "/f14.txt"), -1);
+    Form->close();
+    auto ini = TUnicodeIniFile::CreateForRead(QuillTest::Home() + "/.config/Brightfold/quill.ini");
+    EXPECT_EQ(ini.ReadString("RecentFiles", "History0", ""), Web + "/f15.txt");
+    EXPECT_FALSE(ini.ValueExists("RecentFiles", "History14"));
+}
+
+TEST_F(MainWindow, OpenDialogListsEveryType) {
+    Start();
+    const QString f = File("x.css");
+    QuillTest::Prompt().ExpectFiles([&](TFileRequest& r) {
+        EXPECT_EQ(r.Title, "Open file");
+        EXPECT_EQ(r.Filters.size(), 8);
+        EXPECT_EQ(r.Filters.first(), "HTML document (*.html *.htm *.htt)");
+        EXPECT_EQ(r.Filters.last(), "all (*)");
+        return QStringList{f};
+    });
+    Form->Action("ActionOpen")->trigger();
+    EXPECT_EQ(ActiveName(), "x.css");
+    EXPECT_EQ(Form->ActiveMDI()->FileType, ftCss);
 }
