@@ -86,8 +86,10 @@ THauptForm::THauptForm(const TCommandLine& commandLine, QWidget* parent)
     CreateActions();
     CreateAreas();
     CreateMenus();
+    CreateProjectPage();
     CreateToolBars();
     CreateStatusBar();
+    ReadProjectList();
 
     TranslateWindow::Translate(this, DomainDefault);
     connect(qApp, &QGuiApplication::applicationStateChanged, this, &THauptForm::OnApplicationStateChanged);
@@ -131,12 +133,13 @@ bool THauptForm::Init() {
     ProjFilePath = StdPath + QStringLiteral("Quill-Projects");
     FHtmPath = StdPath;
 
-    // Files named on the command line, in the order given; missing ones are skipped.
-    for (const QString& name : CommandLine.Files) {
-        const QFileInfo info(name);
-        if (!info.exists() || info.isDir()) continue;
-        FSplash->SetFile(info.absoluteFilePath());
-        OpenDocument(info.absoluteFilePath());
+    // The project: the default one when none is known, then the choice.
+    if (FProjects.empty()) CreateDefaultProject();
+    if (ProjectIndex < 0 || ProjectIndex >= ProjectCount()) ProjectIndex = 0;
+    if (!StartupProjectChoice()) {
+        delete FSplash;
+        FSplash = nullptr;
+        return false;
     }
     if (FDocs.isEmpty()) NewDocument(ftHtml, false);
 
@@ -187,6 +190,7 @@ bool THauptForm::SaveSettings() {
     Settings.Form.Width = FNormalBounds.width();
     Settings.Form.Height = FNormalBounds.height();
     auto ini = TUnicodeIniFile::CreateForWrite(Paths.IniName);
+    WriteProjectList(ini);
     Settings.Write(ini, normal);
     FRecentFiles.SaveToIni(ini, QStringLiteral("RecentFiles"), true);
     if (!ini.UpdateFile()) {

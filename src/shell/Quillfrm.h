@@ -12,11 +12,15 @@
 #include "lang/LangUtils.h"
 
 #include <QHash>
+#include <vector>
 #include <QMainWindow>
 #include <array>
 #include <memory>
 
 class QAction;
+class QComboBox;
+class TProjectInfo;
+struct TPasswordCodec;
 class QLabel;
 class QMenu;
 class QSplitter;
@@ -32,6 +36,7 @@ class TMDIAuthoringContext;
 class TToolPages;
 class TMDIForm;
 class TSplashForm;
+class TUnicodeIniFile;
 
 // The main window: owns the configuration, the document windows and their
 // tabs, the highlighter schemes and the keyboard layout.
@@ -99,6 +104,27 @@ public:
     TFileTabs* Tabs() const { return FTabs; }
     void SetAutoSaveTime(int minutes);
     void AutoSaveAll();
+
+    // Projects (QuillfrmProjects.cpp)
+    TProjectInfo* ActProject = nullptr;
+    int ProjectIndex = -1;
+    TTextChange LinkCaseMode = tcNone;
+    int ProjectCount() const { return static_cast<int>(FProjects.size()); }
+    TProjectInfo* Project(int index) const;
+    QComboBox* ProjectBox() const { return FProjectBox; }
+    void ActivateProject(int index);
+    int CreateDefaultProject();
+    // The choice of the project at start; false abandons the start.
+    bool StartupProjectChoice();
+    bool NewProject(QPoint pos);
+    void EditProject();
+    bool OpenProjectFile();
+    bool LoadProjectFile(const QString& fileName);
+    void SaveProjectAs();
+    bool CloseProject();
+    void ProjectOrder();
+    bool SwitchProject(int index);
+    TPasswordCodec PasswordCodec() const;
 
     // File commands (QuillfrmFiles.cpp)
     void ActionOpenExecute();
@@ -172,6 +198,13 @@ private:
     void ActionSaveAllExecute();
     void RememberNormalBounds();
     void BuildOpenMenu();
+    void CreateProjectPage();
+    void ReadProjectList();
+    void WriteProjectList(TUnicodeIniFile& ini);
+    void RefreshProjectBox();
+    int AddProject(std::shared_ptr<TProjectInfo> project);
+    void RecordOpenDocuments();
+    void ApplyApplicationTitle();
 
     // QuillfrmDocs.cpp
     void LoadHighlighterSchemes();
@@ -197,6 +230,8 @@ private:
     QMenu* FWindowMenu = nullptr;
     QMenu* FNewMenu = nullptr;
     QMenu* FOpenMenu = nullptr;
+    QComboBox* FProjectBox = nullptr;
+    std::vector<std::shared_ptr<TProjectInfo>> FProjects;
     THistoryList FRecentFiles;
     QTimer* FAutoSaveTimer = nullptr;
     TToolPages* FToolPages = nullptr;

@@ -6,6 +6,7 @@
 #include "document/QuillMDI.h"
 #include "document/SourceEditor.h"
 #include "lang/Gettext.h"
+#include "projects/ProjectInfo.h"
 #include "shell/FileTabs.h"
 
 #include <QApplication>
@@ -71,10 +72,17 @@ void THauptForm::ApplyTypeSettings(TMDIForm* doc) {
 
 TMDIForm* THauptForm::NewWindow(TFileTypes fileType) {
     auto* doc = new TMDIForm(this, fileType, FDocArea);
-    // Without a project: ANSI, no byte order mark, the default dictionary language.
-    doc->Encoding = seAnsi;
-    doc->UseBom = false;
-    doc->SetTextLangId(static_cast<uint16_t>(Settings.DictionaryLanguage));
+    // The project's encoding and language; without one ANSI, no byte order
+    // mark and the default dictionary language.
+    if (ActProject) {
+        doc->Encoding = ActProject->ProjEncoding;
+        doc->UseBom = ActProject->UseBom;
+        doc->SetTextLangId(ActProject->LangId);
+    } else {
+        doc->Encoding = seAnsi;
+        doc->UseBom = false;
+        doc->SetTextLangId(static_cast<uint16_t>(Settings.DictionaryLanguage));
+    }
     ApplyTypeSettings(doc);
     doc->TextBuffer()->SetKeyStrokes(ActKeyStrokes);
     connect(doc, &TMDIForm::ContextMenuRequested, this, &THauptForm::ShowDocumentContextMenu);
@@ -100,6 +108,7 @@ TMDIForm* THauptForm::NewDocument(TFileTypes fileType, bool useCurrentFolder) {
     if (useCurrentFolder) folder = ActiveMDI() ? ActiveMDI()->TextPath : FHtmPath;
     TMDIForm* doc = NewWindow(fileType);
     const QString title = QStringLiteral("*New") + QString::number(FNewNr);
+    if (ActProject) doc->Encoding = ActProject->ProjEncoding;
     const QString userTemplate = fileType == ftHtml ? ChooseHtmlTemplate(folder) : QString();
     doc->InitNewText(title, folder.isEmpty() ? FHtmPath : folder, doc->Encoding,
                      Paths.FindData(QStringLiteral("default.html")), userTemplate);
@@ -129,8 +138,9 @@ bool THauptForm::OpenDocument(const QString& fileName) {
     } else {
         TTextProps props;
         props.CursorPos = TBufferCoord{1, 1};
-        props.TxtLangId = static_cast<uint16_t>(Settings.DictionaryLanguage);
+        props.TxtLangId = static_cast<uint16_t>(ActProject ? ActProject->LangId : Settings.DictionaryLanguage);
         ok = LoadDocument(full, props);
+        if (ok && ActProject) ActProject->Add(full, props);
     }
     ShowStatus(true);
     return ok;
@@ -205,7 +215,8 @@ bool THauptForm::CloseDocument(TMDIForm* doc) {
     return true;
 }
 
-void THauptForm::CloseMDI(int index, int docId, const QString&, TTextStatus status) {
+void THauptForm::CloseMDI(int index, int docId, const QString& fileName, TTextStatus status) {
+    if (status != tsNew && status != tsClose && ActProject) ActProject->Remove(fileName);
     TMDIForm* doc = DocumentById(docId);
     // Tabs map to windows by id; the index a window remembers may be stale.
     if (doc) index = FTabs->IndexOfDocId(docId);
@@ -277,6 +288,10 @@ bool THauptForm::CloseAllDocuments(bool allowCancel) {
                 CloseMDI(FTabs->IndexOfDocId((*it)->DocId), (*it)->DocId, (*it)->TextName, tsClose);
             }
     }
+    // The project remembers its documents; no project is active afterwards.
+    TProjectInfo* project = ActProject;
+    RecordOpenDocuments();
+    ActProject = nullptr;
     // Last first. A document whose save was cancelled or failed asks again and may stay.
     bool allClosed = true;
     const QList<TMDIForm*> docs = DocumentsInTabOrder();
@@ -293,7 +308,11 @@ bool THauptForm::CloseAllDocuments(bool allowCancel) {
         CloseMDI(FTabs->IndexOfDocId(d->DocId), d->DocId, d->TextName, tsClose);
     }
     QApplication::processEvents();
-    if (!allClosed && FTabs->count() > 0) ActivateTab(FTabs->currentIndex());
+    if (!allClosed) {
+        // The switch does not happen: the project stays active with its documents.
+        ActProject = project;
+        if (FTabs->count() > 0) ActivateTab(FTabs->currentIndex());
+    }
     return allClosed;
 }
 

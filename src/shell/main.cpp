@@ -6,6 +6,7 @@
 #include "lang/TranslateWindow.h"
 #include "shell/AppPaths.h"
 #include "shell/CommandLine.h"
+#include "projects/ProjectUiWidgets.h"
 #include "shell/Quillfrm.h"
 
 #include <QApplication>
@@ -32,9 +33,12 @@ int main(int argc, char* argv[]) {
     bool restart = false;
     {
         THauptForm form(commandLine);
+        TWidgetProjectUi projectUi(&form);
+        SetProjectUi(&projectUi);
         prompt.SetMainWindow(&form);
         prompt.SetMainCaption(form.windowTitle());
         if (!form.Init()) {
+            SetProjectUi(nullptr);
             SetPrompt(nullptr);
             return 0;
         }
@@ -42,6 +46,7 @@ int main(int argc, char* argv[]) {
         result = QApplication::exec();
         restart = form.RestartRequested() && form.StartRestart();
         Q_UNUSED(restart);
+        SetProjectUi(nullptr);
     }
     SetPrompt(nullptr);
     return result;

@@ -5,6 +5,8 @@
 #include "shell/IniFileUtils.h"
 #include "shell/Quillfrm.h"
 
+#include "projects/ProjectInfo.h"
+#include "support/ScriptedProjectUi.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TestEnv.h"
 
@@ -22,9 +24,20 @@ namespace {
 class MainWindow : public TQuillTest {
 protected:
     void SetUp() override {
+        // Two projects, so a start without files picks one in the selection
+        // dialog (scripted: the preselected first one, whose folder is "web").
         Web = QuillTest::MakeDir("web");
+        const QString projects = QuillTest::MakeDir("Quill-Projects");
+        QuillTest::WriteFile("Quill-Projects/web.prj",
+                             QString("[Project]\nName=Web\nPath=%1/\nEncoding=3\nUseBom=0\n").arg(Web).toUtf8());
+        QuillTest::WriteFile("Quill-Projects/other.prj",
+                             QString("[Project]\nName=Other\nPath=%1/other/\n").arg(QuillTest::Home()).toUtf8());
         QuillTest::WriteFile(".config/Brightfold/quill.ini",
-                             QString("[Config]\nStdPath=%1/\nAutoSave=0\n").arg(Web).toUtf8());
+                             QString("[Config]\nStdPath=%1/\nAutoSave=0\n[Projects]\nCount=2\nActive=0\n"
+                                     "Name00=%2/web.prj\nName01=%2/other.prj\n")
+                                 .arg(QuillTest::Home(), projects)
+                                 .toUtf8());
+        SetProjectUi(&ProjectUi);
     }
     void Start(const QStringList& files = {}) {
         // The configuration is named like the program; here the test program runs.
@@ -47,8 +60,10 @@ protected:
             Form->close();
             Form.reset();
         }
+        SetProjectUi(nullptr);
         TQuillTest::TearDown();
     }
+    TScriptedProjectUi ProjectUi;
 
     QString Web;
     std::unique_ptr<THauptForm> Form;
@@ -198,13 +213,15 @@ TEST_F(MainWindow, OpeningAnOpenFileThatChangedOnDisk) {
 TEST_F(MainWindow, AutosaveCopiesBesideTheDocuments) {
     Start({File("a.html", "<p>\n")});
     Form->ActiveMDI()->Buffer().SetSelText("x");
-    Form->Action("ActionNewText")->trigger(); // *New1 in the folder of a.html
+    Form->Action("ActionNewText")->trigger(); // a new document in the folder of a.html
+    const QString modifiedNew = Form->ActiveMDI()->TextName.mid(1);
     Form->ActiveMDI()->Buffer().SetSelText("y");
     Form->Action("ActionNewText")->trigger(); // unmodified: no copy
+    const QString unmodifiedNew = Form->ActiveMDI()->TextName.mid(1);
     Form->AutoSaveAll();
     EXPECT_EQ(QuillTest::ReadFile(Web + "/a.html.tsv"), QByteArray("x<p>\n"));
-    EXPECT_EQ(QuillTest::ReadFile(Web + "/New1.tsv"), QByteArray("y"));
-    EXPECT_FALSE(QFileInfo::exists(Web + "/New2.tsv"));
+    EXPECT_EQ(QuillTest::ReadFile(Web + "/" + modifiedNew + ".tsv"), QByteArray("y"));
+    EXPECT_FALSE(QFileInfo::exists(Web + "/" + unmodifiedNew + ".tsv"));
     EXPECT_TRUE(Form->Documents()[2]->Modified()); // the document itself stays modified
     // Saving removes the copy.
     Form->ActivateTab(0);
@@ -218,7 +235,7 @@ TEST_F(MainWindow, SettingsAreWrittenAtShutdown) {
     Form->close();
     auto ini = TUnicodeIniFile::CreateForRead(QuillTest::Home() + "/.config/Brightfold/quill.ini");
     EXPECT_EQ(ini.ReadInteger("Config", "AutoSave", -1), 12);
-    EXPECT_EQ(ini.ReadString("Config", "StdPath", ""), Web + "/");
+    EXPECT_EQ(ini.ReadString("Config", "StdPath", ""), QuillTest::Home() + "/");
     EXPECT_TRUE(ini.SectionExists("Form"));
     EXPECT_EQ(ini.ReadString("Unicode", "Encoding", ""), "UTF-16LE");
 }
