@@ -216,7 +216,9 @@ void THauptForm::ActivateProject(int index) {
                 ActProject->Changed = true;
             }
         }
-        const std::vector<TTextFileInfo> entries = list;
+        // The list holds the documents in reverse tab order; opening it from
+        // the end brings the tabs back in the order they had.
+        const std::vector<TTextFileInfo> entries(list.rbegin(), list.rend());
         for (const TTextFileInfo& e : entries) {
             const QString name = ActProject->AbsoluteName(e.Name);
             if (FSplash) FSplash->SetFile(name);

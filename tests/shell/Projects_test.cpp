@@ -1,0 +1,321 @@
+// Projects through the real main window, offscreen.
+#include "document/QuillMDI.h"
+#include "document/SourceEditor.h"
+#include "projects/ProjectDlg.h"
+#include "projects/ProjectInfo.h"
+#include "shell/FileTabs.h"
+#include "shell/IniFileUtils.h"
+#include "shell/Quillfrm.h"
+
+#include "support/ScriptedProjectUi.h"
+#include "support/ScriptedPrompt.h"
+#include "support/TestEnv.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+class Projects : public TQuillTest {
+protected:
+    void SetUp() override {
+        Root = QuillTest::MakeDir("sites");
+        A = QuillTest::MakeDir("sites/a");
+        B = QuillTest::MakeDir("sites/b");
+        ProjDir = QuillTest::MakeDir("sites/Quill-Projects");
+        WriteProject("a.prj", "Site A", A);
+        WriteProject("b.prj", "Site B", B);
+        WriteConfig({ProjDir + "/a.prj", ProjDir + "/b.prj"}, 0);
+        SetProjectUi(&Ui);
+    }
+    void TearDown() override {
+        if (Form) {
+            for (TMDIForm* d : Form->Documents()) d->Buffer().SetModified(false);
+            Form->close();
+            Form.reset();
+        }
+        SetProjectUi(nullptr);
+        TQuillTest::TearDown();
+    }
+    void WriteProject(const QString& file, const QString& name, const QString& path, const QString& extra = {}) {
+        QuillTest::WriteFile("sites/Quill-Projects/" + file,
+                             QString("[Project]\nName=%1\nPath=%2/\nUseBom=0\nDictionaryLanguage=0\n%3").arg(name, path, extra).toUtf8());
+    }
+    void WriteConfig(const QStringList& projects, int active) {
+        QString text = QString("[Config]\nStdPath=%1/\nAutoSave=0\n[Projects]\nCount=%2\nActive=%3\n")
+                           .arg(Root)
+                           .arg(projects.size())
+                           .arg(active);
+        for (int i = 0; i < projects.size(); ++i) text += QString("Name%1=%2\n").arg(i, 2, 10, QChar('0')).arg(projects[i]);
+        QuillTest::WriteFile(".config/Brightfold/quill.ini", text.toUtf8());
+    }
+    bool Start(const QStringList& files = {}) {
+        Form = std::make_unique<THauptForm>(TCommandLine::Parse(QStringList{"/ini:quill"} + files));
+        if (!Form->Init()) return false;
+        Form->ShowWithStoredGeometry();
+        return true;
+    }
+    void Restart(const QStringList& files = {}) {
+        for (TMDIForm* d : Form->Documents()) d->Buffer().SetModified(false);
+        Form->close();
+        Form.reset();
+        ASSERT_TRUE(Start(files));
+    }
+    QStringList TabTexts() const {
+        QStringList out;
+        for (int i = 0; i < Form->Tabs()->count(); ++i) out << Form->Tabs()->tabText(i);
+        return out;
+    }
+    QString Ini() const { return QuillTest::Home() + "/.config/Brightfold/quill.ini"; }
+
+    QString Root, A, B, ProjDir;
+    TScriptedProjectUi Ui;
+    std::unique_ptr<THauptForm> Form;
+};
+
+} // namespace
+
+TEST_F(Projects, FilesOnTheCommandLinePickTheirProjectWithoutAsking) {
+    const QString f1 = QuillTest::WriteFile("sites/b/one.html", "<p>1</p>");
+    const QString f2 = QuillTest::WriteFile("sites/b/sub/two.css", "p{}");
+    ASSERT_TRUE(Start({f1, f2}));
+    EXPECT_EQ(Ui.SelectCalls, 0);
+    EXPECT_EQ(Form->ActProject->ProjName, "Site B");
+    EXPECT_EQ(Form->HtmPath(), B + "/");
+    EXPECT_EQ(TabTexts(), (QStringList{"one.html", "two.css"}));
+    EXPECT_EQ(Form->ApplicationTitle, "Tagsmith - Site B");
+    EXPECT_EQ(Form->ProjectBox()->currentText(), "Site B");
+}
+
+TEST_F(Projects, WithoutFilesTheSelectionDialogChooses) {
+    Ui.Selects.push_back([](const QStringList& names, int& index) {
+        EXPECT_EQ(names, (QStringList{"Site A", "Site B"}));
+        EXPECT_EQ(index, 0);
+        index = 1;
+        return 1;
+    });
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(Form->ProjectIndex, 1);
+    EXPECT_EQ(Form->ActProject->ProjName, "Site B");
+    // Cancelling the selection abandons the start.
+    Form->close();
+    Form.reset();
+    Ui.Selects.push_back([](const QStringList&, int&) { return 2; });
+    EXPECT_FALSE(Start());
+    Form.reset();
+}
+
+TEST_F(Projects, DocumentsAreRememberedInReverseTabOrderAndReopened) {
+    const QString a = QuillTest::WriteFile("sites/a/A.html", "aaaa\naaaa");
+    const QString b = QuillTest::WriteFile("sites/a/B.html", "b");
+    const QString c = QuillTest::WriteFile("sites/a/C.html", "c");
+    ASSERT_TRUE(Start({a, b, c}));
+    Form->ActivateTab(0);
+    Form->ActiveMDI()->Buffer().SetCaretXY({3, 2});
+    // Switching to project B stores A's documents (in the project; its file
+    // is written when the program ends).
+    ASSERT_TRUE(Form->SwitchProject(1));
+    const TProjectInfo* pa = Form->Project(0);
+    ASSERT_EQ(pa->FileList.size(), 3u);
+    EXPECT_EQ(ProjectFile::EncodeEntry(pa->FileList[0].Name, pa->FileList[0].Props), "C.html|1,1,0,0");
+    EXPECT_EQ(ProjectFile::EncodeEntry(pa->FileList[2].Name, pa->FileList[2].Props), "A.html|3,2,0,0");
+    EXPECT_EQ(pa->ActiveFile, "A.html");
+    EXPECT_EQ(Form->Documents().size(), 1); // B's fresh page
+    // Back to A: the documents come back in their tab order with their carets, A active.
+    ASSERT_TRUE(Form->SwitchProject(0));
+    EXPECT_EQ(TabTexts(), (QStringList{"A.html", "B.html", "C.html"}));
+    EXPECT_EQ(QFileInfo(Form->ActiveMDI()->TextName).fileName(), "A.html");
+    EXPECT_EQ(Form->ActiveMDI()->Buffer().CaretXY(), (TBufferCoord{3, 2}));
+    // At the end the project file holds them.
+    Form->close();
+    auto ini = TUnicodeIniFile::CreateForRead(ProjDir + "/a.prj");
+    EXPECT_EQ(ini.ReadInteger("Project", "Count", 0), 3);
+    EXPECT_EQ(ini.ReadString("Project", "Name00", ""), "C.html|1,1,0,0");
+    EXPECT_EQ(ini.ReadString("Project", "Active", ""), "A.html");
+    Form.reset();
+}
+
+TEST_F(Projects, CancelledSaveQuestionKeepsTheProjectAndItsDocuments) {
+    const QString a = QuillTest::WriteFile("sites/a/A.html", "a");
+    ASSERT_TRUE(Start({a}));
+    Form->ActiveMDI()->Buffer().SetSelText("x");
+    QuillTest::Prompt().ExpectMessage("Save changed files?", mbCancel);
+    EXPECT_FALSE(Form->SwitchProject(1));
+    EXPECT_EQ(Form->ProjectIndex, 0);
+    EXPECT_EQ(Form->ActProject->ProjName, "Site A");
+    EXPECT_EQ(Form->ProjectBox()->currentIndex(), 0);
+    EXPECT_EQ(TabTexts(), QStringList{"A.html"});
+    // "&Close project": nothing is removed when the documents stay.
+    QuillTest::Prompt().ExpectMessage("Close current project?", mbYes);
+    QuillTest::Prompt().ExpectMessage("Save changed files?", mbCancel);
+    Form->Action("ActionProjectClose")->trigger();
+    EXPECT_EQ(Form->ProjectCount(), 2);
+    EXPECT_EQ(Form->ActProject->ProjName, "Site A");
+}
+
+TEST_F(Projects, CloseProjectRemovesItAfterTheDocumentsAreClosed) {
+    ASSERT_TRUE(Start({QuillTest::WriteFile("sites/b/x.html", "x")}));
+    QuillTest::Prompt().ExpectMessage("Close current project?", mbYes);
+    Form->Action("ActionProjectClose")->trigger();
+    EXPECT_EQ(Form->ProjectCount(), 1);
+    EXPECT_EQ(Form->ActProject->ProjName, "Site A");
+    EXPECT_TRUE(QFileInfo::exists(ProjDir + "/b.prj")); // the file stays on disk
+}
+
+TEST_F(Projects, OrderCannotRemoveTheActiveProject) {
+    ASSERT_TRUE(Start());
+    Ui.Orders.push_back([](const QStringList&, int& index, std::vector<int>& order) {
+        order = {1}; // "Site A" (active) removed
+        index = 0;
+        return true;
+    });
+    QuillTest::Prompt().ExpectMessage("The active project stays in the list.", mbOk);
+    Form->Action("ActionProjectManager")->trigger();
+    ASSERT_EQ(Form->ProjectCount(), 2);
+    EXPECT_EQ(Form->Project(0)->ProjName, "Site B");
+    EXPECT_EQ(Form->Project(1)->ProjName, "Site A");
+    EXPECT_EQ(Form->ProjectIndex, 1);
+    EXPECT_EQ(Form->ActProject, Form->Project(1));
+    // Reordering and removing another project works.
+    Ui.Orders.push_back([](const QStringList&, int& index, std::vector<int>& order) {
+        order = {1};
+        index = 0;
+        return true;
+    });
+    Form->Action("ActionProjectManager")->trigger();
+    ASSERT_EQ(Form->ProjectCount(), 1);
+    EXPECT_EQ(Form->ProjectIndex, 0);
+    EXPECT_EQ(Form->ActProject->ProjName, "Site A");
+}
+
+TEST_F(Projects, LoadingAListedProjectFileSwitchesToIt) {
+    ASSERT_TRUE(Start());
+    QuillTest::Prompt().ExpectFiles({ProjDir + "/../Quill-Projects/b.prj"});
+    Form->Action("ActionProjectLoad")->trigger();
+    EXPECT_EQ(Form->ProjectCount(), 2);
+    EXPECT_EQ(Form->ProjectIndex, 1);
+    // A file not listed yet is added and activated.
+    WriteProject("c.prj", "Site C", Root + "/c");
+    QuillTest::Prompt().ExpectFiles({ProjDir + "/c.prj"});
+    Form->Action("ActionProjectLoad")->trigger();
+    EXPECT_EQ(Form->ProjectCount(), 3);
+    EXPECT_EQ(Form->ActProject->ProjName, "Site C");
+}
+
+TEST_F(Projects, SaveProjectAsWritesTheNewFileAtOnce) {
+    ASSERT_TRUE(Start());
+    QuillTest::Prompt().ExpectFiles({ProjDir + "/copy.prj"});
+    // The edit that follows is cancelled: the new file exists anyway.
+    Form->Action("ActionProjectSaveAs")->trigger();
+    EXPECT_EQ(Form->ActProject->ProjFileName, ProjDir + "/copy.prj");
+    EXPECT_EQ(TUnicodeIniFile::CreateForRead(ProjDir + "/copy.prj").ReadString("Project", "Name", ""), "Site A");
+    Restart();
+    EXPECT_EQ(Form->Project(0)->ProjFileName, ProjDir + "/copy.prj");
+}
+
+TEST_F(Projects, NewProjectIsCreatedWithItsFolderAndFile) {
+    ASSERT_TRUE(Start());
+    Ui.Edits.push_back([this](const QString& title, TProjectInfo& p) {
+        EXPECT_EQ(title, "New project");
+        p.ProjName = "Fresh";
+        p.ProjPath = Root + "/fresh/";
+        p.ProjEncoding = seUTF8;
+        p.UseBom = false;
+        return true;
+    });
+    QuillTest::Prompt().ExpectFiles([this](TFileRequest& r) {
+        EXPECT_EQ(r.Title, "Save project to file");
+        EXPECT_EQ(r.FileName, "Projekt03.prj");
+        return QStringList{ProjDir + "/fresh"};
+    });
+    Form->Action("ActionProjectNew")->trigger();
+    EXPECT_TRUE(QFileInfo(Root + "/fresh").isDir());
+    EXPECT_TRUE(QFileInfo::exists(ProjDir + "/fresh.prj"));
+    EXPECT_EQ(Form->ActProject->ProjName, "Fresh");
+    EXPECT_EQ(Form->ProjectBox()->count(), 3);
+    // New documents take the project's encoding.
+    Form->Action("ActionNewCss")->trigger();
+    EXPECT_EQ(Form->ActiveMDI()->Encoding, seUTF8);
+    EXPECT_EQ(Form->ActiveMDI()->Buffer().LineText(1), "@charset \"UTF-8\";");
+}
+
+TEST_F(Projects, EditProjectChangesTheEncodingOfOpenDocumentsWhenAsked) {
+    const QString page = QuillTest::WriteFile(
+        "sites/a/p.html", "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=ISO-8859-1\">\n");
+    ASSERT_TRUE(Start({page}));
+    Ui.Edits.push_back([](const QString& title, TProjectInfo& p) {
+        EXPECT_EQ(title, "Edit project settings");
+        p.ProjEncoding = seUTF8;
+        p.ProjName = "Renamed";
+        return true;
+    });
+    QuillTest::Prompt().ExpectMessage("Change encoding for all opened documents?", mbYes);
+    Form->Action("ActionProjectEdit")->trigger();
+    EXPECT_EQ(Form->ActiveMDI()->Encoding, seUTF8);
+    EXPECT_TRUE(Form->ActiveMDI()->Buffer().Text().contains("charset=UTF-8\""));
+    EXPECT_EQ(Form->ProjectBox()->currentText(), "Renamed");
+    EXPECT_EQ(TUnicodeIniFile::CreateForRead(ProjDir + "/a.prj").ReadString("Project", "Name", ""), "Renamed");
+}
+
+TEST_F(Projects, FirstStartMakesTheDefaultProjectAndAsksForANewOne) {
+    WriteConfig({}, -1);
+    Ui.Edits.push_back([this](const QString& title, TProjectInfo& p) {
+        EXPECT_EQ(title, "New project");
+        p.ProjName = "Mine";
+        p.ProjPath = Root + "/mine/";
+        return true;
+    });
+    QuillTest::Prompt().ExpectFiles({ProjDir + "/mine.prj"});
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(Form->ProjectCount(), 2);
+    EXPECT_EQ(Form->Project(0)->ProjName, "default");
+    EXPECT_EQ(Form->Project(0)->ProjPath, Root + "/default/");
+    EXPECT_TRUE(QFileInfo(Root + "/default").isDir());
+    EXPECT_EQ(Form->ActProject->ProjName, "Mine");
+    // Cancelling the new project with fewer than two projects ends the start.
+    Form->close();
+    Form.reset();
+    WriteConfig({}, -1);
+    EXPECT_FALSE(Start());
+    Form.reset();
+}
+
+TEST(ProjectDialog, BomPortAndPassword) {
+    EXPECT_EQ(TProjectDialog::BomRule(seUTF8), qMakePair(true, false));
+    EXPECT_EQ(TProjectDialog::BomRule(seUTF16BE), qMakePair(false, true));
+    EXPECT_EQ(TProjectDialog::BomRule(seAnsi), qMakePair(false, false));
+    EXPECT_TRUE(TProjectDialog::PasswordError(QString::fromLatin1("s3cret;\"\xE9")).isEmpty());
+    EXPECT_FALSE(TProjectDialog::PasswordError(QString::fromUtf8("jelsz\xC5\x91")).isEmpty()); // ő
+    TProjectDialog dialog;
+    EXPECT_EQ(dialog.sePort->minimum(), 1);
+    EXPECT_EQ(dialog.sePort->maximum(), 65535);
+}
+
+TEST(ProjectDialog, OpeningKeepsTheStoredBomOfAUtf8Project) {
+    TProjectDialog dialog;
+    TProjectInfo p;
+    p.ProjName = "X";
+    p.ProjEncoding = seUTF8;
+    p.UseBom = true;
+    p.TransferMode = tmFtp;
+    p.Password = "pw";
+    // Press OK as soon as the dialog shows.
+    QTimer::singleShot(0, &dialog, [&dialog] {
+        EXPECT_TRUE(dialog.cbBom->isChecked());
+        EXPECT_TRUE(dialog.cbBom->isEnabled());
+        dialog.accept();
+    });
+    ASSERT_TRUE(dialog.Execute(QPoint(-1, -1), "Edit", p, true, {}, "/srv/"));
+    EXPECT_TRUE(p.UseBom);
+    EXPECT_EQ(p.ProjPath, "/srv/");
+    EXPECT_EQ(p.Password, "pw");
+    EXPECT_TRUE(p.Changed);
+}
