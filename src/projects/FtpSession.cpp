@@ -97,6 +97,11 @@ void TFtpSession::SendLine(const QString& line, const QString& traceText, const 
 }
 
 TFtpReply TFtpSession::ReadReply(const TFtpWait& wait) {
+    if (FPushedBack) {
+        FLastReply = std::move(*FPushedBack);
+        FPushedBack.reset();
+        return FLastReply;
+    }
     TFtpReplyAssembler assembler;
     for (;;) {
         const QString line = DecodeServerText(FCtrl.ReadLine(wait));
@@ -119,6 +124,7 @@ TFtpReply TFtpSession::ReadReply(const TFtpWait& wait) {
 }
 
 void TFtpSession::DiscardStaleReplies() {
+    FPushedBack.reset();
     if (!FCtrl.ReadPending()) {
         FCtrl.Close();
         throw EFtpError(TFtpErrorKind::Closed, Tr("Connection closed by the server"));
@@ -475,19 +481,25 @@ TFtpReply TFtpSession::StartTransfer(const QString& verb, const QString& argumen
     }
     if (!Settings.Passive) {
         // The server connects now; only the control connection's peer may.
+        // A quick server may have sent everything and its final reply before
+        // we take the connection: the reply waits until the data is read.
         TFtpSocket* sockets[] = {&listener, &FCtrl};
+        int watched = 2;
         const TFtpWait wait = MakeWait(Settings.ConnectTimeout);
         QElapsedTimer timer;
         timer.start();
         for (;;) {
             TFtpWait left = wait;
             left.TimeoutMs = static_cast<int>(std::max<qint64>(1, wait.TimeoutMs - timer.elapsed()));
-            const int which = WaitReadableAny(sockets, 2, left);
+            const int which = WaitReadableAny(sockets, watched, left);
             if (which == 0) {
                 if (listener.TryAccept(data, peer)) break;
             } else {
-                const TFtpReply r = ReadReply(wait);
-                if (!r.IsPreliminary()) throw ReplyError(r);
+                TFtpReply r = ReadReply(wait);
+                if (r.IsPreliminary()) continue;
+                if (!r.IsPositive()) throw ReplyError(r);
+                FPushedBack = std::move(r);
+                watched = 1;
             }
         }
     }

@@ -9,6 +9,7 @@
 #include <QString>
 #include <atomic>
 #include <memory>
+#include <optional>
 
 class QIODevice;
 class TFtpTlsContext;
@@ -114,6 +115,8 @@ private:
     TFtpSocket FCtrl;
     std::unique_ptr<TFtpTlsContext> FTls;
     TFtpReply FLastReply;
+    // A reply read ahead while waiting for the server's data connection.
+    std::optional<TFtpReply> FPushedBack;
     TFtpFeatures FFeatures;
     bool FFeaturesKnown = false;
     bool FUtf8 = false;

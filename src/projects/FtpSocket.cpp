@@ -266,6 +266,9 @@ void TFtpSocket::StartTls(SSL_CTX* ctx, const QString& sniHost, const QString& v
     }
     if (session) SSL_set_session(FSsl, session);
     for (;;) {
+        // SSL_get_error() looks at the thread's error queue: a stale entry
+        // (chain building leaves some) would turn WANT_READ into a failure.
+        ERR_clear_error();
         errno = 0;
         const int rc = SSL_connect(FSsl);
         if (rc == 1) return;
@@ -292,6 +295,7 @@ int TFtpSocket::Read(char* buffer, int size, const TFtpWait& wait) {
 int TFtpSocket::RawRead(char* buffer, int size, const TFtpWait& wait) {
     for (;;) {
         if (FSsl) {
+            ERR_clear_error();
             errno = 0;
             const int rc = SSL_read(FSsl, buffer, size);
             if (rc > 0) return rc;
@@ -322,6 +326,7 @@ void TFtpSocket::WriteAll(const char* data, qsizetype size, const TFtpWait& wait
         CheckStop(wait);
         const int chunk = static_cast<int>(std::min<qsizetype>(size - done, 1 << 20));
         if (FSsl) {
+            ERR_clear_error();
             errno = 0;
             const int rc = SSL_write(FSsl, data + done, chunk);
             if (rc > 0) {
@@ -381,6 +386,7 @@ bool TFtpSocket::ReadPending() {
             return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
         }
         char buf[4096];
+        ERR_clear_error();
         errno = 0;
         const int rc = SSL_read(FSsl, buf, sizeof(buf));
         if (rc > 0) {
@@ -404,6 +410,7 @@ void TFtpSocket::FinishSending(const TFtpWait& wait) {
     if (FFd < 0) return;
     if (FSsl) {
         for (int round = 0; round < 100; ++round) {
+            ERR_clear_error();
             errno = 0;
             const int rc = SSL_shutdown(FSsl);
             if (rc >= 0) break; // close_notify is out

@@ -66,6 +66,8 @@ private:
 };
 
 struct TPyOptions {
+    TPyOptions() = default;
+    explicit TPyOptions(const QString& certPem) : CertPem(certPem) {}
     QString CertPem; // empty: plain FTP only
     bool Implicit = false;
     int DropStor = 0;
