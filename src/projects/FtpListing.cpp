@@ -34,10 +34,12 @@ std::vector<TToken> Tokens(const QString& line) {
     std::vector<TToken> out;
     qsizetype i = 0;
     while (i < line.size()) {
-        while (i < line.size() && line[i] == u' ') ++i;
+        while (i < line.size() && line[i] == u' ')
+            ++i;
         if (i >= line.size()) break;
         const qsizetype start = i;
-        while (i < line.size() && line[i] != u' ') ++i;
+        while (i < line.size() && line[i] != u' ')
+            ++i;
         out.push_back({start, i, QStringView(line).mid(start, i - start)});
     }
     return out;
@@ -121,8 +123,9 @@ bool ParseUnixLine(const QString& line, const QDateTime& nowUtc, TFtpListEntry& 
 }
 
 bool ParseDosLine(const QString& line, TFtpListEntry& entry) {
-    static const QRegularExpression re(QStringLiteral(
-        "^(\\d{2})-(\\d{2})-(\\d{2}|\\d{4})\\s+(\\d{1,2}):(\\d{2})\\s*([AaPp][Mm])?\\s+(<DIR>|\\d+)\\s+(.+)$"));
+    static const QRegularExpression re(
+        QStringLiteral("^(\\d{2})-(\\d{2})-(\\d{2}|\\d{4})\\s+(\\d{1,2}):(\\d{2})\\s*([AaPp][Mm])?"
+                       "\\s+(<DIR>|\\d+)\\s+(.+)$"));
     const QRegularExpressionMatch m = re.match(line);
     if (!m.hasMatch()) return false;
     int year = m.captured(3).toInt();

@@ -26,7 +26,8 @@ QString TFtpReply::FirstText() const {
 QString TFtpReply::Text() const {
     QStringList parts;
     parts.reserve(Lines.size());
-    for (const QString& line : Lines) parts << StripCode(line, Code);
+    for (const QString& line : Lines)
+        parts << StripCode(line, Code);
     return parts.join(u'\n');
 }
 
@@ -124,7 +125,8 @@ QString ParseDirFromReply(const QString& text) {
     const qsizetype slash = text.indexOf(u'/');
     if (slash < 0) return QString();
     qsizetype end = slash;
-    while (end < text.size() && !text[end].isSpace()) ++end;
+    while (end < text.size() && !text[end].isSpace())
+        ++end;
     return text.mid(slash, end - slash);
 }
 

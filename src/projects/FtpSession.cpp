@@ -9,6 +9,7 @@
 #include <QHostAddress>
 #include <QIODevice>
 #include <QThread>
+#include <openssl/crypto.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
@@ -36,10 +37,13 @@ void CheckArgument(const QString& argument) {
     if (IsSafeArgument(argument)) return;
     QString shown = argument;
     shown.replace(u'\r', u' ').replace(u'\n', u' ').remove(QChar(0));
-    throw EFtpError(TFtpErrorKind::Other, FormatSafe(Tr("Invalid character in the name: %s"), {shown}));
+    throw EFtpError(TFtpErrorKind::Other,
+                    FormatSafe(Tr("Invalid character in the name: %s"), {shown}));
 }
 
-bool NotImplemented(int code) { return code == 500 || code == 501 || code == 502 || code == 504; }
+bool NotImplemented(int code) {
+    return code == 500 || code == 501 || code == 502 || code == 504;
+}
 
 } // namespace
 
@@ -57,6 +61,7 @@ TFtpSession::~TFtpSession() {
         Disconnect(false);
     } catch (...) {
     }
+    if (!fCertPwd.isEmpty()) OPENSSL_cleanse(fCertPwd.data(), static_cast<size_t>(fCertPwd.size()));
 }
 
 void TFtpSession::Log(const QString& text) const {
@@ -67,7 +72,8 @@ TFtpWait TFtpSession::MakeWait(int timeoutMs, bool stoppable) const {
     TFtpWait w;
     w.Stop = stoppable ? &fAborted : nullptr;
     w.Idle = Callbacks.OnIdle ? &Callbacks.OnIdle : nullptr;
-    w.TimeoutMs = timeoutMs > 0 ? timeoutMs : (Settings.TransferTimeout > 0 ? Settings.TransferTimeout : 60000);
+    w.TimeoutMs = timeoutMs > 0 ? timeoutMs
+                                : (Settings.TransferTimeout > 0 ? Settings.TransferTimeout : 60000);
     return w;
 }
 
@@ -131,7 +137,8 @@ void TFtpSession::DiscardStaleReplies() {
     }
     // Late replies (after a time-out) would be taken for the answer to the
     // next command.
-    while (FCtrl.HasBufferedLine()) ReadReply(MakeWait(0));
+    while (FCtrl.HasBufferedLine())
+        ReadReply(MakeWait(0));
 }
 
 TFtpReply TFtpSession::Command(const QString& verb, const QString& argument, int timeoutMs) {
@@ -217,7 +224,8 @@ bool TFtpSession::AskPassword(TFtpPasswordRequest::TKind kind, QString& password
 
 void TFtpSession::StartControlTls(bool askCertificate) {
     TFtpTlsContext& ctx = TlsContext();
-    FCtrl.StartTls(ctx.Handle(), Settings.Host, FPeerHost, nullptr, MakeWait(Settings.ConnectTimeout));
+    // The TLS peer is whoever we connected to: the server, or the proxy.
+    FCtrl.StartTls(ctx.Handle(), FPeerHost, FPeerHost, nullptr, MakeWait(Settings.ConnectTimeout));
     CheckCertificate(askCertificate);
 }
 
@@ -266,7 +274,8 @@ void TFtpSession::Connect(bool askCertificate) {
     if (mode == 3) StartControlTls(askCertificate);
 
     TFtpReply greeting = ReadReply(wait);
-    while (greeting.Code == 120) greeting = ReadReply(wait);
+    while (greeting.Code == 120)
+        greeting = ReadReply(wait);
     if (greeting.Code != 220) throw ReplyError(greeting);
 
     // HOST names the virtual server before anything else; an address names
@@ -283,7 +292,10 @@ void TFtpSession::Connect(bool askCertificate) {
             StartControlTls(askCertificate);
         else if (mode == 2)
             throw EFtpError(TFtpErrorKind::Tls,
-                            FormatSafe(Tr("The server does not offer TLS: %s"), {auth.FirstText()}), auth.Code);
+                            FormatSafe(Tr("The server does not offer TLS: %s"), {auth.FirstText()}),
+                            auth.Code);
+        else
+            Log(Tr("The server does not offer TLS: the connection is not encrypted"));
     }
 
     Login();
@@ -327,15 +339,17 @@ void TFtpSession::UserPass(const QString& user, const std::function<bool(QString
     }
     if (r.Code == 230 || r.Code == 202) return;
     if (r.Code >= 500 || r.Code == 332 || r.Code == 331)
-        throw EFtpError(TFtpErrorKind::LoginFailed, QString::number(r.Code) + u' ' + r.Text().trimmed(), r.Code);
+        throw EFtpError(TFtpErrorKind::LoginFailed,
+                        QString::number(r.Code) + u' ' + r.Text().trimmed(), r.Code);
     throw ReplyError(r);
 }
 
 void TFtpSession::Login() {
     const TFtpProxyParams& proxy = Settings.ProxyPar;
     const int mode = proxy.Server.trimmed().isEmpty() ? 0 : proxy.Mode;
-    const QString host = Settings.Port == 21 ? Settings.Host.trimmed()
-                                             : Settings.Host.trimmed() + u':' + QString::number(Settings.Port);
+    const QString host = Settings.Port == 21
+                             ? Settings.Host.trimmed()
+                             : Settings.Host.trimmed() + u':' + QString::number(Settings.Port);
     auto serverPassword = [this](QString& pass) {
         if (Settings.Password.isEmpty()) {
             QString asked;
@@ -404,14 +418,16 @@ QString TFtpSession::Pwd() {
 }
 
 bool TFtpSession::MdtmIsUtc() {
-    if (FFeaturesKnown && (FFeatures.Has(QStringLiteral("MFMT")) || !FFeatures.Params(QStringLiteral("MDTM")).isEmpty()))
+    if (FFeaturesKnown && (FFeatures.Has(QStringLiteral("MFMT")) ||
+                           !FFeatures.Params(QStringLiteral("MDTM")).isEmpty()))
         return true;
     if (FSystUtc < 0) {
         FSystUtc = 0;
         try {
             const TFtpReply r = Command(QStringLiteral("SYST"));
             const QString kind = r.FirstText().trimmed().toUpper();
-            if (r.Code == 215 && (kind.startsWith(QLatin1String("UNIX")) || kind.startsWith(QLatin1String("WINDOWS_NT"))))
+            if (r.Code == 215 && (kind.startsWith(QLatin1String("UNIX")) ||
+                                  kind.startsWith(QLatin1String("WINDOWS_NT"))))
                 FSystUtc = 1;
         } catch (const EFtpError&) {
         }
@@ -440,7 +456,7 @@ uint16_t TFtpSession::PassivePort() {
 void TFtpSession::SecureData(TFtpSocket& data) {
     SSL_SESSION* session = SSL_get1_session(FCtrl.Ssl());
     try {
-        data.StartTls(FTls->Handle(), Settings.Host, QString(), session, MakeWait(0));
+        data.StartTls(FTls->Handle(), FPeerHost, QString(), session, MakeWait(0));
     } catch (...) {
         if (session) SSL_SESSION_free(session);
         throw;
@@ -456,7 +472,8 @@ void TFtpSession::SecureData(TFtpSocket& data) {
     }
 }
 
-TFtpReply TFtpSession::StartTransfer(const QString& verb, const QString& argument, TFtpSocket& data) {
+TFtpReply TFtpSession::StartTransfer(const QString& verb, const QString& argument,
+                                     TFtpSocket& data) {
     CheckArgument(argument);
     TFtpSocket listener;
     const TSockAddr peer = FCtrl.PeerAddress();
@@ -468,9 +485,10 @@ TFtpReply TFtpSession::StartTransfer(const QString& verb, const QString& argumen
         const TSockAddr local = FCtrl.LocalAddress();
         listener.Listen(local);
         const uint16_t port = listener.LocalAddress().Port();
-        const TFtpReply r = local.IsIPv6()
-                                ? Command(QStringLiteral("EPRT"), FormatEprtArgument(local.Address(), true, port))
-                                : Command(QStringLiteral("PORT"), FormatPortArgument(local.Address(), port));
+        const TFtpReply r =
+            local.IsIPv6()
+                ? Command(QStringLiteral("EPRT"), FormatEprtArgument(local.Address(), true, port))
+                : Command(QStringLiteral("PORT"), FormatPortArgument(local.Address(), port));
         if (r.Code != 200) throw ReplyError(r);
     }
 
@@ -490,7 +508,8 @@ TFtpReply TFtpSession::StartTransfer(const QString& verb, const QString& argumen
         timer.start();
         for (;;) {
             TFtpWait left = wait;
-            left.TimeoutMs = static_cast<int>(std::max<qint64>(1, wait.TimeoutMs - timer.elapsed()));
+            left.TimeoutMs =
+                static_cast<int>(std::max<qint64>(1, wait.TimeoutMs - timer.elapsed()));
             const int which = WaitReadableAny(sockets, watched, left);
             if (which == 0) {
                 if (listener.TryAccept(data, peer)) break;
@@ -528,7 +547,8 @@ QByteArray TFtpSession::ReadListingData(bool& isMlsd) {
         TFtpSocket data;
         TFtpReply first;
         try {
-            first = StartTransfer(isMlsd ? QStringLiteral("MLSD") : QStringLiteral("LIST"), QString(), data);
+            first = StartTransfer(isMlsd ? QStringLiteral("MLSD") : QStringLiteral("LIST"),
+                                  QString(), data);
         } catch (const EFtpError& e) {
             if (isMlsd && e.Kind() == TFtpErrorKind::Reply && NotImplemented(e.ReplyCode())) {
                 FNoMlsd = true;
@@ -555,9 +575,11 @@ QByteArray TFtpSession::ReadListingData(bool& isMlsd) {
     }
 }
 
-TFtpReply TFtpSession::Store(QIODevice& source, const QString& remoteName, bool append, int64_t* bytesSent) {
+TFtpReply TFtpSession::Store(QIODevice& source, const QString& remoteName, bool append,
+                             int64_t* bytesSent) {
     TFtpSocket data;
-    const TFtpReply first = StartTransfer(append ? QStringLiteral("APPE") : QStringLiteral("STOR"), remoteName, data);
+    const TFtpReply first =
+        StartTransfer(append ? QStringLiteral("APPE") : QStringLiteral("STOR"), remoteName, data);
     if (!first.IsPreliminary()) return first;
     const TFtpWait wait = MakeWait(0);
     try {
@@ -590,9 +612,12 @@ TFtpReply TFtpSession::Store(QIODevice& source, const QString& remoteName, bool 
 void TFtpSession::AbortStore(TFtpSocket& data, const QString& remoteName, bool append) {
     QElapsedTimer timer;
     timer.start();
-    auto budget = [&](int total) { return static_cast<int>(std::max<qint64>(1, total - timer.elapsed())); };
+    auto budget = [&](int total) {
+        return static_cast<int>(std::max<qint64>(1, total - timer.elapsed()));
+    };
     try {
-        SendLine(QStringLiteral("ABOR"), QStringLiteral("ABOR"), MakeWait(AbortReplyBudgetMs, false));
+        SendLine(QStringLiteral("ABOR"), QStringLiteral("ABOR"),
+                 MakeWait(AbortReplyBudgetMs, false));
         data.Close();
         // The transfer's own reply (426, or 226 when the server saw the end
         // first) and the reply to ABOR.

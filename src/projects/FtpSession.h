@@ -62,7 +62,8 @@ public:
     // Uploads the rest of `source`; returns the final reply (2xx). A user
     // stop sends ABOR, deletes the partial file (not for append) and throws
     // Stopped. `bytesSent` follows the transfer (also when it fails).
-    TFtpReply Store(QIODevice& source, const QString& remoteName, bool append, int64_t* bytesSent = nullptr);
+    TFtpReply Store(QIODevice& source, const QString& remoteName, bool append,
+                    int64_t* bytesSent = nullptr);
 
     const TFtpReply& LastReply() const { return FLastReply; }
     bool FeaturesKnown() const { return FFeaturesKnown; }

@@ -13,7 +13,8 @@ const QString SectionConfig = QStringLiteral("Config");
 QString ResolveOne(const QString& name, const QStringList& folders) {
     if (name.trimmed().isEmpty()) return QString();
     const QString expanded = ExpandEnvironment(name.trimmed());
-    if (QFileInfo(expanded).isAbsolute()) return QFileInfo(expanded).isFile() ? expanded : QString();
+    if (QFileInfo(expanded).isAbsolute())
+        return QFileInfo(expanded).isFile() ? expanded : QString();
     for (const QString& folder : folders) {
         const QString full = QDir(folder).filePath(expanded);
         if (QFileInfo(full).isFile()) return QFileInfo(full).absoluteFilePath();
@@ -25,9 +26,11 @@ QString ResolveOne(const QString& name, const QStringList& folders) {
 
 void TFtpTlsSettings::Read(const TUnicodeIniFile& ini, const TAppPaths& paths) {
     RootCertName = ini.ReadString(SectionConfig, QLatin1String(IniKeyTlsRootCert), RootCertName);
-    ClientCertName = ini.ReadString(SectionConfig, QLatin1String(IniKeyTlsClientCert), ClientCertName);
+    ClientCertName =
+        ini.ReadString(SectionConfig, QLatin1String(IniKeyTlsClientCert), ClientCertName);
     ClientKeyName = ini.ReadString(SectionConfig, QLatin1String(IniKeyTlsClientKey), ClientKeyName);
-    KeyPasswordStored = ini.ReadString(SectionConfig, QLatin1String(IniKeyTlsKeyPassword), QString());
+    KeyPasswordStored =
+        ini.ReadString(SectionConfig, QLatin1String(IniKeyTlsKeyPassword), QString());
     Resolve(paths.DataFolders());
 }
 

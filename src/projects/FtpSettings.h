@@ -93,7 +93,7 @@ struct TFtpTlsSettings {
 struct TFtpPasswordRequest {
     enum TKind { pkServer, pkProxy, pkClientKey };
     TKind Kind = pkServer;
-    QString Host;     // server or proxy host; the key file for pkClientKey
+    QString Host; // server or proxy host; the key file for pkClientKey
     uint32_t Port = 0;
     QString Username;
     QString Password; // the answer

@@ -14,15 +14,15 @@
 #include <memory>
 #include <mutex>
 #include <netdb.h>
-#include <optional>
-#include <vector>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
+#include <optional>
 #include <poll.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -34,13 +34,15 @@ constexpr qsizetype MaxLineLength = 1 << 20;
 void IgnoreSigPipe() {
     static std::once_flag once;
     std::call_once(once, [] {
-        struct sigaction old{};
+        struct sigaction old {};
         if (sigaction(SIGPIPE, nullptr, &old) == 0 && old.sa_handler == SIG_DFL)
             std::signal(SIGPIPE, SIG_IGN);
     });
 }
 
-QString SystemText(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
+QString SystemText(int err) {
+    return QString::fromLocal8Bit(std::strerror(err));
+}
 
 [[noreturn]] void ThrowSocket(int err) {
     if (err == EPIPE || err == ECONNRESET)
@@ -50,37 +52,47 @@ QString SystemText(int err) { return QString::fromLocal8Bit(std::strerror(err));
 }
 
 void CheckStop(const TFtpWait& wait) {
-    if (wait.Stop && wait.Stop->load()) throw EFtpError(TFtpErrorKind::Stopped, Tr("Stopped by the user"));
+    if (wait.Stop && wait.Stop->load())
+        throw EFtpError(TFtpErrorKind::Stopped, Tr("Stopped by the user"));
 }
 
 bool IsIpLiteral(const QString& host) {
     unsigned char buf[sizeof(in6_addr)];
     const QByteArray h = host.toLatin1();
-    return inet_pton(AF_INET, h.constData(), buf) == 1 || inet_pton(AF_INET6, h.constData(), buf) == 1;
+    return inet_pton(AF_INET, h.constData(), buf) == 1 ||
+           inet_pton(AF_INET6, h.constData(), buf) == 1;
 }
 
 } // namespace
 
-bool TSockAddr::IsIPv6() const { return Storage.ss_family == AF_INET6; }
+bool TSockAddr::IsIPv6() const {
+    return Storage.ss_family == AF_INET6;
+}
 
 QString TSockAddr::Address() const {
     char buf[INET6_ADDRSTRLEN] = {};
     if (Storage.ss_family == AF_INET)
-        inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(&Storage)->sin_addr, buf, sizeof(buf));
+        inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(&Storage)->sin_addr, buf,
+                  sizeof(buf));
     else if (Storage.ss_family == AF_INET6)
-        inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(&Storage)->sin6_addr, buf, sizeof(buf));
+        inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(&Storage)->sin6_addr, buf,
+                  sizeof(buf));
     return QString::fromLatin1(buf);
 }
 
 uint16_t TSockAddr::Port() const {
-    if (Storage.ss_family == AF_INET) return ntohs(reinterpret_cast<const sockaddr_in*>(&Storage)->sin_port);
-    if (Storage.ss_family == AF_INET6) return ntohs(reinterpret_cast<const sockaddr_in6*>(&Storage)->sin6_port);
+    if (Storage.ss_family == AF_INET)
+        return ntohs(reinterpret_cast<const sockaddr_in*>(&Storage)->sin_port);
+    if (Storage.ss_family == AF_INET6)
+        return ntohs(reinterpret_cast<const sockaddr_in6*>(&Storage)->sin6_port);
     return 0;
 }
 
 void TSockAddr::SetPort(uint16_t port) {
-    if (Storage.ss_family == AF_INET) reinterpret_cast<sockaddr_in*>(&Storage)->sin_port = htons(port);
-    if (Storage.ss_family == AF_INET6) reinterpret_cast<sockaddr_in6*>(&Storage)->sin6_port = htons(port);
+    if (Storage.ss_family == AF_INET)
+        reinterpret_cast<sockaddr_in*>(&Storage)->sin_port = htons(port);
+    if (Storage.ss_family == AF_INET6)
+        reinterpret_cast<sockaddr_in6*>(&Storage)->sin6_port = htons(port);
 }
 
 bool TSockAddr::SameHost(const TSockAddr& other) const {
@@ -96,7 +108,9 @@ bool TSockAddr::SameHost(const TSockAddr& other) const {
     return false;
 }
 
-TFtpSocket::~TFtpSocket() { Close(); }
+TFtpSocket::~TFtpSocket() {
+    Close();
+}
 
 void TFtpSocket::Close() {
     if (FSsl) {
@@ -135,7 +149,8 @@ void TFtpSocket::Connect(const QString& host, uint16_t port, const TFtpWait& wai
     const int rc = ::getaddrinfo(host.toUtf8().constData(), service.constData(), &hints, &list);
     if (rc != 0 || !list)
         throw EFtpError(TFtpErrorKind::Socket,
-                        FormatSafe(Tr("Host not found: %s (%s)"), {host, QString::fromLocal8Bit(gai_strerror(rc))}));
+                        FormatSafe(Tr("Host not found: %s (%s)"),
+                                   {host, QString::fromLocal8Bit(gai_strerror(rc))}));
     std::unique_ptr<addrinfo, decltype(&freeaddrinfo)> owner(list, &freeaddrinfo);
     std::optional<EFtpError> last;
     for (addrinfo* ai = list; ai; ai = ai->ai_next) {
@@ -179,7 +194,8 @@ void TFtpSocket::ConnectTo(const TSockAddr& address, const TFtpWait& wait) {
         ::getsockopt(FFd, SOL_SOCKET, SO_ERROR, &err, &len);
         if (err != 0) {
             Close();
-            throw EFtpError(TFtpErrorKind::Socket, FormatSafe(Tr("Socket error: %s"), {SystemText(err)}));
+            throw EFtpError(TFtpErrorKind::Socket,
+                            FormatSafe(Tr("Socket error: %s"), {SystemText(err)}));
         }
     }
 }
@@ -225,14 +241,16 @@ bool TFtpSocket::TryAccept(TFtpSocket& into, const TSockAddr& allowedPeer) {
 TSockAddr TFtpSocket::LocalAddress() const {
     TSockAddr a;
     a.Length = sizeof(a.Storage);
-    if (FFd < 0 || ::getsockname(FFd, reinterpret_cast<sockaddr*>(&a.Storage), &a.Length) != 0) a.Length = 0;
+    if (FFd < 0 || ::getsockname(FFd, reinterpret_cast<sockaddr*>(&a.Storage), &a.Length) != 0)
+        a.Length = 0;
     return a;
 }
 
 TSockAddr TFtpSocket::PeerAddress() const {
     TSockAddr a;
     a.Length = sizeof(a.Storage);
-    if (FFd < 0 || ::getpeername(FFd, reinterpret_cast<sockaddr*>(&a.Storage), &a.Length) != 0) a.Length = 0;
+    if (FFd < 0 || ::getpeername(FFd, reinterpret_cast<sockaddr*>(&a.Storage), &a.Length) != 0)
+        a.Length = 0;
     return a;
 }
 
@@ -245,8 +263,10 @@ void TFtpSocket::ThrowSslError(int rc, const char* what) {
             throw EFtpError(TFtpErrorKind::Closed, Tr("Connection closed by the server"));
         if (queue.isEmpty()) ThrowSocket(sysErr);
     }
-    throw EFtpError(TFtpErrorKind::Tls, FormatSafe(Tr("TLS error (%s): %s"),
-                                                   {QString::fromLatin1(what), queue.isEmpty() ? QString::number(err) : queue}));
+    throw EFtpError(
+        TFtpErrorKind::Tls,
+        FormatSafe(Tr("TLS error (%s): %s"),
+                   {QString::fromLatin1(what), queue.isEmpty() ? QString::number(err) : queue}));
 }
 
 void TFtpSocket::StartTls(SSL_CTX* ctx, const QString& sniHost, const QString& verifyHost,
@@ -433,13 +453,15 @@ int WaitReadableAny(TFtpSocket* const* sockets, int count, const TFtpWait& wait)
     for (;;) {
         CheckStop(wait);
         for (int i = 0; i < count; ++i) {
-            if (sockets[i]->HasBufferedLine() || (sockets[i]->Ssl() && SSL_pending(sockets[i]->Ssl()) > 0))
+            if (sockets[i]->HasBufferedLine() ||
+                (sockets[i]->Ssl() && SSL_pending(sockets[i]->Ssl()) > 0))
                 return i;
             fds[static_cast<size_t>(i)] = pollfd{sockets[i]->Handle(), POLLIN, 0};
         }
         const qint64 left = wait.TimeoutMs - timer.elapsed();
         if (left <= 0) throw EFtpError(TFtpErrorKind::Timeout, Tr("Read timed out."));
-        const int rc = ::poll(fds.data(), static_cast<nfds_t>(count), static_cast<int>(std::min<qint64>(left, SliceMs)));
+        const int rc = ::poll(fds.data(), static_cast<nfds_t>(count),
+                              static_cast<int>(std::min<qint64>(left, SliceMs)));
         if (rc < 0 && errno != EINTR) ThrowSocket(errno);
         for (int i = 0; rc > 0 && i < count; ++i)
             if (fds[static_cast<size_t>(i)].revents) return i;

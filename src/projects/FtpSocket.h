@@ -67,7 +67,9 @@ public:
     // Reads what is there (waiting for at least one byte); 0 at the end.
     int Read(char* buffer, int size, const TFtpWait& wait);
     void WriteAll(const char* data, qsizetype size, const TFtpWait& wait);
-    void WriteAll(const QByteArray& data, const TFtpWait& wait) { WriteAll(data.constData(), data.size(), wait); }
+    void WriteAll(const QByteArray& data, const TFtpWait& wait) {
+        WriteAll(data.constData(), data.size(), wait);
+    }
 
     // A line without its CR LF. Throws Closed at the end of the stream.
     QByteArray ReadLine(const TFtpWait& wait);

@@ -108,19 +108,22 @@ TFtpTlsContext::TFtpTlsContext(const TFtpTlsSettings& files, QByteArray& keyPass
         Wipe(password);
         SSL_CTX_free(FCtx);
         FCtx = nullptr;
-        throw EFtpError(TFtpErrorKind::Tls, FormatSafe(Tr("Cannot read the client key %s"), {FKey}));
+        throw EFtpError(TFtpErrorKind::Tls,
+                        FormatSafe(Tr("Cannot read the client key %s"), {FKey}));
     }
     keyPassword = password;
     Wipe(password);
-    const bool ok = SSL_CTX_use_certificate_chain_file(FCtx, QFile::encodeName(FCert).constData()) == 1 &&
-                    SSL_CTX_use_PrivateKey(FCtx, key) == 1 && SSL_CTX_check_private_key(FCtx) == 1;
+    const bool ok =
+        SSL_CTX_use_certificate_chain_file(FCtx, QFile::encodeName(FCert).constData()) == 1 &&
+        SSL_CTX_use_PrivateKey(FCtx, key) == 1 && SSL_CTX_check_private_key(FCtx) == 1;
     EVP_PKEY_free(key);
     if (!ok) {
         const QString reason = TakeOpenSslErrors();
         SSL_CTX_free(FCtx);
         FCtx = nullptr;
-        throw EFtpError(TFtpErrorKind::Tls,
-                        FormatSafe(Tr("Cannot use the client certificate %s: %s"), {FCert, reason}));
+        throw EFtpError(
+            TFtpErrorKind::Tls,
+            FormatSafe(Tr("Cannot use the client certificate %s: %s"), {FCert, reason}));
     }
     FClientCert = true;
 }
@@ -130,7 +133,8 @@ TFtpTlsContext::~TFtpTlsContext() {
 }
 
 bool TFtpTlsContext::SameFiles(const TFtpTlsSettings& files) const {
-    return FRoot == files.RootCertFile && FCert == files.ClientCertFile && FKey == files.ClientKeyFile;
+    return FRoot == files.RootCertFile && FCert == files.ClientCertFile &&
+           FKey == files.ClientKeyFile;
 }
 
 QString CertificateFingerprint(X509* cert) {
@@ -155,7 +159,7 @@ TCerticateInfo CertificateInfo(X509* cert, const QString& host, int port, long v
     info.Subject = NameLine(X509_get_subject_name(cert));
     info.Issuer = NameLine(X509_get_issuer_name(cert));
     info.Fingerprint = CertificateFingerprint(cert);
-    struct tm t{};
+    struct tm t {};
     if (ASN1_TIME_to_tm(X509_get0_notAfter(cert), &t) == 1)
         info.ValidUntil = QDateTime(QDate(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday),
                                     QTime(t.tm_hour, t.tm_min, t.tm_sec), Qt::UTC);

@@ -8,14 +8,14 @@
 // Result codes of an upload and of the transfer workers (0 = success).
 enum TFtpResult : int {
     frOk = 0,
-    frUserStop = 128,        // stopped by the user
-    frNoDestName = 257,      // no destination name
-    frSourceMissing = 258,   // source file missing or not readable
-    frRefused = 281,         // refused by the server (negative reply)
-    frNoConnection = 282,    // connection could not be (re)established
-    frConnectionLost = 283,  // connection lost and not recovered
+    frUserStop = 128,         // stopped by the user
+    frNoDestName = 257,       // no destination name
+    frSourceMissing = 258,    // source file missing or not readable
+    frRefused = 281,          // refused by the server (negative reply)
+    frNoConnection = 282,     // connection could not be (re)established
+    frConnectionLost = 283,   // connection lost and not recovered
     frNoDataConnection = 284, // the server could not open the data connection (425)
-    frTimeout = 285,         // no answer from the server in time
+    frTimeout = 285,          // no answer from the server in time
 };
 // Added by a transfer worker to a non-zero result.
 inline constexpr int TransferErrorFlag = 4096;
@@ -30,12 +30,12 @@ enum TFtpWorkMode { wmWrite, wmRead };
 struct TCerticateInfo {
     int32_t Version = 0;
     int32_t SerialNumber = 0;
-    QString Server;      // "ftps://host:port" ("ftps://[v6]:port")
-    QString Subject;     // one line
-    QString Issuer;      // one line
-    QString Fingerprint; // SHA-256, upper-case hexadecimal pairs joined by ':'
+    QString Server;       // "ftps://host:port" ("ftps://[v6]:port")
+    QString Subject;      // one line
+    QString Issuer;       // one line
+    QString Fingerprint;  // SHA-256, upper-case hexadecimal pairs joined by ':'
     QDateTime ValidUntil; // UTC
-    QString VerifyError; // why the system did not accept it; empty when it did
+    QString VerifyError;  // why the system did not accept it; empty when it did
 };
 
 // One entry of a remote listing.

@@ -24,7 +24,9 @@ bool IsChildOf(const QString& parent, const QString& child) {
     return !name.contains(u'/') && name != QLatin1String("..") && name != QLatin1String(".");
 }
 
-bool NotImplementedCode(int code) { return code == 500 || code == 502 || code == 504; }
+bool NotImplementedCode(int code) {
+    return code == 500 || code == 502 || code == 504;
+}
 
 bool IsHexDigit(QChar c) {
     return c.isDigit() || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
@@ -32,7 +34,9 @@ bool IsHexDigit(QChar c) {
 
 } // namespace
 
-TExtFtp::TExtFtp(const TFtpTlsSettings& tlsFiles) { TlsFiles = tlsFiles; }
+TExtFtp::TExtFtp(const TFtpTlsSettings& tlsFiles) {
+    TlsFiles = tlsFiles;
+}
 
 void TExtFtp::SetSecureTransfer(int mode) {
     Settings.SecureMode = (fTLS && mode > 0 && mode <= 3) ? mode : 0;
@@ -67,12 +71,17 @@ QString TExtFtp::ErrorReport() {
             report += QStringLiteral(" (") + FLastErrorText + u')';
     }
     fIdError.clear();
+    FLastErrorText.clear();
     return report;
 }
 
-void TExtFtp::LogRetry(const QString& error) { Log(Tr("Trying to reconnect") + QStringLiteral(" - ") + error); }
+void TExtFtp::LogRetry(const QString& error) {
+    Log(Tr("Trying to reconnect") + QStringLiteral(" - ") + error);
+}
 
-int TExtFtp::RetryPause(int retry) { return 200 << std::min(retry, 4); }
+int TExtFtp::RetryPause(int retry) {
+    return 200 << std::min(retry, 4);
+}
 
 QString TExtFtp::ModifyName(const QString& name) const {
     QString out;
@@ -92,8 +101,8 @@ QString TExtFtp::RetrieveName(const QString& name) const {
     if (fRepl.isEmpty()) return name;
     QString out;
     for (qsizetype i = 0; i < name.size(); ++i) {
-        if (name[i] == u'%' && i + 4 < name.size() && IsHexDigit(name[i + 1]) && IsHexDigit(name[i + 2]) &&
-            IsHexDigit(name[i + 3]) && IsHexDigit(name[i + 4])) {
+        if (name[i] == u'%' && i + 4 < name.size() && IsHexDigit(name[i + 1]) &&
+            IsHexDigit(name[i + 2]) && IsHexDigit(name[i + 3]) && IsHexDigit(name[i + 4])) {
             out += QChar(static_cast<char16_t>(name.mid(i + 1, 4).toUShort(nullptr, 16)));
             i += 4;
         } else {
@@ -333,7 +342,8 @@ bool TExtFtp::ReadListing() {
             try {
                 bool mlsd = false;
                 const QByteArray data = ReadListingData(mlsd);
-                FListing = ParseListing(DecodeServerText(data), mlsd, QDateTime::currentDateTimeUtc());
+                FListing =
+                    ParseListing(DecodeServerText(data), mlsd, QDateTime::currentDateTimeUtc());
                 FListingIsMlsd = mlsd;
                 fValidDirectoryListing = true;
                 return true;
@@ -433,7 +443,8 @@ QDateTime TExtFtp::GetTimeStamp(const TFileList& list, const QString& name, bool
     }
 }
 
-int TExtFtp::CheckTimeStamp(const QString& name, int toleranceSeconds, bool asUtc, const QDateTime& localTime) {
+int TExtFtp::CheckTimeStamp(const QString& name, int toleranceSeconds, bool asUtc,
+                            const QDateTime& localTime) {
     const QDateTime remote = GetTimeStamp(FList, name, asUtc);
     if (!remote.isValid() || remote.date().year() < 1900) return 0;
     const qint64 tolerance = static_cast<qint64>(toleranceSeconds) * 1000;
@@ -465,7 +476,8 @@ bool TExtFtp::SetTimeStamp(const QString& name, bool asUtc, const QDateTime& tim
             FNoMdtmSet = true;
         }
         if (!FNoSiteUtime) {
-            const TFtpReply r = Command(QStringLiteral("SITE"), QStringLiteral("UTIME ") + stamp + u' ' + remote);
+            const TFtpReply r =
+                Command(QStringLiteral("SITE"), QStringLiteral("UTIME ") + stamp + u' ' + remote);
             if (r.IsPositive()) return true;
             if (NotImplementedCode(r.Code)) FNoSiteUtime = true;
             RecordError(QString::number(r.Code) + u' ' + r.Text().trimmed());
@@ -476,7 +488,8 @@ bool TExtFtp::SetTimeStamp(const QString& name, bool asUtc, const QDateTime& tim
     return false;
 }
 
-bool TExtFtp::SetTimeStampFromFile(const QString& localFile, const QString& remoteName, bool clampFuture) {
+bool TExtFtp::SetTimeStampFromFile(const QString& localFile, const QString& remoteName,
+                                   bool clampFuture) {
     const QFileInfo info(localFile);
     if (!info.exists()) return false;
     QDateTime time = info.lastModified();
@@ -490,7 +503,8 @@ int TExtFtp::Flush(QIODevice& source, const QString& remoteName, bool append) {
     fAborted.store(false);
     if (remoteName.isEmpty()) return frNoDestName;
     if (!source.isReadable()) return frSourceMissing;
-    if (!ReConnectImpl(fCurrentDir, true, true)) return fAborted.load() ? frUserStop : frNoConnection;
+    if (!ReConnectImpl(fCurrentDir, true, true))
+        return fAborted.load() ? frUserStop : frNoConnection;
     fValidDirectoryListing = false;
     const QString remote = RemoteName(remoteName);
     const qint64 start = source.pos();

@@ -89,14 +89,16 @@ public:
     QDateTime GetTimeStamp(const TFileList& list, const QString& name, bool asUtc);
     // 0 no remote time, 1 remote older than localTime - tolerance, 3 newer than
     // localTime + tolerance, 2 within (bounds included). Uses FList.
-    int CheckTimeStamp(const QString& name, int toleranceSeconds, bool asUtc, const QDateTime& localTime);
+    int CheckTimeStamp(const QString& name, int toleranceSeconds, bool asUtc,
+                       const QDateTime& localTime);
     // Sets a remote modification time: MFMT, else "MDTM time name", else
     // "SITE UTIME time name". `time` carries its zone; a local time
     // (asUtc false) gets fTimeOffset minutes added.
     bool SetTimeStamp(const QString& name, bool asUtc, const QDateTime& time);
     // The local file's time (the present instead when `clampFuture` and it
     // lies more than a day ahead); false when the file has none.
-    bool SetTimeStampFromFile(const QString& localFile, const QString& remoteName, bool clampFuture);
+    bool SetTimeStampFromFile(const QString& localFile, const QString& remoteName,
+                              bool clampFuture);
 
     // Uploads `source` (from its start) under `remoteName`; a TFtpResult.
     int Flush(QIODevice& source, const QString& remoteName, bool append);

@@ -25,7 +25,8 @@ bool WaitReadable(int fd, int timeoutMs) {
 void WriteAll(int fd, const QByteArray& data) {
     qsizetype done = 0;
     while (done < data.size()) {
-        const ssize_t n = ::send(fd, data.constData() + done, static_cast<size_t>(data.size() - done), MSG_NOSIGNAL);
+        const ssize_t n = ::send(fd, data.constData() + done,
+                                 static_cast<size_t>(data.size() - done), MSG_NOSIGNAL);
         if (n <= 0) return;
         done += n;
     }
@@ -67,7 +68,9 @@ TFakeFtpServer::~TFakeFtpServer() {
     ::close(FListen);
 }
 
-void TFakeFtpServer::Start() { FThread = std::thread([this] { Run(); }); }
+void TFakeFtpServer::Start() {
+    FThread = std::thread([this] { Run(); });
+}
 
 QStringList TFakeFtpServer::Commands() {
     auto lock = Lock();
@@ -94,8 +97,10 @@ void TFakeFtpServer::Drop() {
 }
 
 QString TFakeFtpServer::Resolve(const QString& name) const {
-    QString path = name.startsWith(u'/') ? name : (Cwd == QLatin1String("/") ? QString() : Cwd) + u'/' + name;
-    while (path.size() > 1 && path.endsWith(u'/')) path.chop(1);
+    QString path =
+        name.startsWith(u'/') ? name : (Cwd == QLatin1String("/") ? QString() : Cwd) + u'/' + name;
+    while (path.size() > 1 && path.endsWith(u'/'))
+        path.chop(1);
     return path;
 }
 
@@ -134,7 +139,8 @@ void TFakeFtpServer::Run() {
             Cwd = QStringLiteral("/");
         }
         FIn.clear();
-        for (const QString& line : Greeting) Reply(line);
+        for (const QString& line : Greeting)
+            Reply(line);
         while (Serve()) {
         }
         if (FCtrl >= 0) ::close(FCtrl);
@@ -211,7 +217,8 @@ void TFakeFtpServer::Default(const QString& verb, const QString& arg) {
     if (verb == QLatin1String("USER")) {
         Reply(QStringLiteral("331 Password required"));
     } else if (verb == QLatin1String("PASS")) {
-        Reply(Password.isEmpty() || arg == Password ? QStringLiteral("230 Logged in") : QStringLiteral("530 Login incorrect."));
+        Reply(Password.isEmpty() || arg == Password ? QStringLiteral("230 Logged in")
+                                                    : QStringLiteral("530 Login incorrect."));
     } else if (verb == QLatin1String("ACCT")) {
         Reply(QStringLiteral("230 Account ok"));
     } else if (verb == QLatin1String("FEAT")) {
@@ -219,11 +226,12 @@ void TFakeFtpServer::Default(const QString& verb, const QString& arg) {
             Reply(QStringLiteral("500 'FEAT': command unrecognized."));
         } else {
             Reply(QStringLiteral("211-Features:"));
-            for (const QString& f : Features) Reply(u' ' + f);
+            for (const QString& f : Features)
+                Reply(u' ' + f);
             Reply(QStringLiteral("211 End"));
         }
-    } else if (verb == QLatin1String("OPTS") || verb == QLatin1String("TYPE") || verb == QLatin1String("SITE") ||
-               verb == QLatin1String("OPEN")) {
+    } else if (verb == QLatin1String("OPTS") || verb == QLatin1String("TYPE") ||
+               verb == QLatin1String("SITE") || verb == QLatin1String("OPEN")) {
         Reply(QStringLiteral("200 OK"));
     } else if (verb == QLatin1String("SYST")) {
         Reply(QStringLiteral("215 UNIX Type: L8"));
@@ -258,12 +266,14 @@ void TFakeFtpServer::Default(const QString& verb, const QString& arg) {
         auto lock = Lock();
         const bool ok = Dirs.remove(Resolve(arg));
         lock.unlock();
-        Reply(ok ? QStringLiteral("250 RMD command successful") : QStringLiteral("550 No such directory"));
+        Reply(ok ? QStringLiteral("250 RMD command successful")
+                 : QStringLiteral("550 No such directory"));
     } else if (verb == QLatin1String("DELE")) {
         auto lock = Lock();
         const bool ok = Files.remove(Resolve(arg)) > 0;
         lock.unlock();
-        Reply(ok ? QStringLiteral("250 DELE command successful") : QStringLiteral("550 No such file"));
+        Reply(ok ? QStringLiteral("250 DELE command successful")
+                 : QStringLiteral("550 No such file"));
     } else if (verb == QLatin1String("MDTM")) {
         auto lock = Lock();
         const QString t = Times.value(Resolve(arg));
@@ -291,7 +301,10 @@ void TFakeFtpServer::Default(const QString& verb, const QString& arg) {
         if (verb == QLatin1String("EPSV"))
             Reply(QStringLiteral("229 Entering Extended Passive Mode (|||%1|)").arg(port));
         else
-            Reply(QStringLiteral("227 Entering Passive Mode (%1,%2,%3).").arg(PasvAddress).arg(port >> 8).arg(port & 0xFF));
+            Reply(QStringLiteral("227 Entering Passive Mode (%1,%2,%3).")
+                      .arg(PasvAddress)
+                      .arg(port >> 8)
+                      .arg(port & 0xFF));
     } else if (verb == QLatin1String("PORT")) {
         const QStringList n = arg.split(u',');
         FActiveHost = QStringList(n.mid(0, 4)).join(u'.');
@@ -306,7 +319,8 @@ void TFakeFtpServer::Default(const QString& verb, const QString& arg) {
         const QByteArray data = ReceiveData();
         // An ABOR sent while the data came in.
         QString pending;
-        if ((FIn.contains('\n') || WaitReadable(FCtrl, 100)) && ReadLine(pending, 200) && pending.toUpper() == QLatin1String("ABOR")) {
+        if ((FIn.contains('\n') || WaitReadable(FCtrl, 100)) && ReadLine(pending, 200) &&
+            pending.toUpper() == QLatin1String("ABOR")) {
             {
                 auto lock = Lock();
                 FCommands << pending;

@@ -11,14 +11,25 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <cstdlib>
+#include <ctime>
 #include <gtest/gtest.h>
 #include <thread>
 
 namespace {
 
+// Local and UTC times must differ for the time tests to mean anything.
+const bool ZoneSet = [] {
+    ::setenv("TZ", "America/Sao_Paulo", 1);
+    ::tzset();
+    return true;
+}();
+
 class FtpClient : public ::testing::Test {
 protected:
     void SetUp() override {
+        ASSERT_TRUE(ZoneSet);
+        ASSERT_NE(QDateTime::currentDateTime().offsetFromUtc(), 0);
         ftp.Settings.Host = QStringLiteral("127.0.0.1");
         ftp.Settings.Username = QStringLiteral("test");
         ftp.Settings.Password = QStringLiteral("secret");
@@ -48,7 +59,8 @@ protected:
 
 QByteArray Pattern(int size) {
     QByteArray data(size, '\0');
-    for (int i = 0; i < size; ++i) data[i] = static_cast<char>('a' + (i * 7) % 26);
+    for (int i = 0; i < size; ++i)
+        data[i] = static_cast<char>('a' + (i * 7) % 26);
     return data;
 }
 
@@ -105,7 +117,8 @@ TEST_F(FtpClient, ProxyLoginsSendTheirSequences) {
         client.Settings.ProxyPar.Username = QStringLiteral("fw");
         client.Settings.ProxyPar.Password = QStringLiteral("fwpw");
         client.Settings.ProxyPar.Mode = static_cast<uint8_t>(c.Mode);
-        ASSERT_TRUE(client.DoConnect(1, false)) << c.Mode << " " << client.ErrorReport().toStdString();
+        ASSERT_TRUE(client.DoConnect(1, false))
+            << c.Mode << " " << client.ErrorReport().toStdString();
         client.Disconnect();
         QStringList login;
         for (const QString& cmd : proxy.Commands()) {
@@ -153,7 +166,8 @@ TEST_F(FtpClient, WrongPasswordIsReportedAndNotRepeated) {
     EXPECT_FALSE(ftp.DoConnect(3, false));
     EXPECT_EQ(server.Connections(), 1);
     EXPECT_EQ(ftp.ErrorReport(), "Reported error: 530 Login incorrect.");
-    EXPECT_TRUE(log.contains("Connection to FTP server: 127.0.0.1:" + QString::number(server.Port())));
+    EXPECT_TRUE(
+        log.contains("Connection to FTP server: 127.0.0.1:" + QString::number(server.Port())));
     EXPECT_TRUE(log.contains("Reported error: 530 Login incorrect."));
     // The report is read once.
     EXPECT_TRUE(ftp.ErrorReport().startsWith("Last FTP response: 530 Login incorrect."));
@@ -202,7 +216,8 @@ TEST_F(FtpClient, ActiveModeAcceptsOnlyTheServer) {
     QBuffer source;
     source.setData(data);
     source.open(QIODevice::ReadOnly);
-    ASSERT_EQ(ftp.Flush(source, QStringLiteral("secret-page.html"), false), frOk) << ftp.ErrorReport().toStdString();
+    ASSERT_EQ(ftp.Flush(source, QStringLiteral("secret-page.html"), false), frOk)
+        << ftp.ErrorReport().toStdString();
     EXPECT_EQ(server.IntruderBytes(), 0);
     EXPECT_EQ(Received("PORT").size(), 1);
     auto lock = server.Lock();
@@ -212,9 +227,13 @@ TEST_F(FtpClient, ActiveModeAcceptsOnlyTheServer) {
 TEST_F(FtpClient, ForceDirCreatesMissingLevelsAndClimbsBack) {
     {
         auto lock = server.Lock();
-        server.Dirs << "/home" << "/home/test" << "/home/test/web" << "/home/test/web/a";
+        server.Dirs << "/home"
+                    << "/home/test"
+                    << "/home/test/web"
+                    << "/home/test/web/a";
     }
-    server.Greeting = {QStringLiteral("220-Welcome"), QStringLiteral("220-to the fake"), QStringLiteral("220 server")};
+    server.Greeting = {QStringLiteral("220-Welcome"), QStringLiteral("220-to the fake"),
+                       QStringLiteral("220 server")};
     server.Hook = [](TFakeFtpServer& s, const QString& verb, const QString&) {
         if (verb != QLatin1String("USER")) return false;
         s.Cwd = QStringLiteral("/home/test");
@@ -251,12 +270,22 @@ TEST_F(FtpClient, ForceDirCreatesMissingLevelsAndClimbsBack) {
     EXPECT_EQ(ftp.DCount, 0);
 }
 
-TEST_F(FtpClient, MkdReplyNamingAnotherFolderIsNotFollowed) {
+TEST_F(FtpClient, MkdRepliesDecideWhichFolderIsEntered) {
     {
         auto lock = server.Lock();
-        server.Dirs << "/home" << "/home/test";
+        server.Dirs << "/home"
+                    << "/home/test"
+                    << "/etc";
     }
-    server.Hook = [](TFakeFtpServer& s, const QString& verb, const QString& arg) {
+    // What the server says it made for each level.
+    const QMap<QString, QString> replies = {
+        {"outside", "257 \"/etc\" created"},                 // elsewhere: not followed
+        {"relative", "257 \"relative\" created"},            // relative: followed
+        {"escape", "257 \"../../etc\" created"},             // relative, leaving: not followed
+        {"none", "257 MKD command successful"},              // no name: the level
+        {"Renamed", "257 \"/home/test/renamed\" - created"}, // the server's own name: followed
+    };
+    server.Hook = [&replies](TFakeFtpServer& s, const QString& verb, const QString& arg) {
         if (verb == QLatin1String("USER")) {
             s.Cwd = QStringLiteral("/home/test");
             s.Reply(QStringLiteral("331 Password required"));
@@ -265,18 +294,29 @@ TEST_F(FtpClient, MkdReplyNamingAnotherFolderIsNotFollowed) {
         if (verb != QLatin1String("MKD")) return false;
         {
             auto lock = s.Lock();
-            s.Dirs.insert(s.Resolve(arg));
-            s.Dirs.insert(QStringLiteral("/etc"));
+            s.Dirs.insert(
+                s.Resolve(arg == QLatin1String("Renamed") ? QStringLiteral("renamed") : arg));
         }
-        s.Reply(QStringLiteral("257 \"/etc\" created"));
+        s.Reply(replies.value(arg));
         return true;
     };
     Start();
     ASSERT_TRUE(ftp.DoConnect(1, false));
-    ASSERT_TRUE(ftp.ForceDir(QStringLiteral("new")));
-    EXPECT_EQ(ftp.fCurrentDir, "/home/test/new");
-    EXPECT_FALSE(server.Commands().contains("CWD /etc"));
-    EXPECT_EQ(ftp.FChangeDirResponse, "250 CWD command successful");
+    const QMap<QString, QString> entered = {{"outside", "/home/test/outside"},
+                                            {"relative", "/home/test/relative"},
+                                            {"escape", "/home/test/escape"},
+                                            {"none", "/home/test/none"},
+                                            {"Renamed", "/home/test/renamed"}};
+    for (auto it = entered.begin(); it != entered.end(); ++it) {
+        ASSERT_TRUE(ftp.ForceDir(it.key())) << it.key().toStdString();
+        EXPECT_EQ(ftp.fCurrentDir, it.value()) << it.key().toStdString();
+        EXPECT_EQ(ftp.DCount, 1);
+        ASSERT_TRUE(ftp.ForceDirUp());
+    }
+    const QStringList commands = server.Commands();
+    EXPECT_FALSE(commands.contains("CWD /etc"));
+    EXPECT_FALSE(commands.contains("CWD ../../etc"));
+    EXPECT_TRUE(commands.contains("CWD /home/test/renamed"));
 }
 
 TEST_F(FtpClient, CheckTimeStampTolerance) {
@@ -293,8 +333,10 @@ TEST_F(FtpClient, CheckTimeStampTolerance) {
     const TCase cases[] = {{0, 2}, {5, 2}, {6, 3}, {-5, 2}, {-6, 1}};
     for (const TCase& c : cases) {
         const QDateTime local = remote.addSecs(-c.LocalOffset);
-        EXPECT_EQ(ftp.CheckTimeStamp(QStringLiteral("page.html"), 5, true, local), c.Expected) << c.LocalOffset;
-        EXPECT_EQ(ftp.CheckTimeStamp(QStringLiteral("page.html"), 5, false, local.toLocalTime()), c.Expected)
+        EXPECT_EQ(ftp.CheckTimeStamp(QStringLiteral("page.html"), 5, true, local), c.Expected)
+            << c.LocalOffset;
+        EXPECT_EQ(ftp.CheckTimeStamp(QStringLiteral("page.html"), 5, false, local.toLocalTime()),
+                  c.Expected)
             << c.LocalOffset;
     }
     EXPECT_EQ(ftp.CheckTimeStamp(QStringLiteral("missing.html"), 5, true, remote), 0);
@@ -351,7 +393,8 @@ TEST_F(FtpClient, TimeFallBacksWithoutFeatures) {
     ASSERT_TRUE(ftp.SetTimeStamp(QStringLiteral("b.html"), false, t.toLocalTime()));
     EXPECT_EQ(Received("MFMT").size(), 1);
     EXPECT_EQ(Received("MDTM").size(), 1);
-    EXPECT_EQ(Received("SITE"), QStringList({"SITE UTIME 20220203040506 a.html", "SITE UTIME 20220203040506 b.html"}));
+    EXPECT_EQ(Received("SITE"), QStringList({"SITE UTIME 20220203040506 a.html",
+                                             "SITE UTIME 20220203040506 b.html"}));
 
     // LIST gives no usable time: MDTM is asked. The server says UNIX, so it
     // answers in UTC.
@@ -538,8 +581,16 @@ TEST_F(FtpClient, QuestionsRunOnTheUiThreadWhileTheClientWorks) {
     // one from elsewhere.
     EXPECT_EQ(CallBlocking(&ui, [] { return 7; }), 7);
     Qt::HANDLE ranOn = nullptr;
-    std::thread other([&] { EXPECT_EQ(CallBlocking(&ui, [&] { ranOn = QThread::currentThreadId(); return 42; }), 42); });
-    while (!ranOn) QCoreApplication::processEvents();
+    std::thread other([&] {
+        EXPECT_EQ(CallBlocking(&ui,
+                               [&] {
+                                   ranOn = QThread::currentThreadId();
+                                   return 42;
+                               }),
+                  42);
+    });
+    while (!ranOn)
+        QCoreApplication::processEvents();
     other.join();
     EXPECT_EQ(ranOn, QThread::currentThreadId());
 }

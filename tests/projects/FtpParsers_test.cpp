@@ -1,10 +1,15 @@
 // The pieces of the FTP client that need no server: replies, listings,
-// times and name mapping. The listing lines are real server output.
+// times, name mapping and the certificate settings. The listing lines are
+// real server output.
 #include "projects/FtpListing.h"
 #include "projects/FtpReply.h"
 #include "projects/FtpSession.h"
 #include "projects/FtpUtils.h"
+#include "shell/AppPaths.h"
+#include "shell/IniFileUtils.h"
+#include "support/TestEnv.h"
 
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace {
@@ -43,14 +48,16 @@ TEST(FtpReply, SingleAndMultiLineReplies) {
 
     // Inner lines may look like other replies, or like the code with a
     // hyphen; only "<code> " ends it.
-    r = Assemble({"220-Welcome", "220-second line", "331 not the end", "  indented", "220 ready"}, &used);
+    r = Assemble({"220-Welcome", "220-second line", "331 not the end", "  indented", "220 ready"},
+                 &used);
     EXPECT_EQ(r.Code, 220);
     EXPECT_EQ(used, 5);
     EXPECT_EQ(r.Text(), "Welcome\nsecond line\n331 not the end\n  indented\nready");
 
     // proftpd's SITE HELP
     r = Assemble({"214-The following SITE commands are recognized (* =>'s unimplemented)",
-                  " UTIME <sp> YYYYMMDDhhmm[ss] <sp> path", " HELP", "214 Direct comments to root@localhost"},
+                  " UTIME <sp> YYYYMMDDhhmm[ss] <sp> path", " HELP",
+                  "214 Direct comments to root@localhost"},
                  &used);
     EXPECT_EQ(used, 4);
     EXPECT_EQ(r.FirstText(), "The following SITE commands are recognized (* =>'s unimplemented)");
@@ -63,9 +70,10 @@ TEST(FtpReply, SingleAndMultiLineReplies) {
 
 TEST(FtpReply, FeaturesOfRealServers) {
     // proftpd 1.3.8
-    const TFtpReply pro = Assemble({"211-Features:", " AUTH TLS", " EPSV", " HOST", " MDTM", " MFMT",
-                                    " MLST modify*;perm*;size*;type*;unique*;UNIX.group*;UNIX.mode*;",
-                                    " SITE MKDIR", " SITE UTIME", " UTF8", "211 End"});
+    const TFtpReply pro =
+        Assemble({"211-Features:", " AUTH TLS", " EPSV", " HOST", " MDTM", " MFMT",
+                  " MLST modify*;perm*;size*;type*;unique*;UNIX.group*;UNIX.mode*;", " SITE MKDIR",
+                  " SITE UTIME", " UTF8", "211 End"});
     const TFtpFeatures f = TFtpFeatures::Parse(pro);
     EXPECT_TRUE(f.Has("mlst"));
     EXPECT_TRUE(f.Has("MFMT"));
@@ -76,8 +84,9 @@ TEST(FtpReply, FeaturesOfRealServers) {
     EXPECT_EQ(f.Params("SITE"), "MKDIR\nUTIME");
     EXPECT_EQ(f.Params("MLST"), "modify*;perm*;size*;type*;unique*;UNIX.group*;UNIX.mode*;");
     // pyftpdlib lists AUTH twice.
-    const TFtpFeatures py = TFtpFeatures::Parse(
-        Assemble({"211-Features supported:", " AUTH SSL", " AUTH TLS", " MLST type*;size*;", "211 End FEAT."}));
+    const TFtpFeatures py =
+        TFtpFeatures::Parse(Assemble({"211-Features supported:", " AUTH SSL", " AUTH TLS",
+                                      " MLST type*;size*;", "211 End FEAT."}));
     EXPECT_EQ(py.Params("AUTH"), "SSL\nTLS");
     // "500 'FEAT': command unrecognized." (ftp-proxy)
     EXPECT_TRUE(TFtpFeatures::Parse(Assemble({"500 'FEAT': command unrecognized."})).IsEmpty());
@@ -93,7 +102,7 @@ TEST(FtpReply, PassiveReplies) {
     const TCase cases[] = {
         {"Entering passive mode (127,0,0,1,83,127).", true, "127.0.0.1", 21375}, // pyftpdlib
         {"Entering Passive Mode (127,0,0,1,83,39).", true, "127.0.0.1", 21287},  // proftpd
-        {"Entering Passive Mode 192,168,1,2,4,1", true, "192.168.1.2", 1025},     // no brackets
+        {"Entering Passive Mode 192,168,1,2,4,1", true, "192.168.1.2", 1025},    // no brackets
         {"=10,0,0,5,200,10", true, "10.0.0.5", 51210},
         {"Entering Passive Mode (127,0,0,1,300,1)", false, "", 0},
         {"Entering Passive Mode", false, "", 0},
@@ -150,8 +159,8 @@ TEST(FtpReply, TimesOnTheWire) {
     EXPECT_EQ(ParseFtpTime(u"20200102030405.123456"), Utc(2020, 1, 2, 3, 4, 5, 123));
     EXPECT_EQ(ParseFtpTime(u" 20261212192313 "), Utc(2026, 12, 12, 19, 23, 13));
     EXPECT_EQ(ParseFtpTime(u"20200102030405").timeSpec(), Qt::UTC);
-    for (const char16_t* bad : {u"2020010203040", u"20201302030405", u"20200102030405.", u"20200102030405x",
-                                u"2020-01-02 03:04", u""})
+    for (const char16_t* bad : {u"2020010203040", u"20201302030405", u"20200102030405.",
+                                u"20200102030405x", u"2020-01-02 03:04", u""})
         EXPECT_FALSE(ParseFtpTime(bad).isValid()) << QString::fromUtf16(bad).toStdString();
 
     // Sent as UTC whatever the zone of the value.
@@ -191,7 +200,8 @@ TEST(FtpListing, UnixListLines) {
     };
     const TCase cases[] = {
         // pyftpdlib: space-padded day, time for recent files, year for old ones
-        {"-rw-r--r--   1 root     root            3 Jan 02  2020 a.txt", "a.txt", leFile, 3, Utc(2020, 1, 2), ""},
+        {"-rw-r--r--   1 root     root            3 Jan 02  2020 a.txt", "a.txt", leFile, 3,
+         Utc(2020, 1, 2), ""},
         {"-rw-r--r--   1 root     root            2 Dec 12 19:23 .hidden", ".hidden", leFile, 2,
          Utc(2026, 12, 12, 19, 23), ""},
         {"lrwxrwxrwx   1 root     root            5 Dec 12 19:23 lnk -> a.txt", "lnk", leLink, 5,
@@ -199,21 +209,25 @@ TEST(FtpListing, UnixListLines) {
         {"drwxr-xr-x   3 root     root         4096 Dec 12 19:23 newdir", "newdir", leDir, 4096,
          Utc(2026, 12, 12, 19, 23), ""},
         // proftpd: space-padded day with a year, named owner and group
-        {"-rw-r--r--   1 test     nogroup         3 Jan  2  2021 a.txt", "a.txt", leFile, 3, Utc(2021, 1, 2), ""},
+        {"-rw-r--r--   1 test     nogroup         3 Jan  2  2021 a.txt", "a.txt", leFile, 3,
+         Utc(2021, 1, 2), ""},
         // numeric owners (proftpd's "." entries, vsftpd)
-        {"drwxrwxrwx   3 0        0            4096 Dec 12 19:23 my folder", "my folder", leDir, 4096,
-         Utc(2026, 12, 12, 19, 23), ""},
-        {"-rw-r--r--    1 1000     1000       123456 Mar 05 09:07 report 2026.pdf", "report 2026.pdf", leFile,
-         123456, Utc(2026, 3, 5, 9, 7), ""},
+        {"drwxrwxrwx   3 0        0            4096 Dec 12 19:23 my folder", "my folder", leDir,
+         4096, Utc(2026, 12, 12, 19, 23), ""},
+        {"-rw-r--r--    1 1000     1000       123456 Mar 05 09:07 report 2026.pdf",
+         "report 2026.pdf", leFile, 123456, Utc(2026, 3, 5, 9, 7), ""},
         // a time without year in the "future" belongs to last year
         {"-rw-r--r--   1 ftp      ftp          10 Dec 24 10:00 xmas.html", "xmas.html", leFile, 10,
          Utc(2025, 12, 24, 10, 0), ""},
         // no group column, ACL marker
-        {"-rw-r--r--+  1 owner        77 Feb 28  2019 old.css", "old.css", leFile, 77, Utc(2019, 2, 28), ""},
+        {"-rw-r--r--+  1 owner        77 Feb 28  2019 old.css", "old.css", leFile, 77,
+         Utc(2019, 2, 28), ""},
         // ls --time-style=long-iso
-        {"-rw-r--r-- 1 www www 512 2024-07-01 13:45 iso.txt", "iso.txt", leFile, 512, Utc(2024, 7, 1, 13, 45), ""},
+        {"-rw-r--r-- 1 www www 512 2024-07-01 13:45 iso.txt", "iso.txt", leFile, 512,
+         Utc(2024, 7, 1, 13, 45), ""},
         // a name that starts like a date
-        {"-rw-r--r--   1 u g 9 Jan  1  2020 Jan  1  2020 notes", "Jan  1  2020 notes", leFile, 9, Utc(2020, 1, 1), ""},
+        {"-rw-r--r--   1 u g 9 Jan  1  2020 Jan  1  2020 notes", "Jan  1  2020 notes", leFile, 9,
+         Utc(2020, 1, 1), ""},
     };
     for (const TCase& c : cases) {
         TFtpListEntry e;
@@ -240,10 +254,14 @@ TEST(FtpListing, DosListLines) {
         QDateTime Time;
     };
     const TCase cases[] = {
-        {"01-02-24  03:04PM       <DIR>          images", "images", leDir, 0, Utc(2024, 1, 2, 15, 4)},
-        {"12-31-99  12:00AM                 1234 index.htm", "index.htm", leFile, 1234, Utc(1999, 12, 31, 0, 0)},
-        {"07-04-2023  12:30PM               5 two words.txt", "two words.txt", leFile, 5, Utc(2023, 7, 4, 12, 30)},
-        {"03-15-2022  17:45                 99 h24.txt", "h24.txt", leFile, 99, Utc(2022, 3, 15, 17, 45)},
+        {"01-02-24  03:04PM       <DIR>          images", "images", leDir, 0,
+         Utc(2024, 1, 2, 15, 4)},
+        {"12-31-99  12:00AM                 1234 index.htm", "index.htm", leFile, 1234,
+         Utc(1999, 12, 31, 0, 0)},
+        {"07-04-2023  12:30PM               5 two words.txt", "two words.txt", leFile, 5,
+         Utc(2023, 7, 4, 12, 30)},
+        {"03-15-2022  17:45                 99 h24.txt", "h24.txt", leFile, 99,
+         Utc(2022, 3, 15, 17, 45)},
     };
     for (const TCase& c : cases) {
         TFtpListEntry e;
@@ -263,7 +281,8 @@ TEST(FtpListing, MachineListings) {
         "modify=20261212192323;perm=flcdmpe;type=cdir;unique=FE00UA7257A;UNIX.mode=0777; .\r\n"
         "modify=20200102030405;perm=flcdmpe;type=dir;unique=FE00UA72151;UNIX.mode=0755; newdir\r\n"
         "modify=20261212192323;perm=flcdmpe;type=pdir;unique=FE00UA7257A;UNIX.mode=0777; ..\r\n"
-        "modify=20200102030405;perm=adfrw;size=3;type=file;unique=FE00UA72171;UNIX.mode=0644; a.txt\r\n"
+        "modify=20200102030405;perm=adfrw;size=3;type=file;unique=FE00UA72171;UNIX.mode=0644; "
+        "a.txt\r\n"
         "modify=20261212192314;perm=radfwMT;size=2;type=file;unique=fe00ga72552; .hidden\r\n"
         "type=OS.unix=slink:/srv/target;size=11;modify=20190304000000.5; link\r\n"
         "type=OS.unix=symlink;modify=20190304000000; link2\r\n"
@@ -272,7 +291,8 @@ TEST(FtpListing, MachineListings) {
         "type=file;size=1; ../escape\r\n"
         "type=file;size=1; sub/../../x\r\n"
         "type=file;size=1; back\\slash\r\n");
-    const std::vector<TFtpListEntry> list = ParseListing(text, true, QDateTime::currentDateTimeUtc());
+    const std::vector<TFtpListEntry> list =
+        ParseListing(text, true, QDateTime::currentDateTimeUtc());
     ASSERT_EQ(list.size(), 7u);
     EXPECT_EQ(list[0].Name, "newdir");
     EXPECT_EQ(list[0].Kind, leDir);
@@ -301,10 +321,10 @@ TEST(FtpListing, NamesFromTheServerAreData) {
         EXPECT_TRUE(IsSafeListingName(QString::fromUtf8(good))) << good;
 
     // LIST shows "." and ".." (proftpd LIST -a); they never reach the lists.
-    const QString list = QStringLiteral(
-        "drwxrwxrwx   3 0        0            4096 Dec 12 19:23 .\n"
-        "drwxrwxrwx   3 0        0            4096 Dec 12 19:23 ..\n"
-        "-rw-r--r--   1 test     nogroup         3 Jan  2  2020 a.txt\n");
+    const QString list =
+        QStringLiteral("drwxrwxrwx   3 0        0            4096 Dec 12 19:23 .\n"
+                       "drwxrwxrwx   3 0        0            4096 Dec 12 19:23 ..\n"
+                       "-rw-r--r--   1 test     nogroup         3 Jan  2  2020 a.txt\n");
     const auto entries = ParseListing(list, false, QDateTime::currentDateTimeUtc());
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].Name, "a.txt");
@@ -332,4 +352,51 @@ TEST(FtpNames, MappingQuotingAndEscapes) {
     EXPECT_EQ(ftp.RetrieveName("a%003Ab%002Ac"), "a:b*c");
     EXPECT_EQ(ftp.RetrieveName("100%"), "100%");
     EXPECT_EQ(ftp.RetrieveName("50%zz00"), "50%zz00");
+}
+
+TEST(FtpSettings, CertificateFilesFromTheConfiguration) {
+    // Program data: bin/ beside share/quill/.
+    const QString bin = QuillTest::MakeDir(QStringLiteral("app/bin")) + u'/';
+    QuillTest::MakeDir(QStringLiteral("app/share/quill"));
+    const QString root =
+        QuillTest::WriteFile(QStringLiteral("app/share/quill/corvexroot.pem"), "root");
+    const QString cert = QuillTest::WriteFile(QStringLiteral("app/bin/my.crt"), "cert");
+    TAppPaths paths;
+    paths.ProgramFolder = bin;
+
+    // Nothing configured: the default names, found where they exist.
+    const QString empty = QuillTest::WriteFile(QStringLiteral("empty.ini"), "[Config]\r\n");
+    TFtpTlsSettings defaults;
+    defaults.Read(TUnicodeIniFile::CreateForRead(empty), paths);
+    EXPECT_EQ(defaults.RootCertName, "corvexroot.pem");
+    EXPECT_EQ(defaults.ClientCertName, "corvex.crt");
+    EXPECT_EQ(defaults.ClientKeyName, "corvex.key");
+    EXPECT_EQ(QFileInfo(defaults.RootCertFile).canonicalFilePath(),
+              QFileInfo(root).canonicalFilePath());
+    EXPECT_TRUE(defaults.ClientCertFile.isEmpty());
+    EXPECT_TRUE(defaults.ClientKeyFile.isEmpty());
+    EXPECT_TRUE(defaults.KeyPasswordStored.isEmpty());
+
+    const QString iniName =
+        QuillTest::WriteFile(QStringLiteral("quill.ini"),
+                             "[Config]\r\nTLSRootCert=\r\nTLSClientCert=my.crt\r\nTLSClientKey=/"
+                             "nowhere/key.pem\r\nTLSKeyPassword=<~9jqo^~>\r\n");
+    TFtpTlsSettings s;
+    s.Read(TUnicodeIniFile::CreateForRead(iniName), paths);
+    EXPECT_TRUE(s.RootCertFile.isEmpty()); // switched off
+    EXPECT_EQ(QFileInfo(s.ClientCertFile).canonicalFilePath(), QFileInfo(cert).canonicalFilePath());
+    EXPECT_TRUE(s.ClientKeyFile.isEmpty()); // missing files are simply not used
+    EXPECT_EQ(s.KeyPasswordStored, "<~9jqo^~>");
+
+    // Written back as read; no stored pass phrase, no key.
+    {
+        TUnicodeIniFile out = TUnicodeIniFile::CreateForWrite(iniName);
+        s.KeyPasswordStored.clear();
+        s.Write(out);
+        ASSERT_TRUE(out.UpdateFile());
+    }
+    const TUnicodeIniFile again = TUnicodeIniFile::CreateForRead(iniName);
+    EXPECT_EQ(again.ReadString("Config", "TLSClientCert", "?"), "my.crt");
+    EXPECT_EQ(again.ReadString("Config", "TLSRootCert", "?"), "");
+    EXPECT_FALSE(again.ValueExists("Config", "TLSKeyPassword"));
 }

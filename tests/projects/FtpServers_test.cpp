@@ -30,7 +30,8 @@ const bool ZoneSet = [] {
 
 QByteArray Pattern(int size) {
     QByteArray data(size, '\0');
-    for (int i = 0; i < size; ++i) data[i] = static_cast<char>((i * 31 + i / 7) & 0xFF);
+    for (int i = 0; i < size; ++i)
+        data[i] = static_cast<char>((i * 31 + i / 7) & 0xFF);
     return data;
 }
 
@@ -40,8 +41,9 @@ QDateTime Utc(int y, int mo, int d, int h, int mi, int s) {
 
 QString Sha256Fingerprint(const QString& certFile) {
     QProcess p;
-    p.start(QStringLiteral("openssl"), {QStringLiteral("x509"), QStringLiteral("-in"), certFile, QStringLiteral("-noout"),
-                                        QStringLiteral("-fingerprint"), QStringLiteral("-sha256")});
+    p.start(QStringLiteral("openssl"),
+            {QStringLiteral("x509"), QStringLiteral("-in"), certFile, QStringLiteral("-noout"),
+             QStringLiteral("-fingerprint"), QStringLiteral("-sha256")});
     p.waitForFinished(10000);
     const QString out = QString::fromLatin1(p.readAllStandardOutput()).trimmed();
     return out.section(u'=', 1).toUpper();
@@ -78,7 +80,8 @@ protected:
         ftp.Callbacks.OnLog = [this](const QString& line) { log << line; };
         ftp.Callbacks.OnTrace = [this](const QString& line) {
             trace << line;
-            if (qEnvironmentVariableIsSet("QUILL_FTP_TRACE")) fprintf(stderr, "%s\n", qPrintable(line));
+            if (qEnvironmentVariableIsSet("QUILL_FTP_TRACE"))
+                fprintf(stderr, "%s\n", qPrintable(line));
         };
         // A question nobody expected fails the test.
         ftp.Callbacks.OnConfirmCert = [](const TCerticateInfo& info) {
@@ -92,7 +95,8 @@ protected:
     void RoundTrip(TExtFtp& ftp, const QString& root, bool verify = true) {
         ASSERT_TRUE(ftp.DoConnect(1, verify)) << ftp.ErrorReport().toStdString();
         const QString start = ftp.fCurrentDir;
-        ASSERT_TRUE(ftp.ForceDir(QStringLiteral("site/sub dir/deep"))) << ftp.ErrorReport().toStdString();
+        ASSERT_TRUE(ftp.ForceDir(QStringLiteral("site/sub dir/deep")))
+            << ftp.ErrorReport().toStdString();
         EXPECT_EQ(ftp.DCount, 3);
         EXPECT_TRUE(QFileInfo(root + QStringLiteral("/site/sub dir/deep")).isDir());
 
@@ -112,7 +116,8 @@ protected:
 
         // A local time goes out as UTC and comes back the same.
         const QDateTime when = Utc(2021, 3, 4, 5, 6, 7);
-        ASSERT_TRUE(ftp.SetTimeStamp(name, false, when.toLocalTime())) << ftp.ErrorReport().toStdString();
+        ASSERT_TRUE(ftp.SetTimeStamp(name, false, when.toLocalTime()))
+            << ftp.ErrorReport().toStdString();
         EXPECT_EQ(QFileInfo(onDisk).lastModified().toUTC(), when);
         ASSERT_TRUE(ftp.GetFileList()) << ftp.ErrorReport().toStdString();
         const int index = ftp.FList.IndexOf(name);
@@ -156,7 +161,8 @@ protected:
     }
 
     bool StartProFtpd(const TProOptions& options) {
-        return FtpTest::StartProFtpd(server, ports, home, work + QStringLiteral("/proftpd"), options);
+        return FtpTest::StartProFtpd(server, ports, home, work + QStringLiteral("/proftpd"),
+                                     options);
     }
 
     TProOptions ProTls() {
@@ -207,7 +213,8 @@ TEST_F(FtpServers, PyftpdlibExplicitAndImplicitTls) {
         uint16_t Port;
         int Mode;
     };
-    for (const TCase c : {TCase{ports.Control(), 2}, TCase{ports.Control(), 1}, TCase{ports.Implicit(), 3}}) {
+    for (const TCase c :
+         {TCase{ports.Control(), 2}, TCase{ports.Control(), 1}, TCase{ports.Implicit(), 3}}) {
         TExtFtp ftp;
         SetUpClient(ftp, c.Port, c.Mode, true);
         ftp.TlsFiles.RootCertFile = Certs().Ca;
@@ -225,16 +232,20 @@ TEST_F(FtpServers, ProftpdExplicitTlsReusesTheSession) {
     // The server really refuses data connections that start a new TLS
     // session: Python's ftplib does not reuse it.
     QProcess py;
-    py.start(QStringLiteral("/usr/bin/python3"),
-             {QStringLiteral("-c"),
-              QStringLiteral("import ftplib,ssl,sys\n"
-                             "c=ssl.create_default_context();c.check_hostname=False;c.verify_mode=ssl.CERT_NONE\n"
-                             "f=ftplib.FTP_TLS(context=c);f.connect('127.0.0.1',%1);f.login('test','secret');f.prot_p()\n"
-                             "try:\n f.nlst();print('listed')\nexcept Exception as e:\n print(e)\n")
-                  .arg(ports.Control())});
+    py.start(
+        QStringLiteral("/usr/bin/python3"),
+        {QStringLiteral("-c"),
+         QStringLiteral(
+             "import ftplib,ssl,sys\n"
+             "c=ssl.create_default_context();c.check_hostname=False;c.verify_mode=ssl.CERT_NONE\n"
+             "f=ftplib.FTP_TLS(context=c);f.connect('127.0.0.1',%1);f.login('test','secret');f."
+             "prot_p()\n"
+             "try:\n f.nlst();print('listed')\nexcept Exception as e:\n print(e)\n")
+             .arg(ports.Control())});
     ASSERT_TRUE(py.waitForFinished(20000));
     const QString pyOut = QString::fromUtf8(py.readAllStandardOutput());
-    EXPECT_TRUE(pyOut.startsWith(QLatin1String("425")) || pyOut.startsWith(QLatin1String("522"))) << pyOut.toStdString();
+    EXPECT_TRUE(pyOut.startsWith(QLatin1String("425")) || pyOut.startsWith(QLatin1String("522")))
+        << pyOut.toStdString();
 
     for (bool passive : {true, false}) {
         TExtFtp ftp;
@@ -323,7 +334,8 @@ TEST_F(FtpServers, SessionKilledMidUploadIsRepeated) {
             server.KillChildren(); // the session serving us dies, the server lives
         }
     };
-    EXPECT_EQ(ftp.Flush(source, QStringLiteral("big.bin"), false), frOk) << ftp.ErrorReport().toStdString();
+    EXPECT_EQ(ftp.Flush(source, QStringLiteral("big.bin"), false), frOk)
+        << ftp.ErrorReport().toStdString();
     EXPECT_TRUE(killed);
     EXPECT_EQ(log.filter(QStringLiteral("Trying to reconnect - ")).size(), 1);
     EXPECT_EQ(QuillTest::ReadFile(home + QStringLiteral("/up/big.bin")), content);
@@ -424,8 +436,10 @@ TEST_F(FtpServers, CertificateForAnotherHostIsNotTrusted) {
         return false;
     };
     EXPECT_FALSE(ftp.DoConnect(1, true));
-    EXPECT_TRUE(shown.VerifyError.contains(QLatin1String("mismatch"), Qt::CaseInsensitive)) << shown.VerifyError.toStdString();
-    EXPECT_TRUE(shown.Issuer.contains(QLatin1String("Quill Test Root"))) << shown.Issuer.toStdString();
+    EXPECT_TRUE(shown.VerifyError.contains(QLatin1String("mismatch"), Qt::CaseInsensitive))
+        << shown.VerifyError.toStdString();
+    EXPECT_TRUE(shown.Issuer.contains(QLatin1String("Quill Test Root")))
+        << shown.Issuer.toStdString();
 }
 
 TEST_F(FtpServers, ThroughFtpProxyWithHiddenExtensions) {
@@ -442,7 +456,8 @@ TEST_F(FtpServers, ThroughFtpProxyWithHiddenExtensions) {
         EXPECT_FALSE(ftp.FeaturesKnown());
         EXPECT_EQ(ftp.Encoding(), fe8Bit);
     }
-    EXPECT_EQ(trace.filter(QStringLiteral("> USER test@127.0.0.1:%1").arg(ports.Control())).size(), 2);
+    EXPECT_EQ(trace.filter(QStringLiteral("> USER test@127.0.0.1:%1").arg(ports.Control())).size(),
+              2);
     // The fall-backs ran: PASV for EPSV, LIST for MLSD, MDTM to read and
     // SITE UTIME to set the time.
     EXPECT_EQ(trace.filter(QStringLiteral("> EPSV")).size(), 1);

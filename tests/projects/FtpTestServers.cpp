@@ -1,9 +1,11 @@
 #include "FtpTestServers.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 
 #include <arpa/inet.h>
@@ -41,7 +43,8 @@ bool CanConnect(uint16_t port) {
 }
 
 QString Fill(QString text, const QList<QPair<QString, QString>>& values) {
-    for (const auto& [key, value] : values) text.replace(u'@' + key + u'@', value);
+    for (const auto& [key, value] : values)
+        text.replace(u'@' + key + u'@', value);
     return text;
 }
 
@@ -59,9 +62,22 @@ QString ReadText(const QString& file) {
 
 } // namespace
 
-QString FixtureDir() { return QStringLiteral(QUILL_TEST_SOURCE_DIR "/projects/fixtures"); }
+QString FixtureDir() {
+#ifdef QUILL_TEST_SOURCE_DIR
+    return QStringLiteral(QUILL_TEST_SOURCE_DIR "/projects/fixtures");
+#else
+    // The benchmark: beside this file. A relative name (ccache rewrites
+    // them) is relative to the build folder, the executable's parent.
+    QString file = QStringLiteral(__FILE__);
+    if (QFileInfo(file).isRelative())
+        file = QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/..")).filePath(file);
+    return QFileInfo(file).absolutePath() + QStringLiteral("/fixtures");
+#endif
+}
 
-bool RunningAsRoot() { return ::geteuid() == 0; }
+bool RunningAsRoot() {
+    return ::geteuid() == 0;
+}
 
 bool PortIsFree(uint16_t port) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -96,7 +112,8 @@ TPortBlock::TPortBlock() {
     const int first = static_cast<int>(::getpid()) % blocks;
     for (int i = 0; i < blocks; ++i) {
         const int block = (first + i) % blocks;
-        const QByteArray lockName = QByteArray("/tmp/quill-ftp-ports-") + QByteArray::number(block) + ".lock";
+        const QByteArray lockName =
+            QByteArray("/tmp/quill-ftp-ports-") + QByteArray::number(block) + ".lock";
         const int fd = ::open(lockName.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
         if (fd < 0) continue;
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -105,7 +122,8 @@ TPortBlock::TPortBlock() {
         }
         const int base = FirstPort + block * Size;
         bool free = true;
-        for (int p = 0; p < Size && free; ++p) free = PortIsFree(static_cast<uint16_t>(base + p));
+        for (int p = 0; p < Size && free; ++p)
+            free = PortIsFree(static_cast<uint16_t>(base + p));
         if (!free) {
             ::close(fd);
             continue;
@@ -126,7 +144,8 @@ TCertificates TCertificates::Make(const QString& dir) {
     TCertificates c;
     c.Dir = dir;
     QProcess p;
-    p.start(QStringLiteral("/bin/sh"), {FixtureDir() + QStringLiteral("/make_certs.sh"), dir, c.ClientKeyPass});
+    p.start(QStringLiteral("/bin/sh"),
+            {FixtureDir() + QStringLiteral("/make_certs.sh"), dir, c.ClientKeyPass});
     if (!p.waitForFinished(60000) || p.exitCode() != 0) qFatal("make_certs.sh failed");
     auto f = [&](const char* name) { return dir + u'/' + QLatin1String(name); };
     c.Ca = f("ca.crt");
@@ -170,7 +189,8 @@ void TServerProcess::KillChildren() {
         const qsizetype close = stat.lastIndexOf(u')');
         if (close < 0) continue;
         const QStringList fields = stat.mid(close + 2).split(u' ');
-        if (fields.size() > 1 && fields[1].toLongLong() == FPid) ::kill(static_cast<pid_t>(pid), SIGKILL);
+        if (fields.size() > 1 && fields[1].toLongLong() == FPid)
+            ::kill(static_cast<pid_t>(pid), SIGKILL);
     }
 }
 
@@ -193,8 +213,8 @@ QString TServerProcess::Output() const {
     return FProcess ? QString::fromUtf8(FProcess->readAll()) : QString();
 }
 
-bool StartPyFtpd(TServerProcess& server, const TPortBlock& ports, uint16_t port, const QString& home,
-                 const TPyOptions& options) {
+bool StartPyFtpd(TServerProcess& server, const TPortBlock& ports, uint16_t port,
+                 const QString& home, const TPyOptions& options) {
     QStringList args = {FixtureDir() + QStringLiteral("/pyftpd_server.py"),
                         QStringLiteral("--port"),
                         QString::number(port),
@@ -204,7 +224,8 @@ bool StartPyFtpd(TServerProcess& server, const TPortBlock& ports, uint16_t port,
                         QStringLiteral("%1-%2").arg(ports.PassiveFrom()).arg(ports.PassiveTo())};
     if (!options.CertPem.isEmpty()) args << QStringLiteral("--cert") << options.CertPem;
     if (options.Implicit) args << QStringLiteral("--implicit");
-    if (options.DropStor > 0) args << QStringLiteral("--drop-stor") << QString::number(options.DropStor);
+    if (options.DropStor > 0)
+        args << QStringLiteral("--drop-stor") << QString::number(options.DropStor);
     if (!options.Masquerade.isEmpty()) args << QStringLiteral("--masquerade") << options.Masquerade;
     // Debian's modules are seen by Debian's interpreter only.
     return server.Start(QStringLiteral("/usr/bin/python3"), args, port);
@@ -221,7 +242,8 @@ bool StartProFtpd(TServerProcess& server, const TPortBlock& ports, const QString
     ::chmod(QFile::encodeName(home).constData(), 0777);
     // proftpd refuses a user file others can read.
     QProcess hash;
-    hash.start(QStringLiteral("openssl"), {QStringLiteral("passwd"), QStringLiteral("-6"), QStringLiteral("secret")});
+    hash.start(QStringLiteral("openssl"),
+               {QStringLiteral("passwd"), QStringLiteral("-6"), QStringLiteral("secret")});
     hash.waitForFinished(10000);
     const QString hashed = QString::fromLatin1(hash.readAllStandardOutput()).trimmed();
     const QString passwd = workDir + QStringLiteral("/passwd");
@@ -230,7 +252,8 @@ bool StartProFtpd(TServerProcess& server, const TPortBlock& ports, const QString
     WriteText(workDir + QStringLiteral("/group"), QStringLiteral("nogroup:x:65534:\n"));
     QString clientCert;
     if (!options.ClientCa.isEmpty())
-        clientCert = QStringLiteral("TLSVerifyClient on\nTLSCACertificateFile %1").arg(options.ClientCa);
+        clientCert =
+            QStringLiteral("TLSVerifyClient on\nTLSCACertificateFile %1").arg(options.ClientCa);
     const QString conf = Fill(ReadText(FixtureDir() + QStringLiteral("/proftpd.conf.in")),
                               {{QStringLiteral("PORT"), QString::number(ports.Control())},
                                {QStringLiteral("IMPLICIT_PORT"), QString::number(ports.Implicit())},
@@ -239,30 +262,36 @@ bool StartProFtpd(TServerProcess& server, const TPortBlock& ports, const QString
                                {QStringLiteral("PASV_TO"), QString::number(ports.PassiveTo())},
                                {QStringLiteral("CERT"), options.Cert},
                                {QStringLiteral("KEY"), options.Key},
-                               {QStringLiteral("TLS_REQUIRED"), options.TlsRequired ? QStringLiteral("on") : QStringLiteral("off")},
+                               {QStringLiteral("TLS_REQUIRED"),
+                                options.TlsRequired ? QStringLiteral("on") : QStringLiteral("off")},
                                {QStringLiteral("CLIENT_CERT"), clientCert}});
     const QString confFile = workDir + QStringLiteral("/proftpd.conf");
     WriteText(confFile, conf);
-    if (!server.Start(QStringLiteral("proftpd"), {QStringLiteral("-n"), QStringLiteral("-q"), QStringLiteral("-c"), confFile},
+    if (!server.Start(QStringLiteral("proftpd"),
+                      {QStringLiteral("-n"), QStringLiteral("-q"), QStringLiteral("-c"), confFile},
                       ports.Control()))
         return false;
     return WaitForPort(ports.Implicit());
 }
 
-bool StartFtpProxy(TServerProcess& server, const TPortBlock& ports, uint16_t destPort, const QString& workDir) {
+bool StartFtpProxy(TServerProcess& server, const TPortBlock& ports, uint16_t destPort,
+                   const QString& workDir) {
     const QString logDir = workDir + QStringLiteral("/proxylog");
     QDir().mkpath(logDir);
     ::chmod(QFile::encodeName(logDir).constData(), 0777);
-    const QString conf = Fill(ReadText(FixtureDir() + QStringLiteral("/ftp-proxy.conf.in")),
-                              {{QStringLiteral("PORT"), QString::number(ports.Proxy())},
-                               {QStringLiteral("DEST_PORT"), QString::number(destPort)},
-                               {QStringLiteral("PASV_FROM"), QString::number(ports.ProxyPassiveFrom())},
-                               {QStringLiteral("PASV_TO"), QString::number(ports.ProxyPassiveTo())},
-                               {QStringLiteral("DIR"), logDir}});
+    const QString conf =
+        Fill(ReadText(FixtureDir() + QStringLiteral("/ftp-proxy.conf.in")),
+             {{QStringLiteral("PORT"), QString::number(ports.Proxy())},
+              {QStringLiteral("DEST_PORT"), QString::number(destPort)},
+              {QStringLiteral("PASV_FROM"), QString::number(ports.ProxyPassiveFrom())},
+              {QStringLiteral("PASV_TO"), QString::number(ports.ProxyPassiveTo())},
+              {QStringLiteral("DIR"), logDir}});
     const QString confFile = workDir + QStringLiteral("/ftp-proxy.conf");
     WriteText(confFile, conf);
-    return server.Start(QStringLiteral("ftp-proxy"), {QStringLiteral("-d"), QStringLiteral("-n"), QStringLiteral("-f"), confFile},
-                        ports.Proxy());
+    return server.Start(
+        QStringLiteral("ftp-proxy"),
+        {QStringLiteral("-d"), QStringLiteral("-n"), QStringLiteral("-f"), confFile},
+        ports.Proxy());
 }
 
 } // namespace FtpTest

@@ -43,7 +43,8 @@ bool WaitForPortClosed(uint16_t port, int timeoutMs = 5000);
 // The certificates of make_certs.sh in `dir`.
 struct TCertificates {
     QString Dir;
-    QString Ca, ServerCrt, ServerKey, ServerPem, OtherPem, SelfCrt, SelfKey, SelfPem, ClientCrt, ClientKey;
+    QString Ca, ServerCrt, ServerKey, ServerPem, OtherPem, SelfCrt, SelfKey, SelfPem, ClientCrt,
+        ClientKey;
     QString ClientKeyPass = QStringLiteral("clientpass");
     static TCertificates Make(const QString& dir);
 };
@@ -75,8 +76,8 @@ struct TPyOptions {
 };
 
 // pyftpdlib with user "test", password "secret" and `home` as root.
-bool StartPyFtpd(TServerProcess& server, const TPortBlock& ports, uint16_t port, const QString& home,
-                 const TPyOptions& options = {});
+bool StartPyFtpd(TServerProcess& server, const TPortBlock& ports, uint16_t port,
+                 const QString& home, const TPyOptions& options = {});
 
 struct TProOptions {
     QString Cert, Key;
