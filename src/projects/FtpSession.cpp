@@ -578,8 +578,16 @@ QByteArray TFtpSession::ReadListingData(bool& isMlsd) {
 TFtpReply TFtpSession::Store(QIODevice& source, const QString& remoteName, bool append,
                              int64_t* bytesSent) {
     TFtpSocket data;
-    const TFtpReply first =
-        StartTransfer(append ? QStringLiteral("APPE") : QStringLiteral("STOR"), remoteName, data);
+    TFtpReply first;
+    try {
+        first = StartTransfer(append ? QStringLiteral("APPE") : QStringLiteral("STOR"), remoteName,
+                              data);
+    } catch (const EFtpError& e) {
+        // Stopped before the data could flow: whatever the server still
+        // sends would come out of step; the next operation reconnects.
+        if (e.Kind() == TFtpErrorKind::Stopped) FCtrl.Close();
+        throw;
+    }
     if (!first.IsPreliminary()) return first;
     const TFtpWait wait = MakeWait(0);
     try {

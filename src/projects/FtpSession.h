@@ -60,8 +60,9 @@ public:
     // else LIST. `isMlsd` tells which one answered.
     QByteArray ReadListingData(bool& isMlsd);
     // Uploads the rest of `source`; returns the final reply (2xx). A user
-    // stop sends ABOR, deletes the partial file (not for append) and throws
-    // Stopped. `bytesSent` follows the transfer (also when it fails).
+    // stop while the data flows sends ABOR, deletes the partial file (not
+    // for append) and throws Stopped; a stop before that drops the
+    // connection. `bytesSent` follows the transfer (also when it fails).
     TFtpReply Store(QIODevice& source, const QString& remoteName, bool append,
                     int64_t* bytesSent = nullptr);
 
