@@ -32,9 +32,13 @@ EFtpError ReplyError(const TFtpReply& r) {
     return EFtpError(TFtpErrorKind::Reply, QString::number(r.Code) + u' ' + text, r.Code);
 }
 
-// A name holding CR or LF would send a second command of its own.
-void CheckArgument(const QString& argument) {
-    if (IsSafeArgument(argument)) return;
+// A name holding CR or LF would send a second command of its own. The
+// arguments of PASS and ACCT are secrets and never shown.
+void CheckArgument(const QString& verb, const QString& argument) {
+    if (IsSafeArgument(argument) && IsSafeArgument(verb)) return;
+    const QString upper = verb.toUpper();
+    if (upper == QLatin1String("PASS") || upper == QLatin1String("ACCT"))
+        throw EFtpError(TFtpErrorKind::LoginFailed, Tr("Invalid character in the password"));
     QString shown = argument;
     shown.replace(u'\r', u' ').replace(u'\n', u' ').remove(QChar(0));
     throw EFtpError(TFtpErrorKind::Other,
@@ -142,8 +146,7 @@ void TFtpSession::DiscardStaleReplies() {
 }
 
 TFtpReply TFtpSession::Command(const QString& verb, const QString& argument, int timeoutMs) {
-    CheckArgument(verb);
-    CheckArgument(argument);
+    CheckArgument(verb, argument);
     if (!FCtrl.IsOpen()) throw EFtpError(TFtpErrorKind::Closed, Tr("FTP connection lost!"));
     DiscardStaleReplies();
     const QString line = argument.isEmpty() ? verb : verb + u' ' + argument;
@@ -474,7 +477,7 @@ void TFtpSession::SecureData(TFtpSocket& data) {
 
 TFtpReply TFtpSession::StartTransfer(const QString& verb, const QString& argument,
                                      TFtpSocket& data) {
-    CheckArgument(argument);
+    CheckArgument(verb, argument);
     TFtpSocket listener;
     const TSockAddr peer = FCtrl.PeerAddress();
     if (Settings.Passive) {

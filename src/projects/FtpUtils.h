@@ -102,7 +102,9 @@ public:
 
     // Uploads `source` (from its start) under `remoteName`; a TFtpResult.
     int Flush(QIODevice& source, const QString& remoteName, bool append);
-    // Stops the running upload (thread-safe): ABOR, result 128.
+    // Stops what runs, from any thread, within about 50 ms: an upload sends
+    // ABOR and gives 128; a connection attempt, a listing or a pause between
+    // retries gives up. DoConnect, ReConnect and Flush clear the request.
     void AbortTransfer() { fAborted.store(true); }
 
     QString ModifyName(const QString& name) const;

@@ -186,6 +186,15 @@ TEST_F(FtpClient, NamesWithLineBreaksNeverReachTheServer) {
     EXPECT_TRUE(Received("DELE").isEmpty());
     EXPECT_TRUE(Received("STOR").isEmpty());
     EXPECT_TRUE(Received("MKD").isEmpty());
+    ftp.Disconnect();
+
+    // A password is refused the same way, and never shown.
+    ftp.Settings.Password = QStringLiteral("pw\r\nDELE index.html");
+    EXPECT_FALSE(ftp.DoConnect(1, false));
+    const QString report = ftp.ErrorReport();
+    EXPECT_EQ(report, "Reported error: Invalid character in the password");
+    EXPECT_FALSE(log.join(u'\n').contains(QLatin1String("pw")));
+    EXPECT_EQ(Received("PASS").size(), 1);
     auto lock = server.Lock();
     EXPECT_EQ(server.Files.value("/index.html"), "keep");
 }

@@ -204,19 +204,24 @@ TEST_F(FtpServers, PyftpdlibPlainPassiveAndActive) {
 
 TEST_F(FtpServers, PyftpdlibExplicitAndImplicitTls) {
     TServerProcess implicitServer;
-    TPyOptions implicitOptions;
-    implicitOptions.CertPem = Certs().ServerPem;
+    TPyOptions explicitOptions(Certs().ServerPem);
+    const QString sniLog = work + QStringLiteral("/sni.log");
+    explicitOptions.SniLog = sniLog;
+    TPyOptions implicitOptions(Certs().ServerPem);
     implicitOptions.Implicit = true;
-    ASSERT_TRUE(StartPyFtpd(server, ports, ports.Control(), home, TPyOptions{Certs().ServerPem}));
+    ASSERT_TRUE(StartPyFtpd(server, ports, ports.Control(), home, explicitOptions));
     ASSERT_TRUE(StartPyFtpd(implicitServer, ports, ports.Implicit(), home, implicitOptions));
     struct TCase {
         uint16_t Port;
         int Mode;
+        const char* Host;
     };
     for (const TCase c :
-         {TCase{ports.Control(), 2}, TCase{ports.Control(), 1}, TCase{ports.Implicit(), 3}}) {
+         {TCase{ports.Control(), 2, "localhost"}, TCase{ports.Control(), 1, "127.0.0.1"},
+          TCase{ports.Implicit(), 3, "127.0.0.1"}}) {
         TExtFtp ftp;
         SetUpClient(ftp, c.Port, c.Mode, true);
+        ftp.Settings.Host = QString::fromLatin1(c.Host);
         ftp.TlsFiles.RootCertFile = Certs().Ca;
         RoundTrip(ftp, home);
         EXPECT_TRUE(ftp.fCertInfo.VerifyError.isEmpty()) << c.Mode;
@@ -224,6 +229,15 @@ TEST_F(FtpServers, PyftpdlibExplicitAndImplicitTls) {
     }
     EXPECT_EQ(trace.filter(QStringLiteral("> AUTH TLS")).size(), 2);
     EXPECT_EQ(trace.filter(QStringLiteral("> PROT P")).size(), 3);
+    // A host name goes into the handshake (control and data), an address
+    // does not.
+    const QStringList names =
+        QString::fromUtf8(QuillTest::ReadFile(sniLog)).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_FALSE(names.isEmpty());
+    EXPECT_EQ(names.first(), QStringLiteral("localhost"));
+    EXPECT_TRUE(names.contains(QStringLiteral("-")));
+    EXPECT_EQ(QSet<QString>(names.begin(), names.end()),
+              QSet<QString>({QStringLiteral("localhost"), QStringLiteral("-")}));
 }
 
 TEST_F(FtpServers, ProftpdExplicitTlsReusesTheSession) {
@@ -257,6 +271,11 @@ TEST_F(FtpServers, ProftpdExplicitTlsReusesTheSession) {
     }
     EXPECT_EQ(trace.filter(QStringLiteral("> HOST localhost")).size(), 2);
     EXPECT_EQ(trace.filter(QStringLiteral("> PROT P")).size(), 2);
+    // Every data connection of ours resumed the session; only Python's was turned away.
+    const QString tlsLog =
+        QString::fromUtf8(QuillTest::ReadFile(work + QStringLiteral("/proftpd/tls.log")));
+    EXPECT_EQ(tlsLog.count(QStringLiteral("did not reuse TLS session")), 1);
+    EXPECT_GE(tlsLog.count(QStringLiteral("client reused TLS session for data connection")), 8);
 }
 
 TEST_F(FtpServers, ProftpdImplicitTls) {

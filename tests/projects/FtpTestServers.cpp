@@ -227,6 +227,7 @@ bool StartPyFtpd(TServerProcess& server, const TPortBlock& ports, uint16_t port,
     if (options.DropStor > 0)
         args << QStringLiteral("--drop-stor") << QString::number(options.DropStor);
     if (!options.Masquerade.isEmpty()) args << QStringLiteral("--masquerade") << options.Masquerade;
+    if (!options.SniLog.isEmpty()) args << QStringLiteral("--sni-log") << options.SniLog;
     // Debian's modules are seen by Debian's interpreter only.
     return server.Start(QStringLiteral("/usr/bin/python3"), args, port);
 }

@@ -73,6 +73,7 @@ struct TPyOptions {
     bool Implicit = false;
     int DropStor = 0;
     QString Masquerade;
+    QString SniLog; // file that receives the server name of each TLS handshake
 };
 
 // pyftpdlib with user "test", password "secret" and `home` as root.
