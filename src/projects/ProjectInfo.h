@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Types.h"
+#include "projects/FtpSettings.h"
 
 #include <QString>
 #include <functional>
@@ -12,13 +13,6 @@
 
 enum TTransferMode : uint8_t { tmOff = 0, tmDirect = 1, tmFtp = 2 };
 
-struct TFtpProxyParams {
-    QString Server;
-    QString Username;
-    QString Password; // Windows-1252 characters only
-    uint32_t Port = 2121;
-    uint8_t Mode = 0; // 0 no proxy, 1..6 the connection methods of the proxy dialog
-};
 
 struct TTextFileInfo {
     QString Name; // relative to ProjPath when inside it, else absolute
