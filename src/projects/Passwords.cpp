@@ -120,7 +120,7 @@ QString TPassPhraseStore::DefaultFileName(const TAppPaths& paths) {
 bool TPassPhraseStore::Load(TSecretBytes& passPhrase, QString* error) const {
     passPhrase.Wipe();
     const QByteArray name = QFile::encodeName(FFileName);
-    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         if (error) *error = SystemError(errno);
         return false;
@@ -171,7 +171,7 @@ bool TPassPhraseStore::Obtain(TSecretBytes& passPhrase, QString* error) const {
     if (Load(passPhrase, &loadError)) return true;
     const QByteArray name = QFile::encodeName(FFileName);
     struct stat st {};
-    const bool exists = ::lstat(name.constData(), &st) == 0;
+    const bool exists = ::stat(name.constData(), &st) == 0;
     if (exists && !S_ISREG(st.st_mode)) {
         if (error) *error = loadError;
         return false;

@@ -15,6 +15,7 @@
 #include <QStringMatcher>
 
 #include <cstring>
+#include <vector>
 
 namespace FileSearch {
 
@@ -72,15 +73,62 @@ bool CanHold(const QString& text, TSynEncoding encoding) {
     return encoding == seAnsi ? Win1252::CanEncode(text) : !HasUnpairedSurrogate(text);
 }
 
-// False only when the bytes certainly hold no match: a case-sensitive search
-// text must then appear as the bytes of its encoding. Most files of a
-// search never need decoding this way.
+// Lowers ASCII letters eight bytes at a time (the byte loop is the hot spot
+// of a case-insensitive search, and the compiler does not vectorise it).
+void LowerAscii(const unsigned char* in, unsigned char* out, std::size_t size) {
+    constexpr uint64_t ones = 0x0101010101010101ull;
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, in + i, 8);
+        const uint64_t low7 = w & (0x7F * ones);
+        const uint64_t atLeastA = low7 + (0x80 - 'A') * ones;   // high bit: byte >= 'A'
+        const uint64_t aboveZ = low7 + (0x80 - 'Z' - 1) * ones; // high bit: byte > 'Z'
+        const uint64_t upper = atLeastA & ~aboveZ & ~w & (0x80 * ones);
+        w |= upper >> 2;
+        std::memcpy(out + i, &w, 8);
+    }
+    for (; i < size; ++i)
+        out[i] = static_cast<unsigned char>(
+            in[i] | (static_cast<unsigned char>(in[i] - 'A') < 26 ? 0x20 : 0));
+}
+
+// Searching for ASCII text without regard to case in UTF-8 or Windows-1252
+// bytes: only the Kelvin sign (U+212A) lowers to an ASCII letter ('k') from
+// outside ASCII, and Windows-1252 has no such character.
+bool MayContainIgnoringCase(const QByteArray& bytes, const TextFile::TDetection& detection,
+                            const QString& needle) {
+    if (detection.Encoding == seUTF16LE || detection.Encoding == seUTF16BE) return true;
+    QByteArray lowNeedle;
+    lowNeedle.reserve(needle.size());
+    for (QChar c : needle) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80) return true;
+        lowNeedle += static_cast<char>(u >= u'A' && u <= u'Z' ? u + 32 : u);
+    }
+    const qsizetype skip = std::min<qsizetype>(detection.BomLength, bytes.size());
+    const char* data = bytes.constData() + skip;
+    const std::size_t size = static_cast<std::size_t>(bytes.size() - skip);
+    if (detection.Encoding == seUTF8 && lowNeedle.contains('k') &&
+        ::memmem(data, size, "\xE2\x84\xAA", 3))
+        return true;
+    thread_local std::vector<char> low;
+    low.resize(size);
+    LowerAscii(reinterpret_cast<const unsigned char*>(data),
+               reinterpret_cast<unsigned char*>(low.data()), size);
+    return ::memmem(low.data(), size, lowNeedle.constData(),
+                    static_cast<std::size_t>(lowNeedle.size())) != nullptr;
+}
+
+// False only when the bytes certainly hold no match, so that most files of a
+// search never need decoding: a case-sensitive search text must then appear
+// as the bytes of its encoding.
 bool MayContain(const QByteArray& bytes, const TextFile::TDetection& detection,
                 const TSearchOptions& options) {
     const QString& needle = options.SearchText;
-    if (options.IgnoreCase) return true;
     for (QChar c : needle)
         if (c.isSurrogate() || c.unicode() == 0xFFFD) return true; // decoding may make these
+    if (options.IgnoreCase) return MayContainIgnoringCase(bytes, detection, needle);
     qsizetype unmappable = 0;
     const QByteArray encoded = TextFile::Encode(needle, detection.Encoding, false, &unmappable);
     if (unmappable > 0) return false;

@@ -1,6 +1,7 @@
 #include "projects/AesLib.h"
 #include "projects/Passwords.h"
 #include "projects/ProjectFiles.h"
+#include "shell/AppPaths.h"
 
 #include "support/QtPrint.h"
 #include "support/TestEnv.h"
@@ -187,6 +188,13 @@ TEST(Passwords, KeyModeFollowsPassPhraseLength) {
     EXPECT_TRUE(fixed.FixedKey());
     EXPECT_EQ(fixed.KeyLength(), 16);
     EXPECT_EQ(fixed.SaltLength(), 8);
+}
+
+TEST(PassPhraseStore, KeyFileSitsBesideTheConfiguration) {
+    TAppPaths paths;
+    paths.IniName = QStringLiteral("/home/u/.config/Brightfold/quill.ini");
+    EXPECT_EQ(TPassPhraseStore::DefaultFileName(paths),
+              "/home/u/.config/Brightfold/quill-passphrase.ini");
 }
 
 TEST(PassPhraseStore, MadeAtFirstUsePrivateAndKept) {

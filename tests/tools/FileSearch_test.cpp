@@ -224,6 +224,33 @@ TEST(FileSearchBytes, ReplaceKeepsEncodingBomAndLineBreaksByteForByte) {
     EXPECT_EQ(SearchBytes("\x80 euro", Find(QString::fromUtf8("\xE2\x82\xAC"))).Entries.size(), 1);
 }
 
+TEST(FileSearchBytes, IgnoreCaseComparesLowerCaseInEveryEncoding) {
+    const struct {
+        QByteArray Bytes;
+        const char* Needle;
+        int Found;
+    } cases[] = {
+        {"\xE2\x84\xAA"
+         "ELVIN and kelvin",
+         "kelvin", 2}, // the Kelvin sign lowers to 'k'
+        {"caf\xC3\x89 CAF\xC3\xA9", "caf\xC3\xA9", 2},
+        {"stra\xC3\x9F"
+         "e STRASSE",
+         "stra\xC3\x9F"
+         "e",
+         1},
+        {"FOO f\xD6O", "foo", 1},
+        {"0123456789 @HELLO[WORLD]`Zz AZ @hello[world]`zz az", "@hello[world]`zz az", 2},
+        {"\xC9t\xE9 \xE9T\xC9", "\xC3\xA9t\xC3\xA9", 2}, // Windows-1252
+        {Utf16("FoO", true, true), "foo", 1},
+        {"bar", "foo", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SearchBytes(c.Bytes, Find(QString::fromUtf8(c.Needle), true)).Entries.size(),
+                  c.Found)
+            << c.Needle;
+}
+
 TEST(FileSearchBytes, FilesThatWouldNotSurviveAreSkipped) {
     // Invalid UTF-8 after the detection window decides UTF-8.
     const QByteArray invalid = "caf\xC3\xA9 foo \xC3 foo";
