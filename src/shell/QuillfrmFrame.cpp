@@ -10,6 +10,8 @@
 #include "document/TextFile.h"
 #include "keyboard/KeyLayout.h"
 #include "lang/Gettext.h"
+#include "lang/LangIds.h"
+#include <QLocale>
 #include "shell/FileTabs.h"
 #include "shell/InpNumber.h"
 
@@ -490,7 +492,9 @@ void THauptForm::ShowStatus(bool updateTabs) {
         const TBufferCoord caret = doc->Buffer().CaretXY();
         FStatusPanels[1]->setText(QString::asprintf("%6d:%3d", caret.Line, caret.Char));
         FStatusPanels[2]->setText(doc->TextBuffer()->InsertMode() ? Tr("Insert") : Tr("Overwrite"));
-        FStatusPanels[3]->setText(QString()); // the dictionary language arrives with spell checking
+        // The document's language (its dictionary's, once dictionaries are loaded).
+        const QString locale = LangIds::LocaleOfId(doc->TextLangId());
+        FStatusPanels[3]->setText(locale.isEmpty() ? QString() : QLocale(locale).nativeLanguageName());
         FStatusPanels[4]->setText(u'[' + TextFile::EncodingDisplayName(doc->Encoding) + u']');
         FActHint = FileTypeDescription(doc->FileType) + QStringLiteral(": ") + doc->GetTextName();
         if (FTabs->HintIndex() < 0) FStatusPanels[5]->setText(FActHint);

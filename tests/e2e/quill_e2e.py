@@ -119,6 +119,23 @@ class Session:
         self.xdotool("type", "--delay", "30", text)
         time.sleep(0.2)
 
+    def close_window(self, window=None):
+        """Asks the window to close, as its close button does (WM_DELETE_WINDOW)."""
+        from Xlib import X, display, protocol
+        d = display.Display(self.env.get("DISPLAY"))
+        w = d.create_resource_object("window", int(window or self.window))
+        protocols = d.intern_atom("WM_PROTOCOLS")
+        delete = d.intern_atom("WM_DELETE_WINDOW")
+        event = protocol.event.ClientMessage(window=w, client_type=protocols, data=(32, [delete, X.CurrentTime, 0, 0, 0]))
+        w.send_event(event, event_mask=X.NoEventMask)
+        d.flush()
+        d.close()
+
+    def screenshot_window(self, path, window=None):
+        import time as _t
+        _t.sleep(0.5)
+        subprocess.run(["import", "-window", str(window or self.window), path], check=True, env=self.env)
+
     def screenshot(self, path):
         subprocess.run(["import", "-window", "root", path], check=True, env=self.env)
 
