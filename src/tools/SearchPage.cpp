@@ -123,6 +123,9 @@ void TSearchPage::CreateControls() {
     btnSearchDir->setObjectName(QStringLiteral("btnSearchDir"));
     btnSearchDir->setToolTip(Tr("Directory for search and replace"));
     btnSearchDir->setAutoDefault(false);
+    btnSearchDir->setFixedWidth(
+        btnSearchDir->fontMetrics().horizontalAdvance(btnSearchDir->text()) +
+        btnSearchDir->fontMetrics().averageCharWidth() * 4);
     cbSearchSubDir = CheckBox(gbSearchIn, "cbSearchSubDir", Tr("Include subdirectories"));
 
     auto* typesLabel = new QLabel(Tr("File types:"), this);

@@ -61,6 +61,14 @@ void TResultDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     painter->restore();
 }
 
+QSize TResultDelegate::sizeHint(const QStyleOptionViewItem& option,
+                                const QModelIndex& index) const {
+    QStyleOptionViewItem opt = option;
+    // File nodes are drawn in bold: the column must be wide enough for that.
+    if (!index.parent().isValid()) opt.font.setBold(true);
+    return QStyledItemDelegate::sizeHint(opt, index);
+}
+
 TSearchResultsView::TSearchResultsView(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("tsSearchResults"));
     auto* group = new QGroupBox(Tr("Search results:"), this);
@@ -68,6 +76,9 @@ TSearchResultsView::TSearchResultsView(QWidget* parent) : QWidget(parent) {
     tvSearchresults->setObjectName(QStringLiteral("tvSearchresults"));
     tvSearchresults->setColumnCount(1);
     tvSearchresults->header()->hide();
+    // Long paths and lines scroll sideways instead of losing their ends.
+    tvSearchresults->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    tvSearchresults->header()->setStretchLastSection(false);
     tvSearchresults->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tvSearchresults->setSelectionMode(QAbstractItemView::SingleSelection);
     tvSearchresults->setSelectionBehavior(QAbstractItemView::SelectRows);

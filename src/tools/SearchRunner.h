@@ -53,7 +53,7 @@ public:
 signals:
     void Started();
     // The latest progress: index of the file just done and the list's size.
-    // Steps may be merged when the window is busy.
+    // Reported a few times a second and once more at the end of the run.
     void Progress(int index, int count);
     // A file with entries (written back already, when replacing).
     void FileDone(const TTextInfo& file);
@@ -65,7 +65,12 @@ private:
     struct TRun;
     FileSearch::TReplaceAnswer AskFromWorker(const std::shared_ptr<TRun>& run,
                                              const FileSearch::TConfirmRequest& request);
-    void Done(const std::shared_ptr<TRun>& run, const FileSearch::TSearchSummary& summary);
+    // Worker side: queues a result and makes sure a drain is on its way.
+    void Post(const std::shared_ptr<TRun>& run, std::function<void()> emitter);
+    // Window side: emits queued results for a few milliseconds at a time and
+    // ends the run when the worker is done and nothing is left.
+    void Drain(const std::shared_ptr<TRun>& run);
+    void Finish(const std::shared_ptr<TRun>& run);
 
     std::shared_ptr<TRun> FRun;
     QThread* FThread = nullptr;

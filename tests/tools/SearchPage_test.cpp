@@ -380,6 +380,10 @@ TEST_F(SearchPageTest, ReplaceWithConfirmationsWritesExactlyTheAnsweredMatches) 
 TEST_F(SearchPageTest, ReplaceWithoutConfirmationAsksNothing) {
     const QString root = QuillTest::MakeDir("repl");
     const QString f1 = WriteFile(root + "/1.html", "a old\nold b\n");
+    // Invalid UTF-8 after the part that decides the encoding: writing it back
+    // would damage it, so it is listed with the reason instead.
+    const QByteArray broken = "caf\xC3\xA9 old \xC3 old";
+    const QString f2 = WriteFile(root + "/2.html", broken);
     SearchFolder(root, "old", "html", false);
     Check("cbReplace")->setChecked(true);
     Check("cbConfirm")->setChecked(false);
@@ -392,7 +396,10 @@ TEST_F(SearchPageTest, ReplaceWithoutConfirmationAsksNothing) {
     });
     RunToEnd();
     EXPECT_EQ(ReadFile(f1), "a older\nolder b\n");
-    EXPECT_EQ(TreeTexts(), (QStringList{f1, "  1: a |older|", "  2: |older| b"}));
+    EXPECT_EQ(ReadFile(f2), broken);
+    EXPECT_EQ(TreeTexts(), (QStringList{f1, "  1: a |older|", "  2: |older| b", f2,
+                                        "  " + SkipReasonText(skInvalidBytes)}));
+    EXPECT_EQ(Status(), "2 matches found in\n1 file(s)!");
     EXPECT_EQ(Host.ChangeChecks, 1);
 }
 
