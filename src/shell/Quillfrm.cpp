@@ -22,6 +22,9 @@
 #include <QLocale>
 #include <QProcess>
 #include <QTimer>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTabWidget>
 
 namespace {
 
@@ -87,9 +90,11 @@ THauptForm::THauptForm(const TCommandLine& commandLine, QWidget* parent)
     CreateAreas();
     CreateMenus();
     CreateProjectPage();
+    CreateSearchPage();
     CreateToolBars();
     CreateStatusBar();
     ReadProjectList();
+    FSearchPage->LoadSettings(TUnicodeIniFile::CreateForRead(Paths.IniName), Settings.FileReplace);
 
     TranslateWindow::Translate(this, DomainDefault);
     connect(qApp, &QGuiApplication::applicationStateChanged, this, &THauptForm::OnApplicationStateChanged);
@@ -156,6 +161,8 @@ void THauptForm::ActionExitExecute() {
 }
 
 void THauptForm::closeEvent(QCloseEvent* event) {
+    // A search still running is stopped first.
+    if (FSearchPage) FSearchPage->StopAndWait();
     // Every document may veto.
     for (TMDIForm* doc : DocumentsInTabOrder()) {
         if (!doc->AskForSave()) {
@@ -189,7 +196,11 @@ bool THauptForm::SaveSettings() {
     Settings.Form.Top = FNormalBounds.y();
     Settings.Form.Width = FNormalBounds.width();
     Settings.Form.Height = FNormalBounds.height();
+    if (FTopPanel->isVisible()) Settings.Form.EditSplit = std::max(100, FTopPanel->height());
+    Settings.Form.FormSplit = FLeftPanel->isVisible() ? FLeftPanel->width() : Settings.Form.FormSplit;
+    Settings.FileReplace = FSearchPage->FileReplace();
     auto ini = TUnicodeIniFile::CreateForWrite(Paths.IniName);
+    FSearchPage->SaveSettings(ini);
     WriteProjectList(ini);
     Settings.Write(ini, normal);
     FRecentFiles.SaveToIni(ini, QStringLiteral("RecentFiles"), true);

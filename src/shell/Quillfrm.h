@@ -8,6 +8,8 @@
 #include "shell/AppSettings.h"
 #include "shell/CommandLine.h"
 #include "shell/IdList.h"
+#include "tools/SearchPage.h"
+#include "tools/SearchResults.h"
 #include "common/HistoryList.h"
 #include "lang/LangUtils.h"
 
@@ -44,7 +46,7 @@ class TUnicodeIniFile;
 // Its code is spread by concern: Quillfrm.cpp (start-up, settings, shutdown),
 // QuillfrmFrame.cpp (actions, menus, tool bars, areas, status bar),
 // QuillfrmDocs.cpp (document windows and tabs).
-class THauptForm : public QMainWindow, public TDocumentHost {
+class THauptForm : public QMainWindow, public TDocumentHost, public TSearchHost {
     Q_OBJECT
 public:
     explicit THauptForm(const TCommandLine& commandLine, QWidget* parent = nullptr);
@@ -80,7 +82,6 @@ public:
     // Documents (QuillfrmDocs.cpp)
     TMDIForm* NewWindow(TFileTypes fileType);
     TMDIForm* NewDocument(TFileTypes fileType, bool useCurrentFolder = true);
-    bool OpenDocument(const QString& fileName);
     bool LoadDocument(const QString& fileName, const TTextProps& props);
     TMDIForm* ActiveMDI() const;
     // Document windows in window order (most recently used first).
@@ -149,6 +150,21 @@ public:
 
     bool GetCurrentDecMode() const;
 
+    // TSearchHost (the "Search in files" page)
+    QStringList OpenDocumentFiles() const override;
+    QString ActiveDocumentFile() const override;
+    QString ProjectFolder() const override;
+    QString ProjectTextTypes() const override;
+    QString CurrentFolder() const override;
+    bool SaveAllDocuments() override;
+    bool OpenDocument(const QString& fileName) override;
+    void SelectInActiveDocument(const TBufferCoord& begin, const TBufferCoord& end) override;
+    void CheckActiveDocumentChanged() override;
+    void ShowSearchResults(bool show) override;
+    TSearchPage* SearchPage() const { return FSearchPage; }
+    // While a search runs the commands that change documents are locked.
+    bool Busy() const;
+
     // Restart after a change that needs one (language, dictionaries): asks
     // `question`; on Yes checks that the program can be started again and
     // closes the main window. The new instance is started by StartRestart()
@@ -199,6 +215,8 @@ private:
     void RememberNormalBounds();
     void BuildOpenMenu();
     void CreateProjectPage();
+    void CreateSearchPage();
+    void LockForSearch(bool locked);
     void ReadProjectList();
     void WriteProjectList(TUnicodeIniFile& ini);
     void RefreshProjectBox();
@@ -235,6 +253,7 @@ private:
     THistoryList FRecentFiles;
     QTimer* FAutoSaveTimer = nullptr;
     TToolPages* FToolPages = nullptr;
+    TSearchPage* FSearchPage = nullptr;
     TAuthoringActions* FAuthoring = nullptr;
     std::unique_ptr<TAuthoringPrompts> FAuthoringPrompts;
     std::unique_ptr<TMDIAuthoringContext> FAuthoringContext;

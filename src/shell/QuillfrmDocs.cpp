@@ -161,6 +161,7 @@ bool THauptForm::LoadDocument(const QString& fileName, const TTextProps& props) 
     doc->FTextDateFormat = props.DateFormat;
     AddRecentFile(fileName);
     AddDocumentTab(doc, QFileInfo(fileName).fileName(), FTabs->count() == 0 ? 0 : FTabs->currentIndex() + 1);
+    if (FSearchPage) FSearchPage->UpdateSearchScope();
     return true;
 }
 
@@ -232,6 +233,7 @@ void THauptForm::CloseMDI(int index, int docId, const QString& fileName, TTextSt
         doc->deleteLater();
     }
     RenumberTabs();
+    if (FSearchPage) FSearchPage->UpdateSearchScope();
     if (FTabs->count() == 0) {
         ShowStatus(false);
         return;

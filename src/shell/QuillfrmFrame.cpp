@@ -506,6 +506,7 @@ void THauptForm::ShowStatus(bool updateTabs) {
 }
 
 void THauptForm::UpdateActions() {
+    if (Busy()) return; // locked while files are searched
     TMDIForm* doc = ActiveMDI();
     const bool has = doc != nullptr;
     bool anyModified = false;
@@ -683,6 +684,9 @@ void THauptForm::ShowWithStoredGeometry() {
 bool THauptForm::eventFilter(QObject* watched, QEvent* event) {
     auto* w = qobject_cast<QWidget*>(watched);
     if (w && w->window() == this) {
+        // Enter on the "Search in files" page starts the search, from any control of this window.
+        if (FSearchPage && FLeftPanel->currentWidget() == FSearchPage && FSearchPage->FilterStartKey(watched, event))
+            return true;
         // The back and forward mouse buttons and keys walk the documents.
         if (event->type() == QEvent::MouseButtonPress) {
             const auto button = static_cast<QMouseEvent*>(event)->button();

@@ -240,6 +240,7 @@ void THauptForm::ActivateProject(int index) {
         }
     }
     RefreshProjectBox();
+    if (FSearchPage) FSearchPage->UpdateSearchScope();
     ShowStatus(true);
 }
 
@@ -487,6 +488,10 @@ void THauptForm::ProjectOrder() {
 
 bool THauptForm::SwitchProject(int index) {
     if (index == ProjectIndex) return true;
+    if (Busy()) {
+        RefreshProjectBox();
+        return false;
+    }
     if (!CloseAllDocuments(true)) {
         RefreshProjectBox();
         return false;
