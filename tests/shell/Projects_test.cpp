@@ -319,3 +319,38 @@ TEST(ProjectDialog, OpeningKeepsTheStoredBomOfAUtf8Project) {
     EXPECT_EQ(p.Password, "pw");
     EXPECT_TRUE(p.Changed);
 }
+
+#include "tools/SearchPage.h"
+#include "tools/SearchResults.h"
+
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+TEST_F(Projects, SearchInTheProjectFilesAndJumpToAMatch) {
+    QuillTest::WriteFile("sites/a/one.html", "<p>no</p>\n<p>a needle here</p>\n");
+    QuillTest::WriteFile("sites/a/sub/two.css", "/* needle */\n");
+    QuillTest::WriteFile("sites/a/skip.txt", "needle in a file of another type\n");
+    ASSERT_TRUE(Start());
+    TSearchPage* page = Form->SearchPage();
+    auto* left = Form->findChild<QTabWidget*>("pcLeft");
+    left->setCurrentWidget(page);
+    page->findChild<QComboBox*>("hcSearch")->setEditText("needle");
+    page->findChild<QRadioButton*>("rbSearchProject")->click();
+    page->findChild<QPushButton*>("btnStartSearch")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!page->Running(), 10000);
+    QTreeWidget* tree = page->ResultsView()->Tree();
+    ASSERT_EQ(tree->topLevelItemCount(), 2); // "htm*,htt,css,js": the text file is not searched
+    EXPECT_TRUE(page->ResultsView()->isVisible());
+    // Opening the first match of the page selects it in the document.
+    QTreeWidgetItem* file = tree->topLevelItem(0);
+    file->setExpanded(true);
+    tree->setCurrentItem(file->child(0));
+    page->ResultsView()->OpenSelected();
+    ASSERT_NE(Form->ActiveMDI(), nullptr);
+    EXPECT_TRUE(Form->ActiveMDI()->TextName.endsWith("one.html"));
+    EXPECT_EQ(Form->ActiveMDI()->Buffer().SelText(), "needle");
+    EXPECT_EQ(Form->ActiveMDI()->Buffer().CaretXY(), (TBufferCoord{6, 2}));
+}
