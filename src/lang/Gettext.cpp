@@ -27,6 +27,13 @@ QString Tr(const QString& msgid) {
     const QByteArray utf8 = msgid.toUtf8();
     return Lookup(DomainDefault, utf8.constData());
 }
+QString TrC(const char* context, const char* msgid) {
+    // gettext keeps a context as "context" EOT "text".
+    const QByteArray key = QByteArray(context) + '\004' + msgid;
+    const char* translated = dgettext(DomainDefault, key.constData());
+    if (translated == key.constData() || key == translated) return QString::fromUtf8(msgid);
+    return QString::fromUtf8(translated);
+}
 QString TrD(const char* domain, const char* msgid) { return Lookup(domain, msgid); }
 QString TrD(const char* domain, const QString& msgid) {
     const QByteArray utf8 = msgid.toUtf8();

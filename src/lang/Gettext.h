@@ -18,6 +18,9 @@ inline constexpr const char* DomainUnits = "units";
 // Translate in the default domain.
 QString Tr(const char* msgid);
 QString Tr(const QString& msgid);
+// Translate in the default domain with a context, for a text that means
+// different things in different places ("&Insert": paste, and the menu).
+QString TrC(const char* context, const char* msgid);
 // Translate in a named domain.
 QString TrD(const char* domain, const char* msgid);
 QString TrD(const char* domain, const QString& msgid);

@@ -335,7 +335,7 @@ void THauptForm::CreateMenus() {
     for (const char* name : {"ActionToUtf8", "ActionToUtf16LE", "ActionToUtf16BE", "ActionToAnsi"})
         encoding->addAction(FActions.value(QLatin1String(name)));
 
-    QMenu* insert = menuBar()->addMenu(Tr("&Insert"));
+    QMenu* insert = menuBar()->addMenu(TrC("menu", "&Insert"));
     insert->setObjectName(QStringLiteral("itmInsert"));
     insert->addMenu(FAuthoring->CreateCodesMenu(insert));
 
@@ -424,7 +424,7 @@ void THauptForm::CreateToolBars() {
         if (a->icon().isNull()) {
             if (auto* b = qobject_cast<QToolButton*>(bar->widgetForAction(a))) {
                 b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-                b->setText(shortText);
+                if (!shortText.isEmpty()) b->setText(shortText);
             }
         }
     };
@@ -439,14 +439,18 @@ void THauptForm::CreateToolBars() {
     FActions.value("ActionSelectDoc")->setIcon(st->standardIcon(QStyle::SP_FileDialogListView));
     textAction(FFilesBar, FActions.value("ActionClose"), QString());
     textAction(FFilesBar, FActions.value("ActionSave"), QString());
-    textAction(FFilesBar, FActions.value("ActionSaveAs"), Tr("as"));
-    textAction(FFilesBar, FActions.value("ActionSaveAll"), Tr("all"));
-    textAction(FFilesBar, FActions.value("ActionTemplate"), Tr("tpl"));
+    FActions.value("ActionSaveAs")->setIcon(st->standardIcon(QStyle::SP_DialogSaveButton));
+    textAction(FFilesBar, FActions.value("ActionSaveAs"), QString());
+    textAction(FFilesBar, FActions.value("ActionSaveAll"), QString());
+    textAction(FFilesBar, FActions.value("ActionTemplate"), QString());
     for (const char* name : {"ActionUndo", "ActionRedo"}) FDocumentBar->addAction(FActions.value(QLatin1String(name)));
     FDocumentBar->addSeparator();
-    textAction(FDocumentBar, FActions.value("ActionCut"), Tr("Cut"));
-    textAction(FDocumentBar, FActions.value("ActionCopy"), Tr("Copy"));
-    textAction(FDocumentBar, FActions.value("ActionPaste"), Tr("Paste"));
+    FActions.value("ActionCut")->setIcon(QIcon::fromTheme(QStringLiteral("edit-cut")));
+    FActions.value("ActionCopy")->setIcon(QIcon::fromTheme(QStringLiteral("edit-copy")));
+    FActions.value("ActionPaste")->setIcon(QIcon::fromTheme(QStringLiteral("edit-paste")));
+    textAction(FDocumentBar, FActions.value("ActionCut"), QString());
+    textAction(FDocumentBar, FActions.value("ActionCopy"), QString());
+    textAction(FDocumentBar, FActions.value("ActionPaste"), QString());
     FDocumentBar->addSeparator();
     FDocumentBar->addAction(FActions.value("ActionPreviousWin"));
     FDocumentBar->addAction(FActions.value("ActionNextWin"));

@@ -24,6 +24,7 @@ def parse(path):
     entries = {}
     for block in open(path, encoding="utf-8").read().split("\n\n"):
         msgid = msgstr = None
+        context = ""
         field = None
         fuzzy = False
         for line in block.splitlines():
@@ -32,6 +33,8 @@ def parse(path):
                 break
             if line.startswith("#,") and "fuzzy" in line:
                 fuzzy = True
+            elif line.startswith("msgctxt "):
+                context, field = unquote(line[8:]), "ctxt"
             elif line.startswith("msgid "):
                 msgid, field = unquote(line[6:]), "id"
             elif line.startswith("msgstr "):
@@ -41,7 +44,8 @@ def parse(path):
             elif line.startswith('"') and field == "str":
                 msgstr += unquote(line)
         if msgid:
-            entries[msgid] = (msgstr or "", fuzzy)
+            # A text with a context is another entry than the same text without.
+            entries[(context + "\x04" + msgid) if context else msgid] = (msgstr or "", fuzzy)
     return entries
 
 
