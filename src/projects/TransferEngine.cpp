@@ -3,6 +3,8 @@
 #include "common/Format.h"
 #include "lang/Gettext.h"
 #include "projects/FtpError.h"
+#include "projects/FtpListing.h"
+#include "projects/FtpReply.h"
 #include "projects/FtpUtils.h"
 #include "projects/TransferLog.h"
 
@@ -781,6 +783,29 @@ bool TTransferEngine::EnterRemoteFolder(const QString& name, bool mapName) {
     return true;
 }
 
+QSet<QString> TTransferEngine::RemoteLinks() {
+    // STAT with a path answers with a LIST-style listing on the control
+    // connection, where servers show links as links; a server without it
+    // leaves the listing's own kinds to decide.
+    QSet<QString> links;
+    try {
+        const TFtpReply r = Ftp->Command(QStringLiteral("STAT"), QStringLiteral("."));
+        if (!r.IsPositive()) return links;
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        for (QString line : r.Lines) {
+            if (line.size() >= 4 && line.at(0).isDigit() && line.at(1).isDigit() &&
+                line.at(2).isDigit() && (line.at(3) == u'-' || line.at(3) == u' '))
+                line = line.mid(4);
+            TFtpListEntry entry;
+            if (ParseListLine(line.trimmed(), now, entry) && entry.Kind == leLink &&
+                IsSafeListingName(entry.Name))
+                links.insert(Ftp->RetrieveName(entry.Name));
+        }
+    } catch (const EFtpError&) {
+    }
+    return links;
+}
+
 bool TTransferEngine::ServerDeleteTree(const QString& name, const QString& rel) {
     if (!Ftp->ReConnect(Ftp->fCurrentDir, true, false)) {
         FConnectionLost = true;
@@ -803,8 +828,14 @@ bool TTransferEngine::ServerDeleteTree(const QString& name, const QString& rel) 
         FReporter.ShowError(FormatSafe(Tr("Error deleting on: \r\n%s"), {place}));
         return false;
     }
-    // Links are listed as files: DELE removes the link, not its target.
-    for (const TFtpFileInfo& file : files) {
+    // Links go as links (DELE removes the link, not its target), also those
+    // that the machine listing shows as the folders they point to.
+    const QSet<QString> links = RemoteLinks();
+    std::vector<TFtpFileInfo> toDelete(files.begin(), files.end());
+    std::vector<TFtpFileInfo> folders;
+    for (const TFtpFileInfo& dir : dirs)
+        (links.contains(dir.FFileName) ? toDelete : folders).push_back(dir);
+    for (const TFtpFileInfo& file : toDelete) {
         if (Stopped()) break;
         const bool removed = Ftp->DeleteFile(file.FFileName);
         if (removed) {
@@ -823,7 +854,7 @@ bool TTransferEngine::ServerDeleteTree(const QString& name, const QString& rel) 
         FReporter.UpdateProgress(0, 0);
     }
     bool allDone = true;
-    for (const TFtpFileInfo& dir : dirs) {
+    for (const TFtpFileInfo& dir : folders) {
         if (Stopped() || FConnectionLost) {
             allDone = false;
             break;

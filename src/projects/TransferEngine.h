@@ -5,6 +5,7 @@
 #include "projects/ProjectInfo.h"
 #include "tools/TextFilter.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <atomic>
@@ -138,6 +139,7 @@ private:
     bool LocalDeleteTree(const QString& root, const QString& rel);
     bool ServerDeleteTree(const QString& name, const QString& rel);
     bool EnterRemoteFolder(const QString& name, bool mapName);
+    QSet<QString> RemoteLinks();
 
     TProjectInfo FProject;
     TTransferLog& FLog;
