@@ -211,7 +211,7 @@ TEST_P(TransferFtpFaults, StoppedUploadLeavesNothingTheNextRunWouldSkip) {
     Put(site, QStringLiteral("a.html"), "a");
     reporter.OnProgress = [this](int64_t total, int64_t done) {
         // What the status window's Cancel does, from inside the upload.
-        if (total > 0 && done > 0 && client && !stop) {
+        if (total == big.size() && done > 0 && client && !stop) {
             stop = true;
             client->AbortTransfer();
         }
