@@ -209,7 +209,7 @@ TEST_P(TransferFtpFaults, StoppedUploadLeavesNothingTheNextRunWouldSkip) {
     const QByteArray big(8 * 1024 * 1024, 'b');
     Put(site, QStringLiteral("big.png"), big);
     Put(site, QStringLiteral("a.html"), "a");
-    reporter.OnProgress = [this](int64_t total, int64_t done) {
+    reporter.OnProgress = [this, &big](int64_t total, int64_t done) {
         // What the status window's Cancel does, from inside the upload.
         if (total == big.size() && done > 0 && client && !stop) {
             stop = true;
