@@ -122,8 +122,7 @@ TUploadResult UploadFtpFile(TExtFtp& ftp, const QString& source, const QString& 
     }
     if (ftp.DeleteFile(remoteName)) {
         result.Partial = pfDeleted;
-    } else if (ftp.SetTimeStamp(remoteName, true,
-                                QDateTime::fromSecsSinceEpoch(0, Qt::UTC))) {
+    } else if (ftp.SetTimeStamp(remoteName, true, QDateTime::fromSecsSinceEpoch(0, Qt::UTC))) {
         result.Partial = pfDatedBack;
     } else {
         result.Partial = pfUnknown;
@@ -202,9 +201,8 @@ TFolderEntries ReadFolder(const QString& folder) {
     TFolderEntries entries;
     QDir dir(folder);
     if (!dir.exists()) return entries;
-    const QStringList names =
-        dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                      QDir::NoSort);
+    const QStringList names = dir.entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
     QString base = folder;
     if (!base.endsWith(u'/')) base += u'/';
     for (const QString& name : names) {

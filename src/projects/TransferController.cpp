@@ -100,8 +100,8 @@ TTransferController::TTransferController(TTransferHost& host, QObject* parent)
     connect(FStatus, &TTransferStatus::CancelRequested, this, &TTransferController::Stop,
             Qt::QueuedConnection);
     FLog.LogName = FHost.Paths().LogName;
-    AskRequest = [this](const QString& dest, const QString& root, QString& filter,
-                        QString& subDirs, QString& fileName, int& request, QPoint pos) {
+    AskRequest = [this](const QString& dest, const QString& root, QString& filter, QString& subDirs,
+                        QString& fileName, int& request, QPoint pos) {
         return FDialog && FDialog->Execute(dest, root, filter, subDirs, fileName, request, pos);
     };
 }
@@ -193,15 +193,13 @@ bool TTransferController::NeedPassword(TFtpPasswordRequest& request) {
         const QString prompt = FormatSafe(
             Tr("The private key of the client certificate:\r\n  %s\r\nrequires a password!"),
             {request.Host});
-        if (PasswordAsker().AskPassword(Tr("FTP connection"), prompt, answer) != paOk)
-            return false;
+        if (PasswordAsker().AskPassword(Tr("FTP connection"), prompt, answer) != paOk) return false;
         request.Password = answer;
         return true;
     }
     QString answer;
     if (!AskMissingPassword(request.Kind == TFtpPasswordRequest::pkProxy ? lkProxy : lkServer,
-                            request.Host, static_cast<int>(request.Port), request.Username,
-                            answer))
+                            request.Host, static_cast<int>(request.Port), request.Username, answer))
         return false;
     request.Password = answer;
     return true;
@@ -220,8 +218,8 @@ void TTransferController::Transfer() {
     };
     QString document = currentDocument();
     QString rel;
-    if (!document.isEmpty() &&
-        !TransferPaths::RelativeInside(project->ProjPath, QFileInfo(document).absolutePath(), rel)) {
+    if (!document.isEmpty() && !TransferPaths::RelativeInside(
+                                   project->ProjPath, QFileInfo(document).absolutePath(), rel)) {
         ErrorDialog(AppVersion::ProgramName(),
                     MsgFormat(Tr("File:\r\n%s\r\nis not part of project"), {document}));
         return;
@@ -246,7 +244,8 @@ void TTransferController::Transfer() {
             project->Changed = true;
         }
     }
-    if (request.Selection == selChangedDocs) request.ChangedDocuments = FHost.MarkChangedDocuments();
+    if (request.Selection == selChangedDocs)
+        request.ChangedDocuments = FHost.MarkChangedDocuments();
     FHost.SaveAllDocuments();
     request.CurrentFile = currentDocument();
 
@@ -361,6 +360,7 @@ void TTransferController::Finish(const TTransferOutcome& outcome, const TProject
         }
     }
     if (FHostStop && FStatus) FStatus->WaitForOk = false;
+    if (outcome.Stopped && FStatus) FStatus->SetStopped();
     if (!outcome.ErrorMessage.isEmpty()) {
         if (FStatus) FStatus->hide();
         FLog.LogLine(4, QString());

@@ -120,8 +120,8 @@ public:
     TTransferStatus* StatusWindow() const { return FStatus; }
 
     // The dialog's question; tests replace it.
-    std::function<bool(const QString& dest, const QString& root, QString& filter,
-                       QString& subDirs, QString& fileName, int& request, QPoint pos)>
+    std::function<bool(const QString& dest, const QString& root, QString& filter, QString& subDirs,
+                       QString& fileName, int& request, QPoint pos)>
         AskRequest;
     // Whether the final status waits for "OK" (tests switch it off).
     bool ConfirmAtEnd = true;

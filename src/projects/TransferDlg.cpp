@@ -10,9 +10,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontMetrics>
-#include <QGuiApplication>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -232,7 +232,8 @@ void TTransferDialog::accept() {
     const QString folder = PrPath + edPath->currentText();
     if (!QFileInfo(folder).isDir()) {
         const QPoint at = btnStart->mapToGlobal(QPoint(0, btnStart->height()));
-        ErrorDialog(TMsgPos{at.x(), at.y()}, MsgFormat(Tr("Directory:\r\n%s\r\nnot found!"), {folder}));
+        ErrorDialog(TMsgPos{at.x(), at.y()},
+                    MsgFormat(Tr("Directory:\r\n%s\r\nnot found!"), {folder}));
         edPath->setFocus();
         return;
     }

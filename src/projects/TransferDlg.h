@@ -29,8 +29,8 @@ public:
     // `dest`: "host|remote folder" for FTP, the folder for a direct
     // destination. `filter`, `subDirs` (comma list), `fileName` and
     // `request` go in and come out.
-    bool Execute(const QString& dest, const QString& projectRoot, QString& filter,
-                 QString& subDirs, QString& fileName, int& request, QPoint pos);
+    bool Execute(const QString& dest, const QString& projectRoot, QString& filter, QString& subDirs,
+                 QString& fileName, int& request, QPoint pos);
 
     // Execute without the modal loop (tests drive the controls in between).
     void Prepare(const QString& dest, const QString& projectRoot, const QString& filter,

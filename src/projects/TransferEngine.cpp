@@ -105,7 +105,8 @@ void SetUpFtpClient(TExtFtp& ftp, const TProjectInfo& project) {
 TTransferEngine::TTransferEngine(const TProjectInfo& project, TTransferLog& log,
                                  TTransferReporter& reporter, const std::atomic<bool>& stop)
     : FProject(project), FLog(log), FReporter(reporter), FStop(stop) {
-    if (!FProject.ProjPath.isEmpty() && !FProject.ProjPath.endsWith(u'/')) FProject.ProjPath += u'/';
+    if (!FProject.ProjPath.isEmpty() && !FProject.ProjPath.endsWith(u'/'))
+        FProject.ProjPath += u'/';
 }
 
 QString TTransferEngine::CheckDestination(const TProjectInfo& project, bool forDelete) {
@@ -269,7 +270,8 @@ bool TTransferEngine::RunSelection(const TTransferRequest& r, TTransferOutcome& 
             FReporter.StartSync();
             FLog.LogLine(4, Tr("Synchronize files"));
             if (ftp)
-                SyncFtpPass(QString(), QString(), QString(), true, true, true, QStringLiteral("*.*"));
+                SyncFtpPass(QString(), QString(), QString(), true, true, true,
+                            QStringLiteral("*.*"));
             else
                 SyncLocalPass(QString(), QString(), true, true, true, QStringLiteral("*.*"));
         }
@@ -326,8 +328,9 @@ bool TTransferEngine::RunSelection(const TTransferRequest& r, TTransferOutcome& 
     if (!Stopped() && !FConnectionLost) {
         FReporter.StartCopy();
         FLog.LogLine(4, Tr("Copy files"));
-        const bool goOn = ftp ? UploadFtpPass(rel, QString(), filterOn, r.SubDirs, mask, r.Overwrite)
-                              : CopyLocalPass(rel, filterOn, r.SubDirs, mask, r.Overwrite);
+        const bool goOn =
+            ftp ? UploadFtpPass(rel, QString(), filterOn, r.SubDirs, mask, r.Overwrite)
+                : CopyLocalPass(rel, filterOn, r.SubDirs, mask, r.Overwrite);
         if (!goOn) FFailed = true;
     }
     return true;
@@ -538,14 +541,14 @@ bool TTransferEngine::UploadFtpPass(const QString& rel, const QString& enter, bo
             if (source.isEmpty()) continue;
             const QString sendName = QFileInfo(source).fileName();
             if (sent.contains(sendName)) continue;
-            if (!overwrite &&
-                Ftp->CheckTimeStamp(sendName, 5, true, ModifiedUtc(source)) >= 2)
+            if (!overwrite && Ftp->CheckTimeStamp(sendName, 5, true, ModifiedUtc(source)) >= 2)
                 continue;
             FReporter.SetStatus(Join(rel, sendName));
             FReporter.UpdateProgress(0, 0);
-            const TUploadResult result = UploadFtpFile(
-                *Ftp, source, sendName,
-                [this](int64_t total, int64_t done) { FReporter.UpdateProgress(total, done); });
+            const TUploadResult result =
+                UploadFtpFile(*Ftp, source, sendName, [this](int64_t total, int64_t done) {
+                    FReporter.UpdateProgress(total, done);
+                });
             if (result.Code != frOk && result.Code != frUserStop)
                 ReportCopyError(sendName, result.Code, result.Error);
             switch (result.Partial) {
@@ -690,7 +693,8 @@ TTransferOutcome TTransferEngine::DeleteRemote() {
             DisconnectFtp();
             out.Stopped = Stopped();
             if (!out.Stopped) {
-                out.ErrorMessage = FormatSafe(Tr("Connection to FTP server:\r\n%s failed!"), {host});
+                out.ErrorMessage =
+                    FormatSafe(Tr("Connection to FTP server:\r\n%s failed!"), {host});
                 FLog.LogError(4, OneLine(out.ErrorMessage) + QStringLiteral(" - ") + reason);
             }
             return out;
@@ -770,8 +774,8 @@ bool TTransferEngine::EnterRemoteFolder(const QString& name, bool mapName) {
     }
     // Only the folder that was asked for may be emptied: the server must
     // report it as that child of the folder before.
-    const QString expected = sent.startsWith(u'/') ? QDir::cleanPath(sent)
-                                                   : QDir::cleanPath(before + u'/' + sent);
+    const QString expected =
+        sent.startsWith(u'/') ? QDir::cleanPath(sent) : QDir::cleanPath(before + u'/' + sent);
     if (QDir::cleanPath(now) != expected || expected == QDir::cleanPath(before)) {
         try {
             Ftp->Command(QStringLiteral("CWD"), Ftp->MakeQuotedPath(before));

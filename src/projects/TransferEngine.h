@@ -67,7 +67,7 @@ public:
 struct TTransferOutcome {
     int Deleted = 0; // -1: the run ended with an error
     int Copied = 0;
-    bool Stopped = false;  // the user stopped it
+    bool Stopped = false; // the user stopped it
     bool WindowShown = false;
     // An error box that ends the run instead of the summary (the status
     // window closes without one).

@@ -10,7 +10,9 @@
 TTransferLog::TTransferLog(QString logName)
     : LogName(std::move(logName)), ProductName(AppVersion::ProgramName()),
       Version(AppVersion::ProgramVersion()) {
-    Now = [] { return QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat); };
+    Now = [] {
+        return QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
+    };
 }
 
 TTransferLog::~TTransferLog() {

@@ -149,8 +149,7 @@ void TTransferStatus::ShowStatusText(const QString& text, const QColor& color, b
     StatusLabel->setPalette(p);
     StatusLabel->setWordWrap(twoLines);
     StatusLabel->setFixedHeight(twoLines ? 32 : 16);
-    StatusLabel->setText(twoLines ? text
-                                  : Shorten(StatusLabel, text, pbTransfer->width()));
+    StatusLabel->setText(twoLines ? text : Shorten(StatusLabel, text, pbTransfer->width()));
 }
 
 void TTransferStatus::SetStatus(const QString& text) {

@@ -37,6 +37,8 @@ public:
     void SetError(const QString& text);
 
     bool Stopped() const { return FStopped; }
+    // A run stopped by the program (not by the button) ends as cancelled too.
+    void SetStopped() { FStopped = true; }
     bool Finished() const { return WStatus; }
     // The final message: "Canceled by user!", "Error during file transfer!",
     // "Nothing to do!" or the counts; `isError` tells whether it is red.

@@ -99,10 +99,10 @@ TEST_F(TransferDirect, PublishesNewAndChangedFilesOnly) {
     SetTime(site + QStringLiteral("/css/site.css"), 3);
     out = RunAll();
     EXPECT_EQ(out.Copied, 1);
-    EXPECT_EQ(LastRun().filter(QStringLiteral("File copied")),
-              QStringList{"        File copied: site.css - " +
-                          T0().addSecs(3).toLocalTime().toString(
-                              QStringLiteral("yyyy-MM-dd hh:mm:ss"))});
+    EXPECT_EQ(
+        LastRun().filter(QStringLiteral("File copied")),
+        QStringList{"        File copied: site.css - " +
+                    T0().addSecs(3).toLocalTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))});
 
     // "Overwrite all" sends everything again.
     EXPECT_EQ(RunAll(false, true).Copied, 3);
@@ -120,13 +120,12 @@ TEST_F(TransferDirect, SynchronisingDeletesExactlyTheFilesGoneLocally) {
     const TTransferOutcome out = RunAll(true);
     EXPECT_EQ(out.Deleted, 1);
     EXPECT_EQ(out.Copied, 0);
-    EXPECT_EQ(Tree(dest),
-              (QStringList{"css/site.css", "index.html", "readme.txt", "~keep.html"}));
-    EXPECT_EQ(LastRun(), (QStringList{"  Direct destination ==> " + dest, "    Synchronize files",
-                                      "      Directory: css", "        File deleted: old.css",
-                                      "      Root directory", "    Copy files",
-                                      "      Directory: css", "      Root directory",
-                                      "    1 file(s) deleted"}));
+    EXPECT_EQ(Tree(dest), (QStringList{"css/site.css", "index.html", "readme.txt", "~keep.html"}));
+    EXPECT_EQ(LastRun(),
+              (QStringList{"  Direct destination ==> " + dest, "    Synchronize files",
+                           "      Directory: css", "        File deleted: old.css",
+                           "      Root directory", "    Copy files", "      Directory: css",
+                           "      Root directory", "    1 file(s) deleted"}));
     EXPECT_TRUE(reporter.Calls.contains(QStringLiteral("sync")));
 }
 
@@ -174,7 +173,9 @@ TEST_F(TransferDirect, LinksToFoldersAreNotFollowedLinksToFilesAre) {
     ASSERT_EQ(::symlink(QFile::encodeName(outside + QStringLiteral("/shared.css")).constData(),
                         QFile::encodeName(site + QStringLiteral("/shared.css")).constData()),
               0);
-    ASSERT_EQ(::symlink("/nowhere", QFile::encodeName(site + QStringLiteral("/dead.html")).constData()), 0);
+    ASSERT_EQ(
+        ::symlink("/nowhere", QFile::encodeName(site + QStringLiteral("/dead.html")).constData()),
+        0);
     EXPECT_EQ(RunAll().Copied, 2);
     EXPECT_EQ(Tree(dest), (QStringList{"index.html", "shared.css"}));
     EXPECT_FALSE(QFileInfo(dest + QStringLiteral("/shared.css")).isSymLink());
@@ -184,9 +185,15 @@ TEST_F(TransferDirect, LinksToFoldersAreNotFollowedLinksToFilesAre) {
 TEST_F(TransferDirect, DestinationsThatOverlapTheProjectAreRefused) {
     Put(site, QStringLiteral("index.html"), "home");
     const QString linkToSite = QuillTest::Home() + QStringLiteral("/alias");
-    ASSERT_EQ(::symlink(QFile::encodeName(site).constData(), QFile::encodeName(linkToSite).constData()), 0);
-    const QStringList refused = {site,          site + u'/',    site + QStringLiteral("/out"),
-                                 QuillTest::Home(), linkToSite, QStringLiteral("relative/dest"),
+    ASSERT_EQ(
+        ::symlink(QFile::encodeName(site).constData(), QFile::encodeName(linkToSite).constData()),
+        0);
+    const QStringList refused = {site,
+                                 site + u'/',
+                                 site + QStringLiteral("/out"),
+                                 QuillTest::Home(),
+                                 linkToSite,
+                                 QStringLiteral("relative/dest"),
                                  QString()};
     for (const QString& d : refused) {
         project.RemotePath = d;
@@ -294,8 +301,7 @@ TEST_F(TransferDirect, ChosenFolderWithFilterAndSync) {
     r.Folder = site + QStringLiteral("/../outside");
     QDir().mkpath(r.Folder);
     const TTransferOutcome refused = Run(r);
-    EXPECT_EQ(refused.ErrorMessage,
-              "File: " + r.Folder + "\r\nnot found in project directory!");
+    EXPECT_EQ(refused.ErrorMessage, "File: " + r.Folder + "\r\nnot found in project directory!");
 }
 
 TEST_F(TransferDirect, DeleteRemoteDirectoryRemovesLinksAsLinks) {
@@ -310,11 +316,12 @@ TEST_F(TransferDirect, DeleteRemoteDirectoryRemovesLinksAsLinks) {
     EXPECT_EQ(out.Deleted, 3); // two files and the link
     EXPECT_FALSE(QFileInfo::exists(dest));
     EXPECT_EQ(Tree(outside), QStringList{"keep.html"});
-    EXPECT_EQ(LastRun(), (QStringList{"  Direct destination ==> " + dest, "      Directory: css",
-                                      "        File deleted: linked", "        File deleted: site.css",
-                                      "      Directory deleted: css", "      Root directory",
-                                      "        File deleted: index.html", "      Directory deleted: ",
-                                      "    3 file(s) deleted"}));
+    EXPECT_EQ(LastRun(),
+              (QStringList{"  Direct destination ==> " + dest, "      Directory: css",
+                           "        File deleted: linked", "        File deleted: site.css",
+                           "      Directory deleted: css", "      Root directory",
+                           "        File deleted: index.html",
+                           "      Directory deleted: ", "    3 file(s) deleted"}));
 
     // Nothing there any more.
     const TTransferOutcome again = Delete();

@@ -160,7 +160,8 @@ TEST_P(TransferFtp, DeleteRemoteDirectoryKeepsToItsFolder) {
     ASSERT_EQ(::symlink("../../outside",
                         QFile::encodeName(remote + QStringLiteral("/css/outside")).constData()),
               0);
-    for (const QString& d : {remote, remote + QStringLiteral("/css"), remote + QStringLiteral("/css/deep")})
+    for (const QString& d :
+         {remote, remote + QStringLiteral("/css"), remote + QStringLiteral("/css/deep")})
         OpenUp(d);
 
     const TTransferOutcome out = Delete();
@@ -181,7 +182,7 @@ TEST_P(TransferFtp, DeleteRemoteDirectoryKeepsToItsFolder) {
 INSTANTIATE_TEST_SUITE_P(Servers, TransferFtp, ::testing::Values(skPyftpdlib, skProftpd),
                          [](const auto& info) {
                              return std::string(info.param == skPyftpdlib ? "pyftpdlib"
-                                                                           : "proftpd");
+                                                                          : "proftpd");
                          });
 
 class TransferFtpFaults : public TransferFtp {};
@@ -200,9 +201,11 @@ TEST_P(TransferFtpFaults, ServerKilledMidRun) {
     const QStringList run = LastRun();
     EXPECT_EQ(run.filter(QStringLiteral("File copied: ")).size(), 10);
     EXPECT_TRUE(run.contains(QStringLiteral("        *** Error copying: f10.html")));
-    EXPECT_FALSE(run.filter(QStringLiteral("Incomplete file may be left on the server: f10.html")).isEmpty());
+    EXPECT_FALSE(run.filter(QStringLiteral("Incomplete file may be left on the server: f10.html"))
+                     .isEmpty());
     EXPECT_EQ(run.last(), "    Error on file transfer!");
-    EXPECT_EQ(Tree(remote).size(), 10 + (QFileInfo::exists(remote + QStringLiteral("/f10.html")) ? 1 : 0));
+    EXPECT_EQ(Tree(remote).size(),
+              10 + (QFileInfo::exists(remote + QStringLiteral("/f10.html")) ? 1 : 0));
 }
 
 TEST_P(TransferFtpFaults, StoppedUploadLeavesNothingTheNextRunWouldSkip) {
@@ -242,7 +245,8 @@ TEST(TransferFtpRules, DeletingWithoutRemoteFolderIsRefused) {
     TTransferLog log;
     TRecorder reporter;
     std::atomic<bool> stop{false};
-    for (const QString& path : {QString(), QStringLiteral("/"), QStringLiteral("."), QStringLiteral(" ")}) {
+    for (const QString& path :
+         {QString(), QStringLiteral("/"), QStringLiteral("."), QStringLiteral(" ")}) {
         project.RemotePath = path;
         TExtFtp ftp;
         SetUpFtpClient(ftp, project);

@@ -54,9 +54,8 @@ inline QStringList Tree(const QString& root) {
     QStringList out;
     std::function<void(const QString&)> walk = [&](const QString& rel) {
         const QDir dir(rel.isEmpty() ? root : root + u'/' + rel);
-        for (const QFileInfo& fi :
-             dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                               QDir::NoDotAndDotDot)) {
+        for (const QFileInfo& fi : dir.entryInfoList(QDir::AllEntries | QDir::Hidden |
+                                                     QDir::System | QDir::NoDotAndDotDot)) {
             const QString name = rel.isEmpty() ? fi.fileName() : rel + u'/' + fi.fileName();
             if (fi.isDir() && !fi.isSymLink())
                 walk(name);
@@ -109,7 +108,8 @@ inline QStringList Body(const QStringList& log) {
         if (log[i].startsWith(QLatin1String("Tagsmith (Vers."))) start = i;
     if (start < 0) return log;
     QStringList body = log.mid(start + 2);
-    while (!body.isEmpty() && (body.last().isEmpty() || body.last().startsWith(QLatin1String("Finished: "))))
+    while (!body.isEmpty() &&
+           (body.last().isEmpty() || body.last().startsWith(QLatin1String("Finished: "))))
         body.removeLast();
     return body;
 }

@@ -17,8 +17,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QWidget>
@@ -63,7 +63,7 @@ TEST(TransferDialog, RequestsFromTheChoices) {
         int Expected;
     };
     const TCase cases[] = {
-        {&TTransferDialog::rbTransferMode0, true, false, 0},  // no sync for one file
+        {&TTransferDialog::rbTransferMode0, true, false, 0}, // no sync for one file
         {&TTransferDialog::rbTransferMode1, true, false, 1 + 16},
         {&TTransferDialog::rbTransferMode2, false, true, 10 + 32},
         {&TTransferDialog::rbTransferMode4, true, true, 4 + 16 + 32},
@@ -94,8 +94,8 @@ TEST_F(TQuillTest, TransferDialogChosenFolderFilterHistoryAndMissingFolder) {
     {
         TTransferDialog dlg;
         dlg.LoadFromIni(ini);
-        dlg.Prepare(QStringLiteral("/srv/www"), root, QString(), QStringLiteral("old"), file,
-                    3 + 8, QPoint(10, 10));
+        dlg.Prepare(QStringLiteral("/srv/www"), root, QString(), QStringLiteral("old"), file, 3 + 8,
+                    QPoint(10, 10));
         EXPECT_EQ(dlg.edPath->currentText(), "");
         EXPECT_EQ(dlg.lblDir->text(), "<root>");
         EXPECT_TRUE(dlg.rbTransferMode3->isChecked());
@@ -123,8 +123,9 @@ TEST_F(TQuillTest, TransferDialogChosenFolderFilterHistoryAndMissingFolder) {
         EXPECT_EQ(filter, "*.*");
     }
     const TUnicodeIniFile read = TUnicodeIniFile::CreateForRead(ini);
-    EXPECT_EQ(read.ReadString(QStringLiteral("TransferFilter"), QStringLiteral("History0"), QString()),
-              "*.html");
+    EXPECT_EQ(
+        read.ReadString(QStringLiteral("TransferFilter"), QStringLiteral("History0"), QString()),
+        "*.html");
     EXPECT_FALSE(read.ValueExists(QStringLiteral("TransferFilter"), QStringLiteral("History1")));
 }
 
@@ -151,7 +152,8 @@ TEST(TransferStatusWindow, OutcomeTexts) {
         EXPECT_EQ(TTransferStatus::ResultText(c.Stopped, c.Deleted, c.Copied, &error), c.Text);
         EXPECT_EQ(error, c.Error) << c.Text;
     }
-    EXPECT_EQ(TTransferStatus::ProgressText(3 * 1024 * 1024, 1536 * 1024), "1.5 MB of 3.0 MB copied");
+    EXPECT_EQ(TTransferStatus::ProgressText(3 * 1024 * 1024, 1536 * 1024),
+              "1.5 MB of 3.0 MB copied");
     EXPECT_EQ(TTransferStatus::SizeText(999), "999 B");
 }
 
@@ -235,8 +237,7 @@ protected:
         controller = std::make_unique<TTransferController>(host);
         controller->ConfirmAtEnd = false;
         controller->AskRequest = [this](const QString& d, const QString& root, QString& filter,
-                                        QString& subDirs, QString& fileName, int& request,
-                                        QPoint) {
+                                        QString& subDirs, QString& fileName, int& request, QPoint) {
             ++asked;
             askedDest = d;
             askedRoot = root;
@@ -316,7 +317,8 @@ TEST_F(TransferController, RefusalsAndQuestions) {
 
     // Deleting asks first.
     Put(dest, QStringLiteral("old.html"), "old");
-    QuillTest::Prompt().ExpectMessage(QStringLiteral("Delete whole directory: \r\n") + dest + u'?', mbNo);
+    QuillTest::Prompt().ExpectMessage(QStringLiteral("Delete whole directory: \r\n") + dest + u'?',
+                                      mbNo);
     controller->DeleteRemoteDirectory();
     EXPECT_EQ(Tree(dest), QStringList{"old.html"});
     QuillTest::Prompt().ExpectMessage(QStringLiteral("Delete whole directory"), mbYes);
@@ -326,7 +328,8 @@ TEST_F(TransferController, RefusalsAndQuestions) {
 
     // A log that cannot be written is reported once; the run goes on.
     host.AppPaths.LogName = QStringLiteral("/dev/full");
-    QuillTest::Prompt().ExpectMessage(QStringLiteral("The transfer log could not be written"), mbOk);
+    QuillTest::Prompt().ExpectMessage(QStringLiteral("The transfer log could not be written"),
+                                      mbOk);
     controller->Transfer();
     EXPECT_EQ(FinalText(), "1 file(s) copied");
 }
@@ -402,10 +405,12 @@ TEST_F(TransferController, MissingFtpPasswordIsAskedBeforeConnecting) {
 
     // A server that is gone: the connection error ends the run.
     server.Stop();
-    QuillTest::Prompt().ExpectMessage(QStringLiteral("Connection to FTP server:\r\n127.0.0.1 failed!"), mbOk);
+    QuillTest::Prompt().ExpectMessage(
+        QStringLiteral("Connection to FTP server:\r\n127.0.0.1 failed!"), mbOk);
     controller->Transfer();
     log = Body(ReadLog(host.AppPaths.LogName));
-    EXPECT_FALSE(log.filter(QStringLiteral("*** Connection to FTP server: 127.0.0.1 failed!")).isEmpty());
+    EXPECT_FALSE(
+        log.filter(QStringLiteral("*** Connection to FTP server: 127.0.0.1 failed!")).isEmpty());
 }
 
 } // namespace
