@@ -92,15 +92,21 @@ TUploadResult UploadFtpFile(TExtFtp& ftp, const QString& source, const QString& 
     const int64_t total = in.size();
     if (progress) progress(total, 0);
     const auto previousWork = ftp.Callbacks.OnWork;
-    if (progress)
-        ftp.Callbacks.OnWork = [&](TFtpWorkMode mode, int64_t count) {
-            if (mode == wmWrite) progress(total, count);
-        };
+    int64_t sent = 0;
+    ftp.Callbacks.OnWork = [&](TFtpWorkMode mode, int64_t count) {
+        if (mode != wmWrite) return;
+        sent = std::max(sent, count);
+        if (progress) progress(total, count);
+    };
     result.Code = ftp.Flush(in, remoteName, false);
     ftp.Callbacks.OnWork = previousWork;
     in.close();
     if (result.Code == frOk) return result;
     result.Error = ftp.ErrorReport();
+    // A refusal before any data flowed left the server's file as it was.
+    const bool mayBeCut = sent > 0 || result.Code == frConnectionLost || result.Code == frTimeout ||
+                          result.Code == frUserStop;
+    if (!mayBeCut) return result;
 
     // Whatever the server kept of the file must not pass for current. The
     // stop request is over once the upload has ended: clean up regardless.

@@ -222,10 +222,7 @@ bool TTransferEngine::ConnectFtp(TTransferOutcome& out) {
     const QString host = FProject.Host;
     FReporter.ShowWindow(Tr("FTP: ") + host, Tr("Trying to connect"), FProject.RemotePath);
     FLog.LogLine(2, Tr("FTP: ") + host + Arrow() + FProject.RemotePath);
-    Ftp->Callbacks.OnLog = [this](const QString& text) {
-        FLog.LogLine(6, text);
-        FReporter.SetStatus(text);
-    };
+    HookClientLog();
     if (!Ftp->DoConnect(2, true)) {
         const QString reason = Ftp->ErrorReport();
         if (Stopped()) return false;
@@ -242,6 +239,16 @@ bool TTransferEngine::ConnectFtp(TTransferOutcome& out) {
         return false;
     }
     return true;
+}
+
+void TTransferEngine::HookClientLog() {
+    Ftp->Callbacks.OnLog = [this](const QString& text) {
+        FReporter.SetStatus(text);
+        // Connections and reconnects belong in the log; the client's reports
+        // of refused replies are normal steps (a folder that is not there
+        // yet) or come again with the failure they caused.
+        if (!text.startsWith(Tr("Reported error: "))) FLog.LogLine(6, text);
+    };
 }
 
 void TTransferEngine::DisconnectFtp() {
@@ -677,10 +684,7 @@ TTransferOutcome TTransferEngine::DeleteRemote() {
         FReporter.ShowWindow(Tr("FTP: ") + host, Tr("Trying to connect"), FProject.RemotePath);
         out.WindowShown = true;
         FLog.LogLine(2, Tr("FTP: ") + host + Arrow() + FProject.RemotePath);
-        Ftp->Callbacks.OnLog = [this](const QString& text) {
-            FLog.LogLine(6, text);
-            FReporter.SetStatus(text);
-        };
+        HookClientLog();
         bool entered = false;
         QString reason;
         if (Ftp->DoConnect(2, true)) {

@@ -121,6 +121,7 @@ private:
 
     bool ConnectFtp(TTransferOutcome& outcome);
     void DisconnectFtp();
+    void HookClientLog();
     bool FtpLevelUp();
     QString FtpName(const QString& localName) const;
 

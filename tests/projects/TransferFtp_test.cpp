@@ -201,11 +201,10 @@ TEST_P(TransferFtpFaults, ServerKilledMidRun) {
     const QStringList run = LastRun();
     EXPECT_EQ(run.filter(QStringLiteral("File copied: ")).size(), 10);
     EXPECT_TRUE(run.contains(QStringLiteral("        *** Error copying: f10.html")));
-    EXPECT_FALSE(run.filter(QStringLiteral("Incomplete file may be left on the server: f10.html"))
-                     .isEmpty());
+    EXPECT_TRUE(run.filter(QStringLiteral("File copied: f10.html")).isEmpty());
+    EXPECT_FALSE(run.filter(QStringLiteral("Reported error: ")).isEmpty());
     EXPECT_EQ(run.last(), "    Error on file transfer!");
-    EXPECT_EQ(Tree(remote).size(),
-              10 + (QFileInfo::exists(remote + QStringLiteral("/f10.html")) ? 1 : 0));
+    EXPECT_EQ(Tree(remote).size(), 10);
 }
 
 TEST_P(TransferFtpFaults, StoppedUploadLeavesNothingTheNextRunWouldSkip) {
@@ -232,6 +231,24 @@ TEST_P(TransferFtpFaults, StoppedUploadLeavesNothingTheNextRunWouldSkip) {
     EXPECT_EQ(out.Copied, 1);
     EXPECT_EQ(QFileInfo(remote + QStringLiteral("/big.png")).size(), big.size());
     EXPECT_EQ(TimeOf(remote + QStringLiteral("/big.png")), T0());
+}
+
+TEST_P(TransferFtpFaults, UploadCutEveryTimeLeavesNoPartialFile) {
+    // A server that drops every upload after 300 KB (and survives).
+    server.Stop();
+    TPyOptions options;
+    options.CutStor = 300 * 1024;
+    ASSERT_TRUE(StartPyFtpd(server, ports, ports.Control(), home, options));
+    Put(remote, QStringLiteral("big.png"), "the old copy", -100);
+    Put(site, QStringLiteral("big.png"), QByteArray(2 * 1024 * 1024, 'b'));
+    const TTransferOutcome out = RunAll();
+    EXPECT_EQ(out.Deleted, -1);
+    EXPECT_EQ(out.LastResult, frConnectionLost);
+    const QStringList run = LastRun();
+    EXPECT_TRUE(run.contains(QStringLiteral("        *** Error copying: big.png")));
+    EXPECT_TRUE(run.contains(QStringLiteral("          Incomplete file deleted: big.png")));
+    // No cut copy with a fresh time is left to pass for current.
+    EXPECT_FALSE(QFileInfo::exists(remote + QStringLiteral("/big.png")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, TransferFtpFaults, ::testing::Values(skPyftpdlib),
