@@ -363,7 +363,6 @@ void TTransferController::Finish(const TTransferOutcome& outcome, const TProject
     if (outcome.Stopped && FStatus) FStatus->SetStopped();
     if (!outcome.ErrorMessage.isEmpty()) {
         if (FStatus) FStatus->hide();
-        FLog.LogLine(4, QString());
         ErrorDialog(MainCaption(), TMsgText::Raw(QString(), outcome.ErrorMessage));
     } else if (outcome.WindowShown && FStatus) {
         FStatus->CloseWindow(outcome.Deleted, outcome.Copied);

@@ -413,4 +413,40 @@ TEST_F(TransferController, MissingFtpPasswordIsAskedBeforeConnecting) {
         log.filter(QStringLiteral("*** Connection to FTP server: 127.0.0.1 failed!")).isEmpty());
 }
 
+TEST_F(TransferController, UnverifiedCertificateIsAskedOnTheUiThreadAndRemembered) {
+    using namespace FtpTest;
+    TPortBlock ports;
+    TServerProcess server;
+    const QString home = QuillTest::MakeDir(QStringLiteral("ftphome"));
+    const TCertificates certs = TCertificates::Make(QuillTest::Home() + QStringLiteral("/certs"));
+    ASSERT_TRUE(StartPyFtpd(server, ports, ports.Control(), home, TPyOptions(certs.SelfPem)));
+    Put(site, QStringLiteral("index.html"), "home");
+    host.Project.TransferMode = tmFtp;
+    host.Project.Host = QStringLiteral("127.0.0.1");
+    host.Project.Port = ports.Control();
+    host.Project.Username = QStringLiteral("test");
+    host.Project.Password = QStringLiteral("secret");
+    host.Project.Passive = true;
+    host.Project.SecureMode = 2;
+    host.Project.RemotePath = QStringLiteral("/www");
+
+    // Refused: nothing is sent and nothing remembered.
+    QuillTest::Prompt().ExpectMessage(QStringLiteral("could not be verified"), mbNo);
+    QuillTest::Prompt().ExpectMessage(QStringLiteral("Connection to FTP server"), mbOk);
+    controller->Transfer();
+    EXPECT_TRUE(host.Project.CertFingerprint.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(home + QStringLiteral("/www")));
+
+    QuillTest::Prompt().ExpectMessage(QStringLiteral("could not be verified"), mbYes);
+    controller->Transfer();
+    EXPECT_EQ(FinalText(), "1 file(s) copied");
+    EXPECT_FALSE(host.Project.CertFingerprint.isEmpty());
+    EXPECT_TRUE(host.Project.Changed);
+
+    // The same certificate again: no question.
+    SetTime(site + QStringLiteral("/index.html"), 60);
+    controller->Transfer();
+    EXPECT_EQ(FinalText(), "1 file(s) copied");
+}
+
 } // namespace
