@@ -226,6 +226,8 @@ bool StartPyFtpd(TServerProcess& server, const TPortBlock& ports, uint16_t port,
     if (options.Implicit) args << QStringLiteral("--implicit");
     if (options.DropStor > 0)
         args << QStringLiteral("--drop-stor") << QString::number(options.DropStor);
+    if (options.CutStor > 0)
+        args << QStringLiteral("--cut-stor") << QString::number(options.CutStor);
     if (!options.Masquerade.isEmpty()) args << QStringLiteral("--masquerade") << options.Masquerade;
     if (!options.SniLog.isEmpty()) args << QStringLiteral("--sni-log") << options.SniLog;
     // Debian's modules are seen by Debian's interpreter only.

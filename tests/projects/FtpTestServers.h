@@ -72,6 +72,7 @@ struct TPyOptions {
     QString CertPem; // empty: plain FTP only
     bool Implicit = false;
     int DropStor = 0;
+    int CutStor = 0; // drop the connection after this many bytes of every upload
     QString Masquerade;
     QString SniLog; // file that receives the server name of each TLS handshake
 };
