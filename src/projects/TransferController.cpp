@@ -99,7 +99,7 @@ TTransferController::TTransferController(TTransferHost& host, QObject* parent)
     FStatus = new TTransferStatus(window);
     connect(FStatus, &TTransferStatus::CancelRequested, this, &TTransferController::Stop,
             Qt::QueuedConnection);
-    FLog.LogName = FHost.Paths().LogName;
+    FLog.LogName = FHost.AppPaths().LogName;
     AskRequest = [this](const QString& dest, const QString& root, QString& filter, QString& subDirs,
                         QString& fileName, int& request, QPoint pos) {
         return FDialog && FDialog->Execute(dest, root, filter, subDirs, fileName, request, pos);
@@ -246,7 +246,7 @@ void TTransferController::Transfer() {
     }
     if (request.Selection == selChangedDocs)
         request.ChangedDocuments = FHost.MarkChangedDocuments();
-    FHost.SaveAllDocuments();
+    FHost.SaveChangedDocuments();
     request.CurrentFile = currentDocument();
 
     // A destination that would overwrite or swallow the project is refused
@@ -258,7 +258,7 @@ void TTransferController::Transfer() {
         return;
     }
     FLog.Enabled = FHost.UseLogFile();
-    FLog.LogName = FHost.Paths().LogName;
+    FLog.LogName = FHost.AppPaths().LogName;
     FLog.OpenLog();
     FLog.LogHeader(Tr("Transfer files to server"));
     if (project->TransferMode == tmFtp && !AskPasswords(*project)) {
@@ -290,7 +290,7 @@ void TTransferController::DeleteRemoteDirectory() {
                        MsgFormat(Tr("Delete whole directory: \r\n%s?"), {text})))
         return;
     FLog.Enabled = FHost.UseLogFile();
-    FLog.LogName = FHost.Paths().LogName;
+    FLog.LogName = FHost.AppPaths().LogName;
     FLog.OpenLog();
     FLog.LogHeader(Tr("Delete files on server"));
     if (project->TransferMode == tmFtp && !AskPasswords(*project)) {
@@ -377,7 +377,7 @@ void TTransferController::Finish(const TTransferOutcome& outcome, const TProject
 }
 
 void TTransferController::ShowLog() {
-    const QString logName = FHost.Paths().LogName;
+    const QString logName = FHost.AppPaths().LogName;
     if (!QFileInfo::exists(logName)) {
         ErrorDialog(MainCaption(), Tr("Log file not found!"));
         return;

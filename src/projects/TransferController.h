@@ -75,8 +75,8 @@ public:
     // Clears WasChanged of all documents again.
     virtual void ClearChangedMarks() {}
     // "Save &all".
-    virtual void SaveAllDocuments() = 0;
-    virtual const TAppPaths& Paths() = 0;
+    virtual void SaveChangedDocuments() = 0;
+    virtual const TAppPaths& AppPaths() = 0;
     // The "Config" TLS settings, resolved.
     virtual TFtpTlsSettings TlsSettings() = 0;
     // The client key's pass phrase, decrypted (empty: asked when needed).

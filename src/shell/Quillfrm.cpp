@@ -91,6 +91,7 @@ THauptForm::THauptForm(const TCommandLine& commandLine, QWidget* parent)
     CreateMenus();
     CreateProjectPage();
     CreateSearchPage();
+    CreateTransfer();
     CreateToolBars();
     CreateStatusBar();
     ReadProjectList();
@@ -161,6 +162,13 @@ void THauptForm::ActionExitExecute() {
 }
 
 void THauptForm::closeEvent(QCloseEvent* event) {
+    // A transfer still running is stopped first; the window closes when it has ended.
+    if (FTransfer && FTransfer->Busy()) {
+        FTransfer->Stop();
+        FTransfer->RunWhenIdle([this] { close(); });
+        event->ignore();
+        return;
+    }
     // A search still running is stopped first.
     if (FSearchPage) FSearchPage->StopAndWait();
     // Every document may veto.

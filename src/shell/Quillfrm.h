@@ -10,6 +10,9 @@
 #include "shell/IdList.h"
 #include "tools/SearchPage.h"
 #include "tools/SearchResults.h"
+#include "projects/TransferController.h"
+#include "projects/TransferDlg.h"
+#include "projects/TransferStat.h"
 #include "common/HistoryList.h"
 #include "lang/LangUtils.h"
 
@@ -46,7 +49,7 @@ class TUnicodeIniFile;
 // Its code is spread by concern: Quillfrm.cpp (start-up, settings, shutdown),
 // QuillfrmFrame.cpp (actions, menus, tool bars, areas, status bar),
 // QuillfrmDocs.cpp (document windows and tabs).
-class THauptForm : public QMainWindow, public TDocumentHost, public TSearchHost {
+class THauptForm : public QMainWindow, public TDocumentHost, public TSearchHost, public TTransferHost {
     Q_OBJECT
 public:
     explicit THauptForm(const TCommandLine& commandLine, QWidget* parent = nullptr);
@@ -162,6 +165,20 @@ public:
     void CheckActiveDocumentChanged() override;
     void ShowSearchResults(bool show) override;
     TSearchPage* SearchPage() const { return FSearchPage; }
+
+    // TTransferHost (publishing)
+    QWidget* HostWindow() override { return this; }
+    TProjectInfo* ActiveProject() override { return ActProject; }
+    QString ActiveDocumentName() override { return ActiveDocumentFile(); }
+    QStringList MarkChangedDocuments() override;
+    void ClearChangedMarks() override;
+    void SaveChangedDocuments() override;
+    const TAppPaths& AppPaths() override { return Paths; }
+    TFtpTlsSettings TlsSettings() override;
+    bool UseLogFile() override { return Settings.UseLogFile; }
+    void SetUseLogFile(bool on) override { Settings.UseLogFile = on; }
+    void BusyChanged(bool busy) override;
+    TTransferController* Transfer() const { return FTransfer; }
     // While a search runs the commands that change documents are locked.
     bool Busy() const;
 
@@ -216,6 +233,7 @@ private:
     void BuildOpenMenu();
     void CreateProjectPage();
     void CreateSearchPage();
+    void CreateTransfer();
     void LockForSearch(bool locked);
     void ReadProjectList();
     void WriteProjectList(TUnicodeIniFile& ini);
@@ -254,6 +272,7 @@ private:
     QTimer* FAutoSaveTimer = nullptr;
     TToolPages* FToolPages = nullptr;
     TSearchPage* FSearchPage = nullptr;
+    TTransferController* FTransfer = nullptr;
     TAuthoringActions* FAuthoring = nullptr;
     std::unique_ptr<TAuthoringPrompts> FAuthoringPrompts;
     std::unique_ptr<TMDIAuthoringContext> FAuthoringContext;

@@ -11,6 +11,7 @@
 #include "keyboard/KeyLayout.h"
 #include "lang/Gettext.h"
 #include "lang/LangIds.h"
+#include "projects/ProjectInfo.h"
 #include <QLocale>
 #include "shell/FileTabs.h"
 #include "shell/InpNumber.h"
@@ -74,6 +75,10 @@ const TActionDef ActionTable[] = {
     {"ActionAutosave", 0, N_("&Autosave .."), N_("Save text automatically"), N_("File")},
     {"ActionAbout", 0, N_("About &program"), N_("About program"), N_("File")},
     {"ActionViewSettings", 0, N_("&View .."), N_("Editor settings of the document type"), N_("File")},
+    {"ActionTransfer", 2003, N_("&Transfer files .."), N_("Transfer files"), N_("Actions"), 0x78 /* F9 */, 0},
+    {"ActionClearServer", 3006, N_("&Delete remote directory"), N_("Delete all project files on the server"),
+     N_("Project")},
+    {"ActionShowLog", 0, N_("&Show log file"), N_("Show log file"), N_("File")},
     // document window actions
     {"ActionUndo", 2014, N_("&Undo"), N_("Undo"), N_("Actions"), VK_BACK, ssAlt},
     {"ActionRedo", 2022, N_("&Redo"), N_("Redo"), N_("Actions"), VK_BACK, ssShift | ssAlt},
@@ -345,6 +350,7 @@ void THauptForm::CreateMenus() {
     editor->setObjectName(QStringLiteral("itmEditor"));
     editor->addAction(FActions.value("ActionViewSettings"));
     editor->addAction(FActions.value("ActionAutosave"));
+    // "File &transfer log" is added by the transfer controller once it exists.
     QMenu* language = prefs->addMenu(Tr("Desktop &language"));
     language->setObjectName(QStringLiteral("itmLanguage"));
     BuildLanguageMenu(language);
@@ -389,6 +395,7 @@ void THauptForm::LanguageChosen(const QString& code) {
 
 void THauptForm::UpdateWindowMenu() {
     FWindowMenu->clear();
+    FWindowMenu->addAction(FActions.value("ActionShowLog"));
     FWindowMenu->addAction(FActions.value("ActionCloseall"));
     FWindowMenu->addSeparator();
     const QList<TMDIForm*> docs = DocumentsInTabOrder();
@@ -454,7 +461,11 @@ void THauptForm::CreateToolBars() {
     FDocumentBar->addSeparator();
     FDocumentBar->addAction(FActions.value("ActionPreviousWin"));
     FDocumentBar->addAction(FActions.value("ActionNextWin"));
+    FActions.value("ActionTransfer")->setIcon(st->standardIcon(QStyle::SP_ArrowUp));
+    FActions.value("ActionShowLog")->setIcon(st->standardIcon(QStyle::SP_FileDialogDetailedView));
     FToolsBar->addAction(FActions.value("ActionSelectDoc"));
+    FToolsBar->addAction(FActions.value("ActionTransfer"));
+    FToolsBar->addAction(FActions.value("ActionShowLog"));
     FToolsBar->addAction(FActions.value("ActionExit"));
 }
 
@@ -524,6 +535,11 @@ void THauptForm::UpdateActions() {
         has && doc->FileType == ftHtml && QFileInfo(doc->TextName).suffix().compare(QLatin1String("htt"), Qt::CaseInsensitive) == 0);
     for (const char* name : DocumentActions) FActions.value(QLatin1String(name))->setEnabled(has);
     FActions.value("ActionViewSettings")->setEnabled(has);
+    {
+        const bool transfer = ActProject && ActProject->TransferMode != tmOff && !(FTransfer && FTransfer->Busy());
+        FActions.value("ActionTransfer")->setEnabled(transfer);
+        FActions.value("ActionClearServer")->setEnabled(transfer);
+    }
     FAuthoring->SetEnabled(has);
     if (!has) return;
     FActions.value("ActionUndo")->setEnabled(doc->Buffer().CanUndo());

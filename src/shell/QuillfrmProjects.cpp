@@ -99,6 +99,9 @@ void THauptForm::CreateProjectPage() {
     for (const char* name : {"ActionProjectNew", "ActionProjectEdit", "ActionProjectLoad", "ActionProjectSaveAs",
                              "ActionProjectClose"})
         menu->addAction(FActions.value(QLatin1String(name)));
+    menu->addSeparator();
+    menu->addAction(FActions.value("ActionTransfer"));
+    menu->addAction(FActions.value("ActionClearServer"));
     const QList<QAction*> top = menuBar()->actions();
     menuBar()->insertMenu(top.size() > 1 ? top[1] : nullptr, menu);
 
@@ -113,7 +116,7 @@ void THauptForm::CreateProjectPage() {
     button->setDefaultAction(FActions.value("ActionProjectEdit"));
     auto* dropDown = new QMenu(button);
     for (const char* name : {"ActionProjectNew", "ActionProjectEdit", "ActionProjectLoad", "ActionProjectSaveAs",
-                             "ActionProjectClose", "ActionProjectManager"})
+                             "ActionProjectClose", "ActionProjectManager", "ActionTransfer"})
         dropDown->addAction(FActions.value(QLatin1String(name)));
     button->setMenu(dropDown);
     button->setPopupMode(QToolButton::MenuButtonPopup);
@@ -351,6 +354,7 @@ bool THauptForm::NewProject(QPoint pos) {
     }
     p->ProjFileName = chosen;
     p->Changed = true;
+    if (FTransfer && FTransfer->Busy() && !FTransfer->StopAndWait()) return false;
     if (!CloseAllDocuments(false)) return false;
     const int index = AddProject(p);
     QString error;
@@ -402,6 +406,7 @@ bool THauptForm::LoadProjectFile(const QString& fileName) {
     const QString canonical = Canonical(fileName);
     for (int i = 0; i < ProjectCount(); ++i)
         if (Canonical(Project(i)->ProjFileName) == canonical) return i == ProjectIndex || SwitchProject(i);
+    if (FTransfer && FTransfer->Busy() && !FTransfer->StopAndWait()) return false;
     if (!CloseAllDocuments(true)) return false;
     auto p = std::make_shared<TProjectInfo>();
     ProjectFile::Read(QFileInfo(fileName).absoluteFilePath(), ProjectCount(), Settings.DictionaryLanguage,
@@ -441,6 +446,7 @@ bool THauptForm::CloseProject() {
     if (ProjectCount() < 1 || ProjectIndex < 0) return false;
     if (!ConfirmDialog(MousePos(), MainCaption(), Tr("Close current project?"))) return false;
     // The entry goes only when every document could be closed.
+    if (FTransfer && FTransfer->Busy() && !FTransfer->StopAndWait()) return false;
     if (!CloseAllDocuments(true)) return false;
     auto closed = FProjects[static_cast<size_t>(ProjectIndex)];
     FProjects.erase(FProjects.begin() + ProjectIndex);
@@ -488,6 +494,10 @@ void THauptForm::ProjectOrder() {
 
 bool THauptForm::SwitchProject(int index) {
     if (index == ProjectIndex) return true;
+    if (FTransfer && FTransfer->Busy() && !FTransfer->StopAndWait()) {
+        RefreshProjectBox();
+        return false;
+    }
     if (Busy()) {
         RefreshProjectBox();
         return false;

@@ -7,8 +7,10 @@
 #include "projects/ProjectInfo.h"
 #include "shell/FileTabs.h"
 #include "tools/SearchResults.h"
+#include "shell/IniFileUtils.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QComboBox>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -26,7 +28,55 @@ void THauptForm::CreateSearchPage() {
     connect(FSearchPage, &TSearchPage::RunningChanged, this, &THauptForm::LockForSearch);
 }
 
-bool THauptForm::Busy() const { return FSearchPage && FSearchPage->Running(); }
+bool THauptForm::Busy() const { return (FSearchPage && FSearchPage->Running()) || (FTransfer && FTransfer->Busy()); }
+
+void THauptForm::CreateTransfer() {
+    FTransfer = new TTransferController(*this, this);
+    FTransfer->LoadFromIni(Paths.IniName);
+    auto on = [this](const char* name, auto handler) {
+        connect(FActions.value(QLatin1String(name)), &QAction::triggered, this, handler);
+    };
+    on("ActionTransfer", [this] { FTransfer->Transfer(); });
+    on("ActionClearServer", [this] { FTransfer->DeleteRemoteDirectory(); });
+    on("ActionShowLog", [this] { FTransfer->ShowLog(); });
+    // "File &transfer log" in the preferences, before the language menu.
+    if (auto* prefs = findChild<QMenu*>(QStringLiteral("itmPreferences"))) {
+        QMenu* log = FTransfer->CreateLogMenu(prefs);
+        QAction* before = nullptr;
+        if (auto* language = findChild<QMenu*>(QStringLiteral("itmLanguage"))) before = language->menuAction();
+        prefs->insertMenu(before, log);
+    }
+}
+
+QStringList THauptForm::MarkChangedDocuments() {
+    QStringList names;
+    for (TMDIForm* d : Documents()) {
+        d->WasChanged = d->Modified();
+        if (d->WasChanged && d->Status != tsNew) names << d->TextName;
+    }
+    return names;
+}
+
+void THauptForm::ClearChangedMarks() {
+    for (TMDIForm* d : Documents()) d->WasChanged = false;
+}
+
+void THauptForm::SaveChangedDocuments() {
+    for (TMDIForm* d : DocumentsInTabOrder()) SaveTextFromMDI(d, false);
+}
+
+TFtpTlsSettings THauptForm::TlsSettings() {
+    TFtpTlsSettings tls;
+    tls.Read(TUnicodeIniFile::CreateForRead(Paths.IniName), Paths);
+    return tls;
+}
+
+void THauptForm::BusyChanged(bool busy) {
+    FProjectBox->setEnabled(!busy);
+    FActions.value("ActionTransfer")->setEnabled(!busy);
+    FActions.value("ActionClearServer")->setEnabled(!busy);
+    if (!busy) ShowStatus(true);
+}
 
 void THauptForm::LockForSearch(bool locked) {
     // Nothing may change or close documents or projects while files are searched.

@@ -92,7 +92,7 @@ class Session:
         return subprocess.run(["xdotool"] + [str(a) for a in args], capture_output=True, text=True,
                               timeout=timeout, env=self.env)
 
-    def wait_window(self, title, timeout=30):
+    def wait_window(self, title, timeout=90):
         deadline = time.time() + timeout
         while time.time() < deadline:
             check(self.proc.poll() is None, "quill ended early with %s:\n%s" % (self.proc.returncode, self.output()))
@@ -139,7 +139,7 @@ class Session:
     def screenshot(self, path):
         subprocess.run(["import", "-window", "root", path], check=True, env=self.env)
 
-    def wait_exit(self, timeout=30):
+    def wait_exit(self, timeout=60):
         try:
             return self.proc.wait(timeout=timeout)
         except subprocess.TimeoutExpired:

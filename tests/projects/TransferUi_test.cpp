@@ -191,7 +191,7 @@ class THostStub final : public TTransferHost {
 public:
     QWidget Window;
     TProjectInfo Project;
-    TAppPaths AppPaths;
+    TAppPaths PathsOfTest;
     QString ActiveDocument;
     QStringList Changed;
     bool UseLog = true;
@@ -202,8 +202,8 @@ public:
     TProjectInfo* ActiveProject() override { return &Project; }
     QString ActiveDocumentName() override { return ActiveDocument; }
     QStringList MarkChangedDocuments() override { return Changed; }
-    void SaveAllDocuments() override { ++Saves; }
-    const TAppPaths& Paths() override { return AppPaths; }
+    void SaveChangedDocuments() override { ++Saves; }
+    const TAppPaths& AppPaths() override { return PathsOfTest; }
     TFtpTlsSettings TlsSettings() override { return TFtpTlsSettings(); }
     bool UseLogFile() override { return UseLog; }
     void SetUseLogFile(bool on) override { UseLog = on; }
@@ -232,7 +232,7 @@ protected:
         host.Project.ProjPath = site + u'/';
         host.Project.TransferMode = tmDirect;
         host.Project.RemotePath = dest;
-        host.AppPaths.LogName = QuillTest::Home() + QStringLiteral("/quill.log");
+        host.PathsOfTest.LogName = QuillTest::Home() + QStringLiteral("/quill.log");
         host.Window.setWindowTitle(QStringLiteral("Quill (Version 0.1.0)"));
         controller = std::make_unique<TTransferController>(host);
         controller->ConfirmAtEnd = false;
@@ -276,7 +276,7 @@ TEST_F(TransferController, PublishesOnAWorkerAndLogs) {
     EXPECT_EQ(FinalText(), "2 file(s) copied");
     EXPECT_FALSE(controller->Busy());
     EXPECT_EQ(host.BusyStates, (QList<bool>{true, false}));
-    const QStringList log = ReadLog(host.AppPaths.LogName);
+    const QStringList log = ReadLog(host.PathsOfTest.LogName);
     ASSERT_GE(log.size(), 4);
     EXPECT_TRUE(log[0].startsWith(QLatin1String("Tagsmith (Vers. ")));
     EXPECT_TRUE(log[1].startsWith(QLatin1String("Transfer files to server: ")));
@@ -287,11 +287,11 @@ TEST_F(TransferController, PublishesOnAWorkerAndLogs) {
     QMenu* menu = controller->CreateLogMenu(&host.Window);
     menu->findChild<QAction*>(QStringLiteral("itmNoLog"))->trigger();
     EXPECT_FALSE(host.UseLog);
-    QFile::remove(host.AppPaths.LogName);
+    QFile::remove(host.PathsOfTest.LogName);
     SetTime(site + QStringLiteral("/index.html"), 60);
     controller->Transfer();
     EXPECT_EQ(FinalText(), "1 file(s) copied");
-    EXPECT_FALSE(QFileInfo::exists(host.AppPaths.LogName));
+    EXPECT_FALSE(QFileInfo::exists(host.PathsOfTest.LogName));
     QuillTest::Prompt().ExpectMessage(QStringLiteral("Log file not found!"), mbOk);
     controller->ShowLog();
 }
@@ -309,7 +309,7 @@ TEST_F(TransferController, RefusalsAndQuestions) {
     host.Project.RemotePath = site;
     QuillTest::Prompt().ExpectMessage(QStringLiteral("must be an absolute path outside"), mbOk);
     controller->Transfer();
-    EXPECT_FALSE(QFileInfo::exists(host.AppPaths.LogName));
+    EXPECT_FALSE(QFileInfo::exists(host.PathsOfTest.LogName));
     QuillTest::Prompt().ExpectMessage(QStringLiteral("must be an absolute path outside"), mbOk);
     controller->DeleteRemoteDirectory();
     EXPECT_EQ(Tree(site), QStringList{"index.html"});
@@ -327,7 +327,7 @@ TEST_F(TransferController, RefusalsAndQuestions) {
     EXPECT_EQ(FinalText(), "1 file(s) deleted!");
 
     // A log that cannot be written is reported once; the run goes on.
-    host.AppPaths.LogName = QStringLiteral("/dev/full");
+    host.PathsOfTest.LogName = QStringLiteral("/dev/full");
     QuillTest::Prompt().ExpectMessage(QStringLiteral("The transfer log could not be written"),
                                       mbOk);
     controller->Transfer();
@@ -386,7 +386,7 @@ TEST_F(TransferController, MissingFtpPasswordIsAskedBeforeConnecting) {
     controller->Transfer();
     EXPECT_EQ(asker.Prompts.size(), 1);
     EXPECT_FALSE(QFileInfo::exists(home + QStringLiteral("/www")));
-    QStringList log = ReadLog(host.AppPaths.LogName);
+    QStringList log = ReadLog(host.PathsOfTest.LogName);
     ASSERT_EQ(log.size(), 4); // header, closing line, empty line
     EXPECT_TRUE(log[2].startsWith(QLatin1String("Finished: ")));
 
@@ -408,7 +408,7 @@ TEST_F(TransferController, MissingFtpPasswordIsAskedBeforeConnecting) {
     QuillTest::Prompt().ExpectMessage(
         QStringLiteral("Connection to FTP server:\r\n127.0.0.1 failed!"), mbOk);
     controller->Transfer();
-    log = Body(ReadLog(host.AppPaths.LogName));
+    log = Body(ReadLog(host.PathsOfTest.LogName));
     EXPECT_FALSE(
         log.filter(QStringLiteral("*** Connection to FTP server: 127.0.0.1 failed!")).isEmpty());
 }
