@@ -243,11 +243,13 @@ bool TTransferEngine::ConnectFtp(TTransferOutcome& out) {
 
 void TTransferEngine::HookClientLog() {
     Ftp->Callbacks.OnLog = [this](const QString& text) {
+        // Connections and reconnects belong in the status window and the log;
+        // the client's reports of refused replies are normal steps (a folder
+        // that is not there yet) or come again with the failure they caused,
+        // so they would only look like errors where there are none.
+        if (text.startsWith(Tr("Reported error: "))) return;
         FReporter.SetStatus(text);
-        // Connections and reconnects belong in the log; the client's reports
-        // of refused replies are normal steps (a folder that is not there
-        // yet) or come again with the failure they caused.
-        if (!text.startsWith(Tr("Reported error: "))) FLog.LogLine(6, text);
+        FLog.LogLine(6, text);
     };
 }
 

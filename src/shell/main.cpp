@@ -6,7 +6,9 @@
 #include "lang/TranslateWindow.h"
 #include "shell/AppPaths.h"
 #include "shell/CommandLine.h"
+#include "projects/PasswordPrompt.h"
 #include "projects/ProjectUiWidgets.h"
+#include "projects/PwdDlg.h"
 #include "shell/Quillfrm.h"
 
 #include <QApplication>
@@ -35,9 +37,12 @@ int main(int argc, char* argv[]) {
         THauptForm form(commandLine);
         TWidgetProjectUi projectUi(&form);
         SetProjectUi(&projectUi);
+        TDialogPasswordAsker passwordAsker(&form);
+        SetPasswordAsker(&passwordAsker);
         prompt.SetMainWindow(&form);
         prompt.SetMainCaption(form.windowTitle());
         if (!form.Init()) {
+            SetPasswordAsker(nullptr);
             SetProjectUi(nullptr);
             SetPrompt(nullptr);
             return 0;
@@ -46,6 +51,7 @@ int main(int argc, char* argv[]) {
         result = QApplication::exec();
         restart = form.RestartRequested() && form.StartRestart();
         Q_UNUSED(restart);
+        SetPasswordAsker(nullptr);
         SetProjectUi(nullptr);
     }
     SetPrompt(nullptr);

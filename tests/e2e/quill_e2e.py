@@ -10,6 +10,9 @@ import tempfile
 import time
 
 
+ROOT_DIR = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
+
 class Failure(Exception):
     pass
 
