@@ -241,6 +241,8 @@ private:
     int AddProject(std::shared_ptr<TProjectInfo> project);
     void RecordOpenDocuments();
     void ApplyApplicationTitle();
+    // The save dialog for a project file with the overwrite question; empty when cancelled.
+    QString ChooseProjectFile(const QString& proposed, const QString& current);
 
     // QuillfrmDocs.cpp
     void LoadHighlighterSchemes();

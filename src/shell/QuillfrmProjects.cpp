@@ -328,10 +328,7 @@ bool THauptForm::StartupProjectChoice() {
     }
 }
 
-bool THauptForm::NewProject(QPoint pos) {
-    auto p = std::make_shared<TProjectInfo>();
-    if (!ProjectUi().EditProject(pos, Tr("New project"), *p, true, {}, StdPath, Paths.IniName)) return false;
-    QDir().mkpath(p->ProjPath);
+QString THauptForm::ChooseProjectFile(const QString& proposed, const QString& current) {
     QDir().mkpath(ProjFilePath);
     TFileRequest request;
     request.Mode = TFileRequest::Save;
@@ -339,19 +336,28 @@ bool THauptForm::NewProject(QPoint pos) {
     request.Folder = ProjFilePath;
     request.Filters = ProjectFilters();
     request.DefaultExtension = QStringLiteral("prj");
-    request.FileName = QStringLiteral("Projekt%1.prj").arg(ProjectCount() + 1, 2, 10, QLatin1Char('0'));
-    QString chosen;
+    request.FileName = proposed;
     while (true) {
         const QStringList files = Prompt().ChooseFiles(request);
-        if (files.isEmpty()) return false;
-        chosen = QFileInfo(files.first()).absoluteFilePath();
+        if (files.isEmpty()) return QString();
+        QString chosen = QFileInfo(files.first()).absoluteFilePath();
         if (!chosen.endsWith(QLatin1String(".prj"), Qt::CaseInsensitive)) chosen += QStringLiteral(".prj");
-        if (!QFileInfo::exists(chosen) ||
+        const bool same = !current.isEmpty() && Canonical(chosen) == Canonical(current);
+        if (!QFileInfo::exists(chosen) || same ||
             ConfirmDialog(MousePos(), MainCaption(),
                           MsgFormat(Tr("File: \"%s\" already exists!") + QStringLiteral("\r\n") + Tr("Overwrite file?"),
                                     {chosen})))
-            break;
+            return chosen;
     }
+}
+
+bool THauptForm::NewProject(QPoint pos) {
+    auto p = std::make_shared<TProjectInfo>();
+    if (!ProjectUi().EditProject(pos, Tr("New project"), *p, true, {}, StdPath, Paths.IniName)) return false;
+    QDir().mkpath(p->ProjPath);
+    const QString chosen =
+        ChooseProjectFile(QStringLiteral("Projekt%1.prj").arg(ProjectCount() + 1, 2, 10, QLatin1Char('0')), QString());
+    if (chosen.isEmpty()) return false;
     p->ProjFileName = chosen;
     p->Changed = true;
     if (FTransfer && FTransfer->Busy() && !FTransfer->StopAndWait()) return false;
@@ -417,23 +423,8 @@ bool THauptForm::LoadProjectFile(const QString& fileName) {
 
 void THauptForm::SaveProjectAs() {
     if (!ActProject) return;
-    QDir().mkpath(ProjFilePath);
-    TFileRequest request;
-    request.Mode = TFileRequest::Save;
-    request.Title = Tr("Save project to file");
-    request.Folder = ProjFilePath;
-    request.Filters = ProjectFilters();
-    request.DefaultExtension = QStringLiteral("prj");
-    request.FileName = QFileInfo(ActProject->ProjFileName).fileName();
-    const QStringList files = Prompt().ChooseFiles(request);
-    if (files.isEmpty()) return;
-    QString chosen = QFileInfo(files.first()).absoluteFilePath();
-    if (!chosen.endsWith(QLatin1String(".prj"), Qt::CaseInsensitive)) chosen += QStringLiteral(".prj");
-    if (QFileInfo::exists(chosen) && Canonical(chosen) != Canonical(ActProject->ProjFileName) &&
-        !ConfirmDialog(MousePos(), MainCaption(),
-                       MsgFormat(Tr("File: \"%s\" already exists!") + QStringLiteral("\r\n") + Tr("Overwrite file?"),
-                                 {chosen})))
-        return;
+    const QString chosen = ChooseProjectFile(QFileInfo(ActProject->ProjFileName).fileName(), ActProject->ProjFileName);
+    if (chosen.isEmpty()) return;
     // The new file exists at once, whatever happens to the edit that follows.
     ActProject->ProjFileName = chosen;
     ActProject->Changed = true;

@@ -131,7 +131,9 @@ class Session:
         delete = d.intern_atom("WM_DELETE_WINDOW")
         event = protocol.event.ClientMessage(window=w, client_type=protocols, data=(32, [delete, X.CurrentTime, 0, 0, 0]))
         w.send_event(event, event_mask=X.NoEventMask)
-        d.flush()
+        # A round trip, so the server has taken the request before the connection
+        # goes: a plain flush and close loses it now and then on a busy machine.
+        d.sync()
         d.close()
 
     def screenshot_window(self, path, window=None):
@@ -146,8 +148,17 @@ class Session:
         try:
             return self.proc.wait(timeout=timeout)
         except subprocess.TimeoutExpired:
+            windows = self.visible_windows()
             self.proc.kill()
-            raise Failure("quill did not end within %ss:\n%s" % (timeout, self.output()))
+            raise Failure("quill did not end within %ss; windows shown: %s\n%s" % (timeout, windows, self.output()))
+
+    def visible_windows(self):
+        """Names of the windows on screen, for messages."""
+        r = self.xdotool("search", "--onlyvisible", "--name", ".")
+        names = []
+        for w in r.stdout.split():
+            names.append(self.xdotool("getwindowname", w).stdout.strip())
+        return names
 
     def output(self):
         try:

@@ -12,7 +12,9 @@ def start_in(s, args, lang):
     with open(s.ini, "wb") as f:
         f.write(utf16_ini("[Config]\nStdPath=%s/\n" % web))
     s.start("/lang:" + lang, page)
-    s.wait_window("Quill")
+    # The main window's caption; the splash screen is named "Quill" too.
+    version = {"de": "Version", "hu": "Verzió"}[lang]
+    s.wait_window("Quill (%s %s)" % (version, args.version))
     return page
 
 
