@@ -19,6 +19,7 @@
 #include <QHash>
 #include <vector>
 #include <QMainWindow>
+#include <QPointer>
 #include <array>
 #include <memory>
 
@@ -274,6 +275,7 @@ private:
     QTimer* FAutoSaveTimer = nullptr;
     TToolPages* FToolPages = nullptr;
     TSearchPage* FSearchPage = nullptr;
+    QList<QPointer<QAction>> FLockedForSearch; // enabled before the run, given back after it
     TTransferController* FTransfer = nullptr;
     TAuthoringActions* FAuthoring = nullptr;
     std::unique_ptr<TAuthoringPrompts> FAuthoringPrompts;

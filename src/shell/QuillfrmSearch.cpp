@@ -86,7 +86,15 @@ void THauptForm::LockForSearch(bool locked) {
             name == QLatin1String("ActionPreviousWin") || name == QLatin1String("ActionNextWin") ||
             name == QLatin1String("ActionCopy"))
             continue;
-        if (locked) a->setEnabled(false);
+        if (locked && a->isEnabled()) {
+            a->setEnabled(false);
+            FLockedForSearch << a;
+        }
+    }
+    if (!locked) {
+        for (const QPointer<QAction>& a : std::as_const(FLockedForSearch))
+            if (a) a->setEnabled(true);
+        FLockedForSearch.clear();
     }
     FProjectBox->setEnabled(!locked);
     FTabs->setEnabled(!locked);

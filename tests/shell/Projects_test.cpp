@@ -339,8 +339,18 @@ TEST_F(Projects, SearchInTheProjectFilesAndJumpToAMatch) {
     left->setCurrentWidget(page);
     page->findChild<QComboBox*>("hcSearch")->setEditText("needle");
     page->findChild<QRadioButton*>("rbSearchProject")->click();
+    QStringList enabled;
+    for (QAction* a : Form->actions())
+        if (a->isEnabled()) enabled << a->objectName();
+    ASSERT_TRUE(enabled.contains("ActionOpen"));
     page->findChild<QPushButton*>("btnStartSearch")->click();
     QTRY_VERIFY_WITH_TIMEOUT(!page->Running(), 10000);
+    // The commands locked during the run are all given back.
+    for (QAction* a : Form->actions()) {
+        if (enabled.contains(a->objectName())) {
+            EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
+        }
+    }
     QTreeWidget* tree = page->ResultsView()->Tree();
     ASSERT_EQ(tree->topLevelItemCount(), 2); // "htm*,htt,css,js": the text file is not searched
     EXPECT_TRUE(page->ResultsView()->isVisible());
