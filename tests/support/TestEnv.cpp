@@ -50,10 +50,7 @@ public:
         delete g_prompt;
         g_prompt = nullptr;
     }
-    void OnTestProgramEnd(const ::testing::UnitTest&) override {
-        if (!qEnvironmentVariableIsSet("QUILL_KEEP_TEST_HOME") && !g_root.isEmpty())
-            QDir(g_root).removeRecursively();
-    }
+    void OnTestProgramEnd(const ::testing::UnitTest&) override { RemoveEnvironment(); }
 };
 
 } // namespace
@@ -98,6 +95,12 @@ void InstallEnvironment() {
     g_root = QString::fromLocal8Bit(pattern);
     NewHome();
     ::testing::UnitTest::GetInstance()->listeners().Append(new TIsolation);
+}
+
+void RemoveEnvironment() {
+    // Also reached when only the test list was asked for (ctest does that at build time).
+    if (!qEnvironmentVariableIsSet("QUILL_KEEP_TEST_HOME") && !g_root.isEmpty()) QDir(g_root).removeRecursively();
+    g_root.clear();
 }
 
 } // namespace QuillTest

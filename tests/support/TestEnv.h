@@ -22,6 +22,8 @@ TScriptedPrompt& Prompt();
 
 // Called by the test main before QApplication exists.
 void InstallEnvironment();
+// Removes the folders of InstallEnvironment (kept with QUILL_KEEP_TEST_HOME set).
+void RemoveEnvironment();
 
 } // namespace QuillTest
 

@@ -13,5 +13,7 @@ int main(int argc, char** argv) {
     QuillTest::InstallEnvironment();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quill-tests"));
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    QuillTest::RemoveEnvironment();
+    return result;
 }
