@@ -4,7 +4,7 @@
 // connection's session). Prints both times and our time / lftp's time.
 //
 // bench_ftp [--files N] [--rounds N] [--only quill|lftp]
-#include "../tests/projects/FtpTestServers.h"
+#include "FtpBench.h"
 
 #include "projects/FtpUtils.h"
 
@@ -12,7 +12,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -23,6 +22,7 @@
 #include <vector>
 
 using namespace FtpTest;
+using namespace FtpBench;
 
 namespace {
 
@@ -66,36 +66,6 @@ double UploadOurs(const TSetup& s, const QString& remote, bool tls) {
     }
     ftp.Disconnect();
     return static_cast<double>(timer.nsecsElapsed()) / 1e9;
-}
-
-double UploadLftp(const TSetup& s, const QString& remote, bool tls) {
-    QString script = QStringLiteral(
-        "set cmd:interactive false; set net:max-retries 1; set ftp:passive-mode on; ");
-    if (tls)
-        script += QStringLiteral(
-                      "set ftp:ssl-force true; set ftp:ssl-protect-data true; set ssl:ca-file %1; ")
-                      .arg(s.Ca);
-    else
-        script += QStringLiteral("set ftp:ssl-allow no; ");
-    script += QStringLiteral(
-                  "open -u test,secret ftp://127.0.0.1:%1; mirror -R --only-newer --no-perms %2 %3")
-                  .arg(s.Port)
-                  .arg(s.Local, remote);
-    QElapsedTimer timer;
-    timer.start();
-    QProcess lftp;
-    lftp.setProcessChannelMode(QProcess::MergedChannels);
-    lftp.start(QStringLiteral("lftp"), {QStringLiteral("-c"), script});
-    if (!lftp.waitForFinished(600000) || lftp.exitCode() != 0) {
-        std::fprintf(stderr, "bench_ftp: lftp: %s\n", lftp.readAll().constData());
-        return -1;
-    }
-    return static_cast<double>(timer.nsecsElapsed()) / 1e9;
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 } // namespace
@@ -144,18 +114,7 @@ int main(int argc, char** argv) {
     TPortBlock ports;
     TServerProcess server;
     QString serverName;
-    if (RunningAsRoot()) {
-        TProOptions options;
-        options.Cert = certs.ServerCrt;
-        options.Key = certs.ServerKey;
-        if (!StartProFtpd(server, ports, s.Home, temp.path() + QStringLiteral("/proftpd"), options))
-            return 1;
-        serverName = QStringLiteral("proftpd");
-    } else {
-        if (!StartPyFtpd(server, ports, ports.Control(), s.Home, TPyOptions(certs.ServerPem)))
-            return 1;
-        serverName = QStringLiteral("pyftpdlib");
-    }
+    if (!StartServer(server, ports, s.Home, temp.path(), certs, serverName)) return 1;
     s.Port = ports.Control();
 
     std::printf("FTP upload of %d files of 2 KB to %s on 127.0.0.1, one connection each, median of "
@@ -174,7 +133,9 @@ int main(int argc, char** argv) {
                 if (!only.isEmpty() && only != (oursNow ? "quill" : "lftp")) continue;
                 const QString remote =
                     (oursNow ? QStringLiteral("/quill-") : QStringLiteral("/lftp-")) + tag;
-                const double t = oursNow ? UploadOurs(s, remote, tls) : UploadLftp(s, remote, tls);
+                const double t = oursNow
+                                     ? UploadOurs(s, remote, tls)
+                                     : LftpMirror("bench_ftp", s.Port, s.Ca, s.Local, remote, tls);
                 if (t < 0 || CountFiles(s.Home + remote) != files) {
                     std::printf("  %s failed (%s)\n", oursNow ? "quill" : "lftp",
                                 qPrintable(remote));

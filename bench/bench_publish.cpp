@@ -5,7 +5,7 @@
 // and our time / lftp's time (median of the rounds; lower is better).
 //
 // bench_publish [--files N] [--rounds N]
-#include "../tests/projects/FtpTestServers.h"
+#include "FtpBench.h"
 
 #include "projects/FtpUtils.h"
 #include "projects/ProjectInfo.h"
@@ -17,7 +17,6 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -29,6 +28,7 @@
 #include <vector>
 
 using namespace FtpTest;
+using namespace FtpBench;
 
 namespace {
 
@@ -103,36 +103,6 @@ double PublishOurs(const TSetup& s, const QString& remote, bool tls, int& sent) 
     return seconds;
 }
 
-double PublishLftp(const TSetup& s, const QString& remote, bool tls) {
-    QString script = QStringLiteral(
-        "set cmd:interactive false; set net:max-retries 1; set ftp:passive-mode on; ");
-    if (tls)
-        script += QStringLiteral(
-                      "set ftp:ssl-force true; set ftp:ssl-protect-data true; set ssl:ca-file %1; ")
-                      .arg(s.Ca);
-    else
-        script += QStringLiteral("set ftp:ssl-allow no; ");
-    script += QStringLiteral(
-                  "open -u test,secret ftp://127.0.0.1:%1; mirror -R --only-newer --no-perms %2 %3")
-                  .arg(s.Port)
-                  .arg(s.Local, remote);
-    QElapsedTimer timer;
-    timer.start();
-    QProcess lftp;
-    lftp.setProcessChannelMode(QProcess::MergedChannels);
-    lftp.start(QStringLiteral("lftp"), {QStringLiteral("-c"), script});
-    if (!lftp.waitForFinished(600000) || lftp.exitCode() != 0) {
-        std::fprintf(stderr, "bench_publish: lftp: %s\n", lftp.readAll().constData());
-        return -1;
-    }
-    return static_cast<double>(timer.nsecsElapsed()) / 1e9;
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -188,18 +158,7 @@ int main(int argc, char** argv) {
     TPortBlock ports;
     TServerProcess server;
     QString serverName;
-    if (RunningAsRoot()) {
-        TProOptions options;
-        options.Cert = certs.ServerCrt;
-        options.Key = certs.ServerKey;
-        if (!StartProFtpd(server, ports, s.Home, temp.path() + QStringLiteral("/proftpd"), options))
-            return 1;
-        serverName = QStringLiteral("proftpd");
-    } else {
-        if (!StartPyFtpd(server, ports, ports.Control(), s.Home, TPyOptions(certs.ServerPem)))
-            return 1;
-        serverName = QStringLiteral("pyftpdlib");
-    }
+    if (!StartServer(server, ports, s.Home, temp.path(), certs, serverName)) return 1;
     s.Port = ports.Control();
 
     std::printf("Publishing %d files (%.1f MB, 2 KB to 200 KB, 20 folders) to %s on 127.0.0.1, "
@@ -218,9 +177,11 @@ int main(int argc, char** argv) {
                     (oursNow ? QStringLiteral("/quill-") : QStringLiteral("/lftp-")) + tag;
                 int sent = 0, sentAgain = 0;
                 const double first =
-                    oursNow ? PublishOurs(s, remote, tls, sent) : PublishLftp(s, remote, tls);
+                    oursNow ? PublishOurs(s, remote, tls, sent)
+                            : LftpMirror("bench_publish", s.Port, s.Ca, s.Local, remote, tls);
                 const double again =
-                    oursNow ? PublishOurs(s, remote, tls, sentAgain) : PublishLftp(s, remote, tls);
+                    oursNow ? PublishOurs(s, remote, tls, sentAgain)
+                            : LftpMirror("bench_publish", s.Port, s.Ca, s.Local, remote, tls);
                 if (first < 0 || again < 0 || CountFiles(s.Home + remote) != files ||
                     (oursNow && (sent != files || sentAgain != 0))) {
                     std::printf("  %s failed (%s: %d sent, then %d)\n", oursNow ? "quill" : "lftp",

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "../tests/projects/FtpTestServers.h"
+
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+// What the FTP benchmarks share: the loopback server they publish to and
+// lftp's `mirror -R` as the reference, both measured in the same run.
+namespace FtpBench {
+
+// proftpd when running as root, pyftpdlib otherwise, with user "test" and
+// `home` as its root, plain FTP and explicit TLS with the test certificates.
+// `name` receives the server's name; false when it did not start.
+bool StartServer(FtpTest::TServerProcess& server, FtpTest::TPortBlock& ports, const QString& home,
+                 const QString& workDir, const FtpTest::TCertificates& certs, QString& name);
+
+// Seconds lftp's `mirror -R --only-newer` takes from `local` to `remote`
+// (passive mode, TLS with PROT P when `tls`), or -1 with lftp's output on
+// stderr after `who`.
+double LftpMirror(const char* who, uint16_t port, const QString& ca, const QString& local,
+                  const QString& remote, bool tls);
+
+double Median(std::vector<double> v);
+
+} // namespace FtpBench
