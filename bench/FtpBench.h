@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../tests/projects/FtpTestServers.h"
+#include "../tests/ftp/FtpTestServers.h"
 
 #include <QString>
 #include <cstdint>

@@ -6,7 +6,7 @@
 // bench_ftp [--files N] [--rounds N] [--only quill|lftp]
 #include "FtpBench.h"
 
-#include "projects/FtpUtils.h"
+#include "ftp/FtpUtils.h"
 
 #include <QCoreApplication>
 #include <QDir>

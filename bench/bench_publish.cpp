@@ -7,10 +7,10 @@
 // bench_publish [--files N] [--rounds N]
 #include "FtpBench.h"
 
-#include "projects/FtpUtils.h"
+#include "ftp/FtpUtils.h"
 #include "projects/ProjectInfo.h"
-#include "projects/TransferEngine.h"
-#include "projects/TransferLog.h"
+#include "publish/TransferEngine.h"
+#include "publish/TransferLog.h"
 
 #include <QCoreApplication>
 #include <QDir>

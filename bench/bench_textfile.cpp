@@ -7,12 +7,12 @@
 #include "document/SourceEditor.h"
 #include "document/TextFile.h"
 
-#include <Qsci/qscilexerhtml.h>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <Qsci/qscilexerhtml.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -24,12 +24,14 @@ namespace {
 QString MakeHtml(qsizetype bytes) {
     const QString block = QString::fromUtf8(
         "<div class=\"entry\">\n  <h2>Caf\xC3\xA9 cr\xC3\xA8me &amp; cr\xC3\xAApes</h2>\n"
-        "  <p>Open <b>every day</b> from 6&nbsp;am, <a href=\"menu.html\">menu</a> \xE2\x82\xAC 4,50</p>\n"
+        "  <p>Open <b>every day</b> from 6&nbsp;am, <a href=\"menu.html\">menu</a> \xE2\x82\xAC "
+        "4,50</p>\n"
         "  <img src=\"shop.jpg\" width=\"320\" height=\"200\" alt=\"shop\">\n</div>\n");
     QString out;
     out.reserve(bytes + block.size());
     out += QStringLiteral("<html>\n<head><title>Bench</title></head>\n<body>\n");
-    while (out.size() < bytes) out += block;
+    while (out.size() < bytes)
+        out += block;
     out += QStringLiteral("</body>\n</html>\n");
     return out;
 }
@@ -71,12 +73,14 @@ int main(int argc, char** argv) {
         TSynEncoding Encoding;
         const char* Iconv;
         bool Bom;
-    } encodings[] = {{seUTF8, "UTF-8", false}, {seUTF16LE, "UTF-16LE", true}, {seUTF16BE, "UTF-16BE", true},
+    } encodings[] = {{seUTF8, "UTF-8", false},
+                     {seUTF16LE, "UTF-16LE", true},
+                     {seUTF16BE, "UTF-16BE", true},
                      {seAnsi, "WINDOWS-1252", false}};
 
     std::printf("Load and save of a %d MB HTML file (median of 3), ratio = ours / iconv\n", mb);
-    std::printf("%-10s %10s %10s %7s   %10s %10s %7s\n", "encoding", "load ms", "iconv ms", "ratio", "save ms",
-                "iconv ms", "ratio");
+    std::printf("%-10s %10s %10s %7s   %10s %10s %7s\n", "encoding", "load ms", "iconv ms", "ratio",
+                "save ms", "iconv ms", "ratio");
     const QString utf8File = dir.filePath(QStringLiteral("utf8.html"));
     {
         QFile f(utf8File);
@@ -89,20 +93,26 @@ int main(int argc, char** argv) {
             QFile f(file);
             f.open(QIODevice::WriteOnly);
             // iconv gets the same bytes without a mark; the mark only matters to our detection.
-            QByteArray bytes = TextFile::Encode(TextFile::ApplyLineBreaks(text, lbLF), e.Encoding, e.Bom);
+            QByteArray bytes =
+                TextFile::Encode(TextFile::ApplyLineBreaks(text, lbLF), e.Encoding, e.Bom);
             f.write(bytes);
         }
         TextFile::TContent content;
         const double load = TimeMs([&] { TextFile::Read(file, content, nullptr); });
         const QString out = dir.filePath(QStringLiteral("out-%1.html").arg(e.Iconv));
-        const double save = TimeMs([&] { TextFile::Write(out, content.Text, e.Encoding, e.Bom, content.LineBreak, nullptr); });
+        const double save = TimeMs([&] {
+            TextFile::Write(out, content.Text, e.Encoding, e.Bom, content.LineBreak, nullptr);
+        });
         const QString iconvOut = dir.filePath(QStringLiteral("iconv.out"));
         // Loading is decoding to the program's text; saving is encoding from it.
-        const double iconvLoad = TimeMs([&] { RunIconv(QLatin1String(e.Iconv), QStringLiteral("UTF-8"), file, iconvOut); });
-        const double iconvSave = TimeMs([&] { RunIconv(QStringLiteral("UTF-8"), QLatin1String(e.Iconv), utf8File, iconvOut); });
-        std::printf("%-10s %10.1f %10.1f %7.2f   %10.1f %10.1f %7.2f\n", e.Iconv, load, iconvLoad, load / iconvLoad,
-                    save, iconvSave, save / iconvSave);
-        if (content.Encoding != e.Encoding) std::printf("  (detected %d, expected %d)\n", content.Encoding, e.Encoding);
+        const double iconvLoad = TimeMs(
+            [&] { RunIconv(QLatin1String(e.Iconv), QStringLiteral("UTF-8"), file, iconvOut); });
+        const double iconvSave = TimeMs(
+            [&] { RunIconv(QStringLiteral("UTF-8"), QLatin1String(e.Iconv), utf8File, iconvOut); });
+        std::printf("%-10s %10.1f %10.1f %7.2f   %10.1f %10.1f %7.2f\n", e.Iconv, load, iconvLoad,
+                    load / iconvLoad, save, iconvSave, save / iconvSave);
+        if (content.Encoding != e.Encoding)
+            std::printf("  (detected %d, expected %d)\n", content.Encoding, e.Encoding);
     }
 
     // A large page in a highlighted editor: read, put into the editor, style everything.
@@ -124,7 +134,8 @@ int main(int argc, char** argv) {
             editor.SendScintilla(QsciScintilla::SCI_COLOURISE, 0L, -1L);
         },
         3);
-    std::printf("\nOpening a %d MB HTML file into a highlighted editor (read, load, style all): %.0f ms\n", editorMb,
-                open);
+    std::printf(
+        "\nOpening a %d MB HTML file into a highlighted editor (read, load, style all): %.0f ms\n",
+        editorMb, open);
     return 0;
 }

@@ -4,7 +4,7 @@
 #include "common/MsgDialogs.h"
 #include "document/QuillMDI.h"
 #include "document/SourceEditor.h"
-#include "lang/Gettext.h"
+#include "foundation/Gettext.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,10 +1,10 @@
 // The executor behind every row of the command catalogue.
 #include "authoring/HtStrings.h"
 #include "authoring/TagEngine.h"
-#include "common/Format.h"
 #include "common/UserPrompt.h"
 #include "document/EditorBuffer.h"
-#include "lang/Gettext.h"
+#include "foundation/Format.h"
+#include "foundation/Gettext.h"
 
 #include <QDir>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/Types.h"
+#include "foundation/Types.h"
 
 #include <QPoint>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "authoring/HtStrings.h"
 
-#include "lang/Gettext.h"
+#include "foundation/Gettext.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "authoring/AuthoringContext.h"
-#include "common/Types.h"
+#include "foundation/Types.h"
 
 #include <cstdint>
 #include <vector>

@@ -3,7 +3,7 @@
 #include "authoring/DialogPlacement.h"
 #include "authoring/HtmlValue.h"
 #include "common/NumberEd.h"
-#include "lang/Gettext.h"
+#include "foundation/Gettext.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -5,7 +5,7 @@
 #include "authoring/SelectFontDlg.h"
 #include "common/NumberEd.h"
 #include "document/Lexers.h"
-#include "lang/Gettext.h"
+#include "foundation/Gettext.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

@@ -1,6 +1,6 @@
 #include "authoring/HtmlValue.h"
 
-#include "lang/Gettext.h"
+#include "foundation/Gettext.h"
 
 #include <QLocale>
 #include <cfenv>

@@ -1,7 +1,7 @@
 #include "authoring/InpText.h"
 
 #include "authoring/DialogPlacement.h"
-#include "lang/Gettext.h"
+#include "foundation/Gettext.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

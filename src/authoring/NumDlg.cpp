@@ -2,7 +2,7 @@
 
 #include "authoring/DialogPlacement.h"
 #include "common/NumberEd.h"
-#include "lang/Gettext.h"
+#include "foundation/Gettext.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>

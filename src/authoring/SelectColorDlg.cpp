@@ -2,7 +2,7 @@
 
 #include "authoring/DialogPlacement.h"
 #include "document/Lexers.h"
-#include "lang/Gettext.h"
+#include "foundation/Gettext.h"
 
 #include <QCheckBox>
 #include <QColorDialog>

@@ -4,7 +4,7 @@
 #include "authoring/SelectColorDlg.h"
 #include "common/NumberEd.h"
 #include "document/Lexers.h"
-#include "lang/Gettext.h"
+#include "foundation/Gettext.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

@@ -1,7 +1,7 @@
 #include "authoring/StyleDlg.h"
 
 #include "authoring/DialogPlacement.h"
-#include "lang/Gettext.h"
+#include "foundation/Gettext.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "authoring/TagEngine.h"
 
-#include "common/Format.h"
 #include "document/EditorBuffer.h"
+#include "foundation/Format.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 #include "common/ListEditLogic.h"
 #include "common/MsgDialogs.h"
 #include "common/WidgetPrompt.h"
-#include "lang/Gettext.h"
+#include "foundation/Gettext.h"
 
 #include <QGroupBox>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 #include "common/FileFilterDlg.h"
 
-#include "lang/Gettext.h"
+#include "foundation/Gettext.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

@@ -2,9 +2,9 @@
 
 #include "common/HistoryList.h"
 #include "common/UserPrompt.h"
-#include "lang/Gettext.h"
-#include "shell/AppPaths.h"
-#include "shell/IniFileUtils.h"
+#include "foundation/AppPaths.h"
+#include "foundation/Gettext.h"
+#include "foundation/IniFileUtils.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "common/HListBox.h"
 
-#include "shell/IniFileUtils.h"
+#include "foundation/IniFileUtils.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -1,6 +1,6 @@
 #include "common/HistoryList.h"
 
-#include "shell/IniFileUtils.h"
+#include "foundation/IniFileUtils.h"
 
 namespace {
 

@@ -20,7 +20,8 @@ TMsgText TMsgText::Raw(const QString& caption, const QString& body) {
 TMsgText MsgFormat(const QString& format, std::initializer_list<TFormatArg> args) {
     const TMsgText split(format);
     // Placeholders may sit in the caption, the body or both: fill them in order.
-    const qsizetype captionArgs = split.Caption.count(QStringLiteral("%s")) + split.Caption.count(QStringLiteral("%d")) +
+    const qsizetype captionArgs = split.Caption.count(QStringLiteral("%s")) +
+                                  split.Caption.count(QStringLiteral("%d")) +
                                   split.Caption.count(QStringLiteral("%u"));
     if (captionArgs == 0) return TMsgText::Raw(split.Caption, FormatSafe(split.Body, args));
     const QString joined = FormatSafe(split.Caption + QChar(0) + split.Body, args);
@@ -29,8 +30,8 @@ TMsgText MsgFormat(const QString& format, std::initializer_list<TFormatArg> args
     return TMsgText::Raw(joined.left(sep), joined.mid(sep + 1));
 }
 
-int MessageDialog(TMsgPos pos, const QString& caption, const TMsgText& text, TMsgKind kind, int buttons,
-                  int defaultButton, int timeoutSeconds) {
+int MessageDialog(TMsgPos pos, const QString& caption, const TMsgText& text, TMsgKind kind,
+                  int buttons, int defaultButton, int timeoutSeconds) {
     TMessageRequest r;
     r.Kind = kind;
     r.Caption = caption.isEmpty() ? text.Caption : caption;
@@ -48,7 +49,8 @@ bool ConfirmDialog(TMsgPos pos, const QString& caption, const TMsgText& text) {
 }
 
 bool ConfirmDialog(TMsgPos pos, const TMsgText& text, int defaultButton) {
-    return MessageDialog(pos, QString(), text, TMsgKind::Confirmation, mbYes | mbNo, defaultButton) == mbYes;
+    return MessageDialog(pos, QString(), text, TMsgKind::Confirmation, mbYes | mbNo,
+                         defaultButton) == mbYes;
 }
 
 bool ConfirmDialog(const QString& caption, const TMsgText& text) {
@@ -59,21 +61,31 @@ bool ConfirmDialog(const TMsgText& text, int defaultButton) {
     return ConfirmDialog(TMsgPos::CenterMain(), text, defaultButton);
 }
 
-int ConfirmCancelDialog(TMsgPos pos, const QString& caption, const TMsgText& text, int defaultButton) {
-    return MessageDialog(pos, caption, text, TMsgKind::Confirmation, mbYes | mbNo | mbCancel, defaultButton);
+int ConfirmCancelDialog(TMsgPos pos, const QString& caption, const TMsgText& text,
+                        int defaultButton) {
+    return MessageDialog(pos, caption, text, TMsgKind::Confirmation, mbYes | mbNo | mbCancel,
+                         defaultButton);
 }
 
 int InfoDialog(TMsgPos pos, const QString& caption, const TMsgText& text) {
     return MessageDialog(pos, caption, text, TMsgKind::Information, mbOk);
 }
-int InfoDialog(TMsgPos pos, const TMsgText& text) { return InfoDialog(pos, QString(), text); }
-int InfoDialog(const TMsgText& text) { return InfoDialog(TMsgPos::CenterMain(), QString(), text); }
+int InfoDialog(TMsgPos pos, const TMsgText& text) {
+    return InfoDialog(pos, QString(), text);
+}
+int InfoDialog(const TMsgText& text) {
+    return InfoDialog(TMsgPos::CenterMain(), QString(), text);
+}
 
 int ErrorDialog(TMsgPos pos, const QString& caption, const TMsgText& text) {
     return MessageDialog(pos, caption, text, TMsgKind::Error, mbOk);
 }
-int ErrorDialog(TMsgPos pos, const TMsgText& text) { return ErrorDialog(pos, QString(), text); }
+int ErrorDialog(TMsgPos pos, const TMsgText& text) {
+    return ErrorDialog(pos, QString(), text);
+}
 int ErrorDialog(const QString& caption, const TMsgText& text) {
     return ErrorDialog(TMsgPos::CenterMain(), caption, text);
 }
-int ErrorDialog(const TMsgText& text) { return ErrorDialog(TMsgPos::CenterMain(), QString(), text); }
+int ErrorDialog(const TMsgText& text) {
+    return ErrorDialog(TMsgPos::CenterMain(), QString(), text);
+}

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/Format.h"
 #include "common/UserPrompt.h"
+#include "foundation/Format.h"
 
 #include <QString>
 
@@ -26,8 +26,8 @@ struct TMsgText {
 TMsgText MsgFormat(const QString& format, std::initializer_list<TFormatArg> args);
 
 // The general form. A non-empty `caption` replaces the caption of the text.
-int MessageDialog(TMsgPos pos, const QString& caption, const TMsgText& text, TMsgKind kind, int buttons,
-                  int defaultButton = mbNone, int timeoutSeconds = 0);
+int MessageDialog(TMsgPos pos, const QString& caption, const TMsgText& text, TMsgKind kind,
+                  int buttons, int defaultButton = mbNone, int timeoutSeconds = 0);
 
 bool ConfirmDialog(TMsgPos pos, const QString& caption, const TMsgText& text);
 bool ConfirmDialog(TMsgPos pos, const TMsgText& text, int defaultButton = mbYes);
@@ -35,7 +35,8 @@ bool ConfirmDialog(const QString& caption, const TMsgText& text);
 bool ConfirmDialog(const TMsgText& text, int defaultButton = mbYes);
 
 // Yes/No/Cancel; returns mbYes, mbNo or mbCancel.
-int ConfirmCancelDialog(TMsgPos pos, const QString& caption, const TMsgText& text, int defaultButton = mbYes);
+int ConfirmCancelDialog(TMsgPos pos, const QString& caption, const TMsgText& text,
+                        int defaultButton = mbYes);
 
 int InfoDialog(TMsgPos pos, const QString& caption, const TMsgText& text);
 int InfoDialog(TMsgPos pos, const TMsgText& text);

@@ -1,8 +1,8 @@
 #include "common/NumberEd.h"
 
-#include "common/Format.h"
 #include "common/MsgDialogs.h"
 #include "common/WidgetPrompt.h"
+#include "foundation/Format.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -2,7 +2,7 @@
 
 #include "common/FolderChooser.h"
 #include "common/WidgetPrompt.h"
-#include "lang/Gettext.h"
+#include "foundation/Gettext.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

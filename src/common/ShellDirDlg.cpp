@@ -4,9 +4,9 @@
 #include "common/MsgDialogs.h"
 #include "common/SelectDlg.h"
 #include "common/WidgetPrompt.h"
-#include "lang/Gettext.h"
-#include "shell/AppPaths.h"
-#include "shell/IniFileUtils.h"
+#include "foundation/AppPaths.h"
+#include "foundation/Gettext.h"
+#include "foundation/IniFileUtils.h"
 
 #include <QApplication>
 #include <QButtonGroup>

@@ -1,11 +1,11 @@
 #include "common/ShowMemo.h"
 
 #include "common/MsgDialogs.h"
-#include "common/SafeFile.h"
 #include "common/TextViewLogic.h"
 #include "common/WidgetPrompt.h"
-#include "lang/Gettext.h"
-#include "shell/IniFileUtils.h"
+#include "foundation/Gettext.h"
+#include "foundation/IniFileUtils.h"
+#include "foundation/SafeFile.h"
 
 #include <QCheckBox>
 #include <QFile>

@@ -20,7 +20,9 @@ TUserPrompt* g_prompt = &g_silent;
 
 } // namespace
 
-TUserPrompt& Prompt() { return *g_prompt; }
+TUserPrompt& Prompt() {
+    return *g_prompt;
+}
 
 TUserPrompt* SetPrompt(TUserPrompt* prompt) {
     TUserPrompt* previous = g_prompt == &g_silent ? nullptr : g_prompt;

@@ -44,10 +44,10 @@ struct TFileRequest {
     enum TMode { Open, OpenMany, Save, ChooseFolder };
     TMode Mode = Open;
     QString Title;
-    QString Folder;       // start folder
-    QString FileName;     // proposed name
-    QStringList Filters;  // Qt filter strings, e.g. "HTML document (*.html *.htm)"
-    int FilterIndex = 0;  // in/out
+    QString Folder;      // start folder
+    QString FileName;    // proposed name
+    QStringList Filters; // Qt filter strings, e.g. "HTML document (*.html *.htm)"
+    int FilterIndex = 0; // in/out
     QString DefaultExtension;
     bool AllowCreateFolder = true;
     // Folder choice only: the caller's default folder (offered by the

@@ -2,7 +2,7 @@
 
 #include "common/ShellDirDlg.h"
 #include "common/WindowPlacement.h"
-#include "lang/Gettext.h"
+#include "foundation/Gettext.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -1,6 +1,6 @@
 #include "document/FileTypes.h"
 
-#include "lang/Gettext.h"
+#include "foundation/Gettext.h"
 
 #include <QFileInfo>
 
@@ -23,9 +23,13 @@ const TFileTypeInfo& FileTypeInfo(TFileTypes type) {
     return TypeTable[static_cast<size_t>(type)];
 }
 
-QString FileTypeSection(TFileTypes type) { return QString::fromLatin1(FileTypeInfo(type).Section); }
+QString FileTypeSection(TFileTypes type) {
+    return QString::fromLatin1(FileTypeInfo(type).Section);
+}
 
-QString FileTypeDescription(TFileTypes type) { return Tr(FileTypeInfo(type).Description); }
+QString FileTypeDescription(TFileTypes type) {
+    return Tr(FileTypeInfo(type).Description);
+}
 
 TSynEditProperties DefaultEditProperties(TFileTypes type, TColorInt windowColor) {
     TSynEditProperties p;
@@ -41,7 +45,8 @@ TFileTypes FileTypeOfExtension(const QString& fileName, const TEditPropertiesTab
     const QString ext = QFileInfo(fileName).suffix().toLower();
     if (!ext.isEmpty()) {
         for (int t = ftHtml; t <= ftText; ++t) {
-            const QStringList list = props[static_cast<size_t>(t)].Types.split(u',', Qt::SkipEmptyParts);
+            const QStringList list =
+                props[static_cast<size_t>(t)].Types.split(u',', Qt::SkipEmptyParts);
             for (const QString& e : list)
                 if (e.trimmed() == ext) return static_cast<TFileTypes>(t);
         }

@@ -8,7 +8,8 @@ std::optional<TRange> Find(const QString& text) {
     static const QString attribute = QStringLiteral("http-equiv=\"Content-Type\"");
     const qsizetype a = text.indexOf(attribute, 0, Qt::CaseInsensitive);
     if (a < 0) return std::nullopt;
-    const qsizetype c = text.indexOf(QStringLiteral("charset"), a + attribute.size(), Qt::CaseInsensitive);
+    const qsizetype c =
+        text.indexOf(QStringLiteral("charset"), a + attribute.size(), Qt::CaseInsensitive);
     if (c < 0) return std::nullopt;
     const qsizetype eq = text.indexOf(u'=', c + 7);
     if (eq < 0) return std::nullopt;

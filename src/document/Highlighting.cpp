@@ -1,7 +1,7 @@
 #include "document/Highlighting.h"
 
-#include "lang/Gettext.h"
-#include "shell/IniFileUtils.h"
+#include "foundation/Gettext.h"
+#include "foundation/IniFileUtils.h"
 
 #include <QFileInfo>
 
@@ -80,9 +80,8 @@ const std::vector<TTokenType> PerlTokens = {
     {"Operators", N_("Operators"), {10}},
     {"Pragmas", N_("Pragmas"), {}},
     {"Spaces", N_("Spaces"), {0}},
-    {"Strings",
-     N_("Strings"),
-     {6, 7, 17, 18, 20, 22, 23, 24, 25, 26, 27, 28, 29, 30, 43, 44, 54, 55, 57, 61, 62, 64, 65, 66}},
+    {"Strings", N_("Strings"), {6,  7,  17, 18, 20, 22, 23, 24, 25, 26, 27, 28,
+                                29, 30, 43, 44, 54, 55, 57, 61, 62, 64, 65, 66}},
     // The lexer gives punctuation the operator style.
     {"Symbols", N_("Symbols"), {}},
     {"Variables", N_("Variables"), {12, 13, 14, 15}},
@@ -93,37 +92,62 @@ const std::vector<TTokenType> PerlTokens = {
 
 const std::vector<TTokenType>& TokenTypes(THighlighterKind kind) {
     switch (kind) {
-    case hkHtml: return HtmlTokens;
-    case hkCss: return CssTokens;
-    case hkJs: return JsTokens;
-    case hkPhp: return PhpTokens;
-    case hkVbs: return VbsTokens;
-    case hkPerl: return PerlTokens;
+    case hkHtml:
+        return HtmlTokens;
+    case hkCss:
+        return CssTokens;
+    case hkJs:
+        return JsTokens;
+    case hkPhp:
+        return PhpTokens;
+    case hkVbs:
+        return VbsTokens;
+    case hkPerl:
+        return PerlTokens;
     }
     return HtmlTokens;
 }
 
 const char* LexerName(THighlighterKind kind) {
     switch (kind) {
-    case hkHtml: return "hypertext";
-    case hkCss: return "css";
-    case hkJs: return "cpp";
-    case hkPhp: return "phpscript";
-    case hkVbs: return "vbscript";
-    case hkPerl: return "perl";
+    case hkHtml:
+        return "hypertext";
+    case hkCss:
+        return "css";
+    case hkJs:
+        return "cpp";
+    case hkPhp:
+        return "phpscript";
+    case hkVbs:
+        return "vbscript";
+    case hkPerl:
+        return "perl";
     }
     return "";
 }
 
 bool HighlighterOfType(TFileTypes type, THighlighterKind& kind) {
     switch (type) {
-    case ftHtml: kind = hkHtml; return true;
-    case ftCss: kind = hkCss; return true;
-    case ftJs: kind = hkJs; return true;
-    case ftPhp: kind = hkPhp; return true;
-    case ftVbs: kind = hkVbs; return true;
-    case ftPerl: kind = hkPerl; return true;
-    default: return false;
+    case ftHtml:
+        kind = hkHtml;
+        return true;
+    case ftCss:
+        kind = hkCss;
+        return true;
+    case ftJs:
+        kind = hkJs;
+        return true;
+    case ftPhp:
+        kind = hkPhp;
+        return true;
+    case ftVbs:
+        kind = hkVbs;
+        return true;
+    case ftPerl:
+        kind = hkPerl;
+        return true;
+    default:
+        return false;
     }
 }
 

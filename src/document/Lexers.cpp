@@ -1,11 +1,11 @@
 #include "document/Lexers.h"
 
+#include <QFontDatabase>
 #include <Qsci/qscilexer.h>
 #include <Qsci/qscilexercss.h>
 #include <Qsci/qscilexerhtml.h>
 #include <Qsci/qscilexerjavascript.h>
 #include <Qsci/qscilexerperl.h>
-#include <QFontDatabase>
 
 namespace {
 
@@ -27,29 +27,52 @@ public:
     bool caseSensitive() const override { return false; }
     const char* keywords(int set) const override {
         if (set != 1) return nullptr;
-        return "and as byref byval call case class const dim do each else elseif empty end eqv erase error "
-               "exit explicit false for function get goto if imp in is let loop mod new next not nothing null "
-               "on option or preserve private property public redim rem resume select set step sub then to "
+        return "and as byref byval call case class const dim do each else elseif empty end eqv "
+               "erase error "
+               "exit explicit false for function get goto if imp in is let loop mod new next not "
+               "nothing null "
+               "on option or preserve private property public redim rem resume select set step sub "
+               "then to "
                "true until wend while with xor";
     }
     QString description(int style) const override {
         static const char* const names[] = {
-            "Default", "Comment", "Number", "Keyword", "String", "Preprocessor", "Operator", "Identifier",
-            "Date", "Unclosed string", "Keyword 2", "Keyword 3", "Keyword 4", "Constant", "Assembler",
-            "Label", "Error", "Hex number", "Binary number", "Comment block", "Doc line", "Doc block",
-            "Doc keyword"};
-        if (style >= 0 && style < int(sizeof(names) / sizeof(names[0]))) return QString::fromLatin1(names[style]);
+            "Default",      "Comment",   "Number",     "Keyword",       "String",
+            "Preprocessor", "Operator",  "Identifier", "Date",          "Unclosed string",
+            "Keyword 2",    "Keyword 3", "Keyword 4",  "Constant",      "Assembler",
+            "Label",        "Error",     "Hex number", "Binary number", "Comment block",
+            "Doc line",     "Doc block", "Doc keyword"};
+        if (style >= 0 && style < int(sizeof(names) / sizeof(names[0])))
+            return QString::fromLatin1(names[style]);
         return QString();
     }
     QColor defaultColor(int style) const override {
         switch (style) {
-        case 1: case 19: case 20: case 21: case 22: return QColor(0x00, 0x7f, 0x00);
-        case 2: case 8: case 17: case 18: return QColor(0x00, 0x7f, 0x7f);
-        case 3: case 10: case 11: case 12: return QColor(0x00, 0x00, 0x7f);
-        case 4: case 9: return QColor(0x7f, 0x00, 0x7f);
-        case 5: return QColor(0x7f, 0x7f, 0x00);
-        case 16: return QColor(0xff, 0x00, 0x00);
-        default: return QColor(0x00, 0x00, 0x00);
+        case 1:
+        case 19:
+        case 20:
+        case 21:
+        case 22:
+            return QColor(0x00, 0x7f, 0x00);
+        case 2:
+        case 8:
+        case 17:
+        case 18:
+            return QColor(0x00, 0x7f, 0x7f);
+        case 3:
+        case 10:
+        case 11:
+        case 12:
+            return QColor(0x00, 0x00, 0x7f);
+        case 4:
+        case 9:
+            return QColor(0x7f, 0x00, 0x7f);
+        case 5:
+            return QColor(0x7f, 0x7f, 0x00);
+        case 16:
+            return QColor(0xff, 0x00, 0x00);
+        default:
+            return QColor(0x00, 0x00, 0x00);
         }
     }
     QFont defaultFont(int style) const override {
@@ -68,9 +91,13 @@ int StyleBits(const QFont& f) {
 
 namespace Lexers {
 
-QColor ToQColor(TColorInt c) { return QColor(RedOf(c), GreenOf(c), BlueOf(c)); }
+QColor ToQColor(TColorInt c) {
+    return QColor(RedOf(c), GreenOf(c), BlueOf(c));
+}
 
-TColorInt FromQColor(const QColor& c) { return RgbInt(c.red(), c.green(), c.blue()); }
+TColorInt FromQColor(const QColor& c) {
+    return RgbInt(c.red(), c.green(), c.blue());
+}
 
 QFont ToQFont(const TFontSettings& s) {
     QFont f(s.Name);
@@ -86,12 +113,18 @@ QFont ToQFont(const TFontSettings& s) {
 
 QsciLexer* Create(THighlighterKind kind, QObject* parent) {
     switch (kind) {
-    case hkHtml: return new QsciLexerHTML(parent);
-    case hkCss: return new QsciLexerCSS(parent);
-    case hkJs: return new QsciLexerJavaScript(parent);
-    case hkPhp: return new TPhpLexer(parent);
-    case hkVbs: return new TVbScriptLexer(parent);
-    case hkPerl: return new QsciLexerPerl(parent);
+    case hkHtml:
+        return new QsciLexerHTML(parent);
+    case hkCss:
+        return new QsciLexerCSS(parent);
+    case hkJs:
+        return new QsciLexerJavaScript(parent);
+    case hkPhp:
+        return new TPhpLexer(parent);
+    case hkVbs:
+        return new TVbScriptLexer(parent);
+    case hkPerl:
+        return new QsciLexerPerl(parent);
     }
     return nullptr;
 }
@@ -112,8 +145,8 @@ THighlighterScheme DefaultScheme(THighlighterKind kind) {
     return scheme;
 }
 
-void Apply(QsciLexer* lexer, const THighlighterScheme& scheme, const QFont& font, const QColor& background,
-           const QColor& foreground) {
+void Apply(QsciLexer* lexer, const THighlighterScheme& scheme, const QFont& font,
+           const QColor& background, const QColor& foreground) {
     Q_UNUSED(foreground);
     lexer->setDefaultFont(font);
     lexer->setDefaultPaper(background);

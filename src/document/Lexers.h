@@ -20,8 +20,8 @@ QsciLexer* Create(THighlighterKind kind, QObject* parent);
 THighlighterScheme DefaultScheme(THighlighterKind kind);
 
 // Applies font, background and the scheme to every style of the lexer.
-void Apply(QsciLexer* lexer, const THighlighterScheme& scheme, const QFont& font, const QColor& background,
-           const QColor& foreground);
+void Apply(QsciLexer* lexer, const THighlighterScheme& scheme, const QFont& font,
+           const QColor& background, const QColor& foreground);
 
 QColor ToQColor(TColorInt c);
 TColorInt FromQColor(const QColor& c);

@@ -79,7 +79,9 @@ TBufferCoord TMemoryBuffer::Clamp(TBufferCoord pos) const {
     return pos;
 }
 
-void TMemoryBuffer::SetCaretXY(TBufferCoord pos) { FCaret = FAnchor = Clamp(pos); }
+void TMemoryBuffer::SetCaretXY(TBufferCoord pos) {
+    FCaret = FAnchor = Clamp(pos);
+}
 
 void TMemoryBuffer::SetSelection(TBufferCoord anchor, TBufferCoord caret) {
     FAnchor = Clamp(anchor);
@@ -92,7 +94,8 @@ QString TMemoryBuffer::SelText() const {
     if (b == e) return QString();
     if (b.Line == e.Line) return LineText(b.Line).mid(b.Char - 1, e.Char - b.Char);
     QString out = LineText(b.Line).mid(b.Char - 1);
-    for (int l = b.Line + 1; l < e.Line; ++l) out += u'\n' + LineText(l);
+    for (int l = b.Line + 1; l < e.Line; ++l)
+        out += u'\n' + LineText(l);
     out += u'\n' + LineText(e.Line).left(e.Char - 1);
     return out;
 }
@@ -113,10 +116,12 @@ void TMemoryBuffer::ReplaceRange(TBufferCoord begin, TBufferCoord end, const QSt
         replacement << line;
     }
     FLines.erase(FLines.begin() + (begin.Line - 1), FLines.begin() + end.Line);
-    for (int i = 0; i < replacement.size(); ++i) FLines.insert(begin.Line - 1 + i, replacement[i]);
+    for (int i = 0; i < replacement.size(); ++i)
+        FLines.insert(begin.Line - 1 + i, replacement[i]);
     const int lastLine = begin.Line + static_cast<int>(inserted.size()) - 1;
     const int lastChar = static_cast<int>(inserted.size() == 1 ? head.size() + inserted[0].size()
-                                                               : inserted.back().size()) + 1;
+                                                               : inserted.back().size()) +
+                         1;
     FCaret = FAnchor = TBufferCoord{lastChar, lastLine};
     FModified = true;
 }

@@ -3,13 +3,12 @@
 #include "common/MsgDialogs.h"
 #include "document/DocumentHost.h"
 #include "document/HeaderCharset.h"
-#include "document/TemplateText.h"
 #include "document/Lexers.h"
 #include "document/SourceEditor.h"
-#include "lang/Gettext.h"
+#include "document/TemplateText.h"
+#include "foundation/Gettext.h"
 #include "lang/LangIds.h"
 
-#include <Qsci/qscilexer.h>
 #include <QApplication>
 #include <QClipboard>
 #include <QDateTime>
@@ -18,6 +17,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QVBoxLayout>
+#include <Qsci/qscilexer.h>
 
 #include <cmath>
 
@@ -59,9 +59,13 @@ TMDIForm::TMDIForm(TDocumentHost* host, TFileTypes fileType, QWidget* parent)
 
 TMDIForm::~TMDIForm() = default;
 
-TSciEditorBuffer& TMDIForm::Buffer() const { return FEditor->Buffer(); }
+TSciEditorBuffer& TMDIForm::Buffer() const {
+    return FEditor->Buffer();
+}
 
-bool TMDIForm::Modified() const { return FEditor->Buffer().Modified(); }
+bool TMDIForm::Modified() const {
+    return FEditor->Buffer().Modified();
+}
 
 void TMDIForm::SetProperties(const THighlighterScheme* scheme, const TSynEditProperties& props,
                              const TSynGutterProperties& gutter) {
@@ -69,7 +73,8 @@ void TMDIForm::SetProperties(const THighlighterScheme* scheme, const TSynEditPro
     const QFont font = Lexers::ToQFont(props.Font);
     const QColor background = Lexers::ToQColor(props.BgColor);
     if (FLexer) {
-        if (scheme) Lexers::Apply(FLexer, *scheme, font, background, palette().color(QPalette::WindowText));
+        if (scheme)
+            Lexers::Apply(FLexer, *scheme, font, background, palette().color(QPalette::WindowText));
         FEditor->setLexer(HlEnabled ? FLexer : nullptr);
     }
     if (!FLexer || !HlEnabled) {
@@ -126,20 +131,30 @@ QString TMDIForm::GetTextName() const {
     return TextName;
 }
 
-int TMDIForm::XAtCursor() const { return FEditor->viewport()->mapToGlobal(QPoint(0, 0)).x() + FMousePos.x() + 10; }
+int TMDIForm::XAtCursor() const {
+    return FEditor->viewport()->mapToGlobal(QPoint(0, 0)).x() + FMousePos.x() + 10;
+}
 
-int TMDIForm::YAtCursor() const { return FEditor->viewport()->mapToGlobal(QPoint(0, 0)).y() + FMousePos.y() + 10; }
+int TMDIForm::YAtCursor() const {
+    return FEditor->viewport()->mapToGlobal(QPoint(0, 0)).y() + FMousePos.y() + 10;
+}
 
-void TMDIForm::GotoPos(int line, int ch) { Buffer().SetCaretXY(TBufferCoord{ch, line}); }
+void TMDIForm::GotoPos(int line, int ch) {
+    Buffer().SetCaretXY(TBufferCoord{ch, line});
+}
 
-void TMDIForm::GotoBeginOfLine() { Buffer().SetCaretXY(TBufferCoord{1, Buffer().CaretXY().Line}); }
+void TMDIForm::GotoBeginOfLine() {
+    Buffer().SetCaretXY(TBufferCoord{1, Buffer().CaretXY().Line});
+}
 
 void TMDIForm::GotoEndOfLine() {
     const int line = Buffer().CaretXY().Line;
     Buffer().SetCaretXY(TBufferCoord{Buffer().LineLength(line) + 1, line});
 }
 
-void TMDIForm::InsertNewLine() { Buffer().InsertNewLine(); }
+void TMDIForm::InsertNewLine() {
+    Buffer().InsertNewLine();
+}
 
 void TMDIForm::InitNewText(const QString& name, const QString& dir, TSynEncoding encoding,
                            const QString& defaultTemplate, const QString& userTemplate) {
@@ -153,7 +168,8 @@ void TMDIForm::InitNewText(const QString& name, const QString& dir, TSynEncoding
             text = content.Text;
             TextPath = QFileInfo(userTemplate).absolutePath() + u'/';
             if (auto marker = TemplateText::TakeCaretMarker(text)) caret = *marker;
-        } else if (!defaultTemplate.isEmpty() && TextFile::Read(defaultTemplate, content, nullptr)) {
+        } else if (!defaultTemplate.isEmpty() &&
+                   TextFile::Read(defaultTemplate, content, nullptr)) {
             text = TemplateText::FillCharset(content.Text, encoding);
             if (auto marker = TemplateText::TakeCaretMarker(text)) caret = *marker;
         }
@@ -249,18 +265,20 @@ bool TMDIForm::ConfirmLossyWrite() {
         // Characters the encoding cannot hold would be written as "?".
         const int answer = ConfirmCancelDialog(
             TMsgPos::CenterMain(), FHost ? FHost->MainCaption() : QString(),
-            MsgFormat(Tr("%s\r\nholds %d character(s) that %s cannot represent.\r\n"
-                         "Yes: save as UTF-8 instead\r\nNo: save them as \"?\"\r\nCancel: do not save"),
-                      {TextName, static_cast<int>(lost), TextFile::EncodingDisplayName(Encoding)}));
+            MsgFormat(
+                Tr("%s\r\nholds %d character(s) that %s cannot represent.\r\n"
+                   "Yes: save as UTF-8 instead\r\nNo: save them as \"?\"\r\nCancel: do not save"),
+                {TextName, static_cast<int>(lost), TextFile::EncodingDisplayName(Encoding)}));
         if (answer == mbCancel) return false;
         if (answer == mbYes) ChangeEncoding(seUTF8);
     }
     if (LoadedWithInvalidBytes) {
         const int answer = MessageDialog(
             TMsgPos::CenterMain(), FHost ? FHost->MainCaption() : QString(),
-            MsgFormat(Tr("%s\r\nheld bytes that are not valid %s; they were replaced while loading.\r\n"
-                         "Save anyway and overwrite the original bytes?"),
-                      {TextName, TextFile::EncodingDisplayName(Encoding)}),
+            MsgFormat(
+                Tr("%s\r\nheld bytes that are not valid %s; they were replaced while loading.\r\n"
+                   "Save anyway and overwrite the original bytes?"),
+                {TextName, TextFile::EncodingDisplayName(Encoding)}),
             TMsgKind::Confirmation, mbYes | mbNo, mbNo);
         if (answer != mbYes) return false;
     }
@@ -298,7 +316,8 @@ void TMDIForm::SaveTextToTemp() {
 }
 
 bool TMDIForm::SaveTemplate(const QString& fileName) {
-    const QString text = Buffer().Text() + u'\n' + TemplateText::CaretMarkerLine(Buffer().CaretXY()) + u'\n';
+    const QString text =
+        Buffer().Text() + u'\n' + TemplateText::CaretMarkerLine(Buffer().CaretXY()) + u'\n';
     QString error;
     if (!TextFile::Write(fileName, text, Encoding, UseBom, LineBreak, &error)) {
         ErrorDialog(TMsgText::Raw(QString(), error));
@@ -308,7 +327,9 @@ bool TMDIForm::SaveTemplate(const QString& fileName) {
     return true;
 }
 
-TSynEncoding TMDIForm::GetEncodingFromHeader() const { return HeaderCharset::EncodingOf(Buffer().Text()); }
+TSynEncoding TMDIForm::GetEncodingFromHeader() const {
+    return HeaderCharset::EncodingOf(Buffer().Text());
+}
 
 void TMDIForm::ChangeEncoding(TSynEncoding encoding) {
     const QString text = Buffer().Text();
@@ -324,9 +345,12 @@ void TMDIForm::ChangeEncoding(TSynEncoding encoding) {
         const bool caretAtEnd = caret == end;
         Buffer().SetSelection(coordOf(range->Start), coordOf(range->End));
         Buffer().SetSelText(TextFile::EncodingCharsetName(encoding));
-        if (begin == end) Buffer().SetCaretXY(caret);
-        else if (caretAtEnd) Buffer().SetSelection(begin, end);
-        else Buffer().SetSelection(end, begin);
+        if (begin == end)
+            Buffer().SetCaretXY(caret);
+        else if (caretAtEnd)
+            Buffer().SetSelection(begin, end);
+        else
+            Buffer().SetSelection(end, begin);
     }
     Encoding = encoding;
     UpdateControls();
@@ -334,8 +358,9 @@ void TMDIForm::ChangeEncoding(TSynEncoding encoding) {
 
 bool TMDIForm::AskForSave() {
     if (!Modified()) return true;
-    const int answer = ConfirmCancelDialog(TMsgPos::CenterMain(), FHost ? FHost->MainCaption() : QString(),
-                                           MsgFormat(Tr("Save %s?"), {Caption()}));
+    const int answer =
+        ConfirmCancelDialog(TMsgPos::CenterMain(), FHost ? FHost->MainCaption() : QString(),
+                            MsgFormat(Tr("Save %s?"), {Caption()}));
     if (answer == mbCancel) return false;
     if (answer == mbYes) {
         // The edits stay when the save was cancelled or failed.
@@ -351,10 +376,11 @@ void TMDIForm::UpdateText() {
     if (WinIndex >= 0 && Status != tsNew && QFileInfo::exists(TextName)) {
         const uint32_t onDisk = FileTimeStamp(TextName);
         if (onDisk > TimeStamp) {
-            if (ConfirmDialog(TMsgPos::CenterMain(), FHost ? FHost->MainCaption() : QString(),
-                              MsgFormat(Tr("The text file:\r\n%s\r\nwas changed by another application!\r\n"
-                                           "Reload this file?\r\nOwn changes not saved yet will be lossed!"),
-                                        {TextName})))
+            if (ConfirmDialog(
+                    TMsgPos::CenterMain(), FHost ? FHost->MainCaption() : QString(),
+                    MsgFormat(Tr("The text file:\r\n%s\r\nwas changed by another application!\r\n"
+                                 "Reload this file?\r\nOwn changes not saved yet will be lossed!"),
+                              {TextName})))
                 ReLoadText();
         }
     }
@@ -378,8 +404,12 @@ void TMDIForm::OnStatusChanged(bool modifiedChanged) {
     if (FHost) FHost->ShowStatus(modifiedChanged);
 }
 
-void TMDIForm::ActionUndoExecute() { Buffer().Undo(); }
-void TMDIForm::ActionRedoExecute() { Buffer().Redo(); }
+void TMDIForm::ActionUndoExecute() {
+    Buffer().Undo();
+}
+void TMDIForm::ActionRedoExecute() {
+    Buffer().Redo();
+}
 void TMDIForm::ActionCutExecute() {
     FEditor->cut();
     UpdateControls();
@@ -388,8 +418,12 @@ void TMDIForm::ActionCopyExecute() {
     FEditor->copy();
     UpdateControls();
 }
-void TMDIForm::ActionPasteExecute() { FEditor->paste(); }
-void TMDIForm::ActionSelectWordExecute() { FEditor->ExecuteCommand(198); }
+void TMDIForm::ActionPasteExecute() {
+    FEditor->paste();
+}
+void TMDIForm::ActionSelectWordExecute() {
+    FEditor->ExecuteCommand(198);
+}
 
 TTagMark TMDIForm::FindTagAt(const TEditorBuffer& buffer, TBufferCoord pos) {
     TTagMark mark;
@@ -398,7 +432,8 @@ TTagMark TMDIForm::FindTagAt(const TEditorBuffer& buffer, TBufferCoord pos) {
     int col = std::min(pos.Char - 1, buffer.LineLength(line)); // characters before the position
     QString text = buffer.LineText(line);
     while (true) {
-        while (col > 0 && text[col - 1] != u'<' && text[col - 1] != u'>') --col;
+        while (col > 0 && text[col - 1] != u'<' && text[col - 1] != u'>')
+            --col;
         if (col > 0) break;
         if (--line < 1) return mark;
         text = buffer.LineText(line);
@@ -406,9 +441,12 @@ TTagMark TMDIForm::FindTagAt(const TEditorBuffer& buffer, TBufferCoord pos) {
     }
     if (text[col - 1] != u'<') return mark;
     const QString head = text.mid(col - 1, 4);
-    if (head.compare(QStringLiteral("<a h"), Qt::CaseInsensitive) == 0) mark.TagType = ttHRef;
-    else if (head.compare(QStringLiteral("<img"), Qt::CaseInsensitive) == 0) mark.TagType = ttImg;
-    else return mark;
+    if (head.compare(QStringLiteral("<a h"), Qt::CaseInsensitive) == 0)
+        mark.TagType = ttHRef;
+    else if (head.compare(QStringLiteral("<img"), Qt::CaseInsensitive) == 0)
+        mark.TagType = ttImg;
+    else
+        return mark;
     mark.TagStart = TBufferCoord{col, line};
     mark.TagEnd = mark.TagStart;
     // Forward to the matching '>' (nested pairs counted like the bracket match).
@@ -418,7 +456,8 @@ TTagMark TMDIForm::FindTagAt(const TEditorBuffer& buffer, TBufferCoord pos) {
     QString t = text;
     while (l <= buffer.LineCount()) {
         for (; c < t.size(); ++c) {
-            if (t[c] == u'<') ++depth;
+            if (t[c] == u'<')
+                ++depth;
             else if (t[c] == u'>' && --depth == 0) {
                 mark.TagEnd = TBufferCoord{c + 2, l};
                 return mark;
@@ -435,7 +474,8 @@ void TMDIForm::MousePressed(QMouseEvent* e) {
     FMousePos = e->position().toPoint();
     if (FileType == ftHtml) {
         const long pos = FEditor->SendScintilla(QsciScintilla::SCI_POSITIONFROMPOINT,
-                                                static_cast<unsigned long>(FMousePos.x()), static_cast<long>(FMousePos.y()));
+                                                static_cast<unsigned long>(FMousePos.x()),
+                                                static_cast<long>(FMousePos.y()));
         TagMark = FindTagAt(Buffer(), Buffer().FromSci(pos));
     } else {
         TagMark = TTagMark{};
@@ -449,10 +489,12 @@ bool TMDIForm::eventFilter(QObject* watched, QEvent* event) {
             // A right click moves the caret unless it lands inside the selection,
             // which then stays selected.
             const QPoint p = me->position().toPoint();
-            const long pos = FEditor->SendScintilla(QsciScintilla::SCI_POSITIONFROMPOINT,
-                                                    static_cast<unsigned long>(p.x()), static_cast<long>(p.y()));
+            const long pos =
+                FEditor->SendScintilla(QsciScintilla::SCI_POSITIONFROMPOINT,
+                                       static_cast<unsigned long>(p.x()), static_cast<long>(p.y()));
             const TBufferCoord at = Buffer().FromSci(pos);
-            const bool inside = Buffer().SelAvail() && Buffer().BlockBegin() <= at && at <= Buffer().BlockEnd();
+            const bool inside =
+                Buffer().SelAvail() && Buffer().BlockBegin() <= at && at <= Buffer().BlockEnd();
             if (!inside) Buffer().SetCaretXY(at);
         }
         MousePressed(me);

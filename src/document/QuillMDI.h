@@ -1,9 +1,9 @@
 #pragma once
 
-#include "common/Types.h"
 #include "document/FileTypes.h"
 #include "document/Highlighting.h"
 #include "document/TextFile.h"
+#include "foundation/Types.h"
 
 #include <QColor>
 #include <QFont>
@@ -82,7 +82,8 @@ public:
     // (a "~template.html", taken as it is) when given, else from the program's
     // `defaultTemplate` ("default.html", its "%s" filled with the charset).
     void InitNewText(const QString& name, const QString& dir, TSynEncoding encoding,
-                     const QString& defaultTemplate = QString(), const QString& userTemplate = QString());
+                     const QString& defaultTemplate = QString(),
+                     const QString& userTemplate = QString());
     bool LoadText(const QString& fileName);
     bool ReLoadText();
     bool SaveText();

@@ -3,8 +3,8 @@
 #include "document/FileTypes.h"
 #include "keyboard/EditorCommands.h"
 
-#include <Qsci/qscicommandset.h>
 #include <QKeyEvent>
+#include <Qsci/qscicommandset.h>
 
 namespace {
 
@@ -16,7 +16,8 @@ QString NormalizeBreaks(QString text) {
 
 int KeyCombination(const QKeyEvent* e) {
     int key = e->key();
-    Qt::KeyboardModifiers mods = e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    Qt::KeyboardModifiers mods =
+        e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     if (key == Qt::Key_Backtab) {
         key = Qt::Key_Tab;
         mods |= Qt::ShiftModifier;
@@ -43,7 +44,9 @@ constexpr int BookmarkMarkerBase = 10; // markers 10..19; 0..9 stay free for oth
 // ---------------------------------------------------------------------------
 // TSciEditorBuffer
 
-int TSciEditorBuffer::LineCount() const { return static_cast<int>(FEditor->SendScintilla(QsciScintilla::SCI_GETLINECOUNT)); }
+int TSciEditorBuffer::LineCount() const {
+    return static_cast<int>(FEditor->SendScintilla(QsciScintilla::SCI_GETLINECOUNT));
+}
 
 QString TSciEditorBuffer::TextRange(long from, long to) const {
     if (to <= from) return QString();
@@ -60,14 +63,17 @@ QString TSciEditorBuffer::LineText(int line) const {
     return TextRange(start, end);
 }
 
-QString TSciEditorBuffer::Text() const { return FEditor->text(); }
+QString TSciEditorBuffer::Text() const {
+    return FEditor->text();
+}
 
 void TSciEditorBuffer::SetText(const QString& text) {
     const QByteArray bytes = NormalizeBreaks(text).toUtf8();
     const TBufferCoord caret = CaretXY();
     FEditor->SendScintilla(QsciScintilla::SCI_BEGINUNDOACTION);
     FEditor->SendScintilla(QsciScintilla::SCI_TARGETWHOLEDOCUMENT);
-    FEditor->SendScintilla(QsciScintilla::SCI_REPLACETARGET, static_cast<uintptr_t>(bytes.size()), bytes.constData());
+    FEditor->SendScintilla(QsciScintilla::SCI_REPLACETARGET, static_cast<uintptr_t>(bytes.size()),
+                           bytes.constData());
     FEditor->SendScintilla(QsciScintilla::SCI_ENDUNDOACTION);
     SetCaretXY(caret);
 }
@@ -88,7 +94,8 @@ TSciEditorBuffer::TSciPos TSciEditorBuffer::ToSci(TBufferCoord c) const {
     const long units = FEditor->SendScintilla(QsciScintilla::SCI_COUNTCODEUNITS, start, end);
     const long col0 = std::max(0, c.Char - 1);
     if (col0 <= units)
-        return {FEditor->SendScintilla(QsciScintilla::SCI_POSITIONRELATIVECODEUNITS, start, col0), 0};
+        return {FEditor->SendScintilla(QsciScintilla::SCI_POSITIONRELATIVECODEUNITS, start, col0),
+                0};
     return {end, col0 - units};
 }
 
@@ -117,7 +124,8 @@ TBufferCoord TSciEditorBuffer::BlockBegin() const {
     const long main = FEditor->SendScintilla(QsciScintilla::SCI_GETMAINSELECTION);
     const TBufferCoord caret = CaretXY();
     const long apos = FEditor->SendScintilla(QsciScintilla::SCI_GETANCHOR);
-    const long av = FEditor->SendScintilla(QsciScintilla::SCI_GETSELECTIONNANCHORVIRTUALSPACE, main);
+    const long av =
+        FEditor->SendScintilla(QsciScintilla::SCI_GETSELECTIONNANCHORVIRTUALSPACE, main);
     return std::min(caret, FromSci(apos, av));
 }
 
@@ -125,11 +133,14 @@ TBufferCoord TSciEditorBuffer::BlockEnd() const {
     const long main = FEditor->SendScintilla(QsciScintilla::SCI_GETMAINSELECTION);
     const TBufferCoord caret = CaretXY();
     const long apos = FEditor->SendScintilla(QsciScintilla::SCI_GETANCHOR);
-    const long av = FEditor->SendScintilla(QsciScintilla::SCI_GETSELECTIONNANCHORVIRTUALSPACE, main);
+    const long av =
+        FEditor->SendScintilla(QsciScintilla::SCI_GETSELECTIONNANCHORVIRTUALSPACE, main);
     return std::max(caret, FromSci(apos, av));
 }
 
-void TSciEditorBuffer::SetCaretXY(TBufferCoord pos) { SetSelection(pos, pos); }
+void TSciEditorBuffer::SetCaretXY(TBufferCoord pos) {
+    SetSelection(pos, pos);
+}
 
 void TSciEditorBuffer::SetSelection(TBufferCoord anchor, TBufferCoord caret) {
     const TSciPos a = ToSci(Clamp(anchor));
@@ -153,7 +164,8 @@ void TSciEditorBuffer::ReplaceRange(TSciPos from, TSciPos to, const QString& tex
     if (from.Virtual > 0) insert.prepend(QString(from.Virtual, u' '));
     const QByteArray bytes = NormalizeBreaks(insert).toUtf8();
     FEditor->SendScintilla(QsciScintilla::SCI_SETTARGETRANGE, from.Pos, to.Pos);
-    FEditor->SendScintilla(QsciScintilla::SCI_REPLACETARGET, static_cast<uintptr_t>(bytes.size()), bytes.constData());
+    FEditor->SendScintilla(QsciScintilla::SCI_REPLACETARGET, static_cast<uintptr_t>(bytes.size()),
+                           bytes.constData());
     const long caret = from.Pos + bytes.size();
     FEditor->SendScintilla(QsciScintilla::SCI_SETSELECTION, caret, caret);
     FEditor->SendScintilla(QsciScintilla::SCI_SCROLLCARET);
@@ -185,19 +197,43 @@ void TSciEditorBuffer::InsertNewLine() {
     FEditor->SendScintilla(QsciScintilla::SCI_ENDUNDOACTION);
 }
 
-uint32_t TSciEditorBuffer::Options() const { return FEditor->EditorOptions(); }
-void TSciEditorBuffer::SetOptions(uint32_t options) { FEditor->ApplyOptions(options); }
-int TSciEditorBuffer::TabWidth() const { return FEditor->EditorTabWidth(); }
-void TSciEditorBuffer::SetTabWidth(int width) { FEditor->SetEditorTabWidth(width); }
-int TSciEditorBuffer::RightEdge() const { return FEditor->EditorRightEdge(); }
-void TSciEditorBuffer::SetRightEdge(int column) { FEditor->SetEditorRightEdge(column); }
+uint32_t TSciEditorBuffer::Options() const {
+    return FEditor->EditorOptions();
+}
+void TSciEditorBuffer::SetOptions(uint32_t options) {
+    FEditor->ApplyOptions(options);
+}
+int TSciEditorBuffer::TabWidth() const {
+    return FEditor->EditorTabWidth();
+}
+void TSciEditorBuffer::SetTabWidth(int width) {
+    FEditor->SetEditorTabWidth(width);
+}
+int TSciEditorBuffer::RightEdge() const {
+    return FEditor->EditorRightEdge();
+}
+void TSciEditorBuffer::SetRightEdge(int column) {
+    FEditor->SetEditorRightEdge(column);
+}
 
-void TSciEditorBuffer::BeginUndoBlock() { FEditor->SendScintilla(QsciScintilla::SCI_BEGINUNDOACTION); }
-void TSciEditorBuffer::EndUndoBlock() { FEditor->SendScintilla(QsciScintilla::SCI_ENDUNDOACTION); }
-bool TSciEditorBuffer::CanUndo() const { return FEditor->SendScintilla(QsciScintilla::SCI_CANUNDO) != 0; }
-bool TSciEditorBuffer::CanRedo() const { return FEditor->SendScintilla(QsciScintilla::SCI_CANREDO) != 0; }
-void TSciEditorBuffer::Undo() { FEditor->SendScintilla(QsciScintilla::SCI_UNDO); }
-void TSciEditorBuffer::Redo() { FEditor->SendScintilla(QsciScintilla::SCI_REDO); }
+void TSciEditorBuffer::BeginUndoBlock() {
+    FEditor->SendScintilla(QsciScintilla::SCI_BEGINUNDOACTION);
+}
+void TSciEditorBuffer::EndUndoBlock() {
+    FEditor->SendScintilla(QsciScintilla::SCI_ENDUNDOACTION);
+}
+bool TSciEditorBuffer::CanUndo() const {
+    return FEditor->SendScintilla(QsciScintilla::SCI_CANUNDO) != 0;
+}
+bool TSciEditorBuffer::CanRedo() const {
+    return FEditor->SendScintilla(QsciScintilla::SCI_CANREDO) != 0;
+}
+void TSciEditorBuffer::Undo() {
+    FEditor->SendScintilla(QsciScintilla::SCI_UNDO);
+}
+void TSciEditorBuffer::Redo() {
+    FEditor->SendScintilla(QsciScintilla::SCI_REDO);
+}
 
 bool TSciEditorBuffer::Modified() const {
     return FForcedModified || FEditor->SendScintilla(QsciScintilla::SCI_GETMODIFY) != 0;
@@ -225,7 +261,8 @@ TSourceEditor::TSourceEditor(QWidget* parent) : QsciScintilla(parent), FBuffer(t
     standardCommands()->clearKeys();
     standardCommands()->clearAlternateKeys();
     SendScintilla(SCI_CLEARALLCMDKEYS);
-    for (int i = 0; i < 10; ++i) markerDefine(static_cast<char>('0' + i), BookmarkMarkerBase + i);
+    for (int i = 0; i < 10; ++i)
+        markerDefine(static_cast<char>('0' + i), BookmarkMarkerBase + i);
     setMarginSensitivity(1, false);
     SendScintilla(SCI_SETMOUSESELECTIONRECTANGULARSWITCH, 1L);
     ApplyOptions(EditorOption::Default);
@@ -233,7 +270,8 @@ TSourceEditor::TSourceEditor(QWidget* parent) : QsciScintilla(parent), FBuffer(t
 
     connect(this, &QsciScintilla::cursorPositionChanged, this, [this](int, int) { PollStatus(); });
     connect(this, &QsciScintilla::SCN_UPDATEUI, this, [this](int) { PollStatus(); });
-    connect(this, &QsciScintilla::modificationChanged, this, [this](bool) { emit StatusChanged(true); });
+    connect(this, &QsciScintilla::modificationChanged, this,
+            [this](bool) { emit StatusChanged(true); });
 }
 
 void TSourceEditor::PollStatus() {
@@ -246,7 +284,9 @@ void TSourceEditor::PollStatus() {
     }
 }
 
-bool TSourceEditor::InsertMode() const { return SendScintilla(SCI_GETOVERTYPE) == 0; }
+bool TSourceEditor::InsertMode() const {
+    return SendScintilla(SCI_GETOVERTYPE) == 0;
+}
 
 void TSourceEditor::SetKeyStrokes(const TKeyStrokes& strokes) {
     FKeys.clear();
@@ -258,7 +298,9 @@ void TSourceEditor::SetKeyStrokes(const TKeyStrokes& strokes) {
     }
 }
 
-uint16_t TSourceEditor::CommandForKey(int qtCombination) const { return FKeys.value(qtCombination, 0); }
+uint16_t TSourceEditor::CommandForKey(int qtCombination) const {
+    return FKeys.value(qtCombination, 0);
+}
 
 void TSourceEditor::ApplyOptions(uint32_t options) {
     using namespace EditorOption;
@@ -266,15 +308,18 @@ void TSourceEditor::ApplyOptions(uint32_t options) {
     SendScintilla(SCI_SETVIRTUALSPACEOPTIONS,
                   (options & ScrollPastEol) ? long(SCVS_RECTANGULARSELECTION | SCVS_USERACCESSIBLE)
                                             : long(SCVS_RECTANGULARSELECTION));
-    SendScintilla(SCI_SETRECTANGULARSELECTIONMODIFIER, (options & AltSetsColumnMode) ? long(SCMOD_ALT) : long(SCMOD_SUPER));
+    SendScintilla(SCI_SETRECTANGULARSELECTIONMODIFIER,
+                  (options & AltSetsColumnMode) ? long(SCMOD_ALT) : long(SCMOD_SUPER));
     setWhitespaceVisibility((options & ShowSpecialChars) ? WsVisible : WsInvisible);
     setEolVisibility(options & ShowSpecialChars);
     setIndentationsUseTabs(!(options & TabsToSpaces));
     setBackspaceUnindents(options & SmartTabDelete);
     SendScintilla(SCI_SETENDATLASTLINE, (options & ScrollPastEof) ? 0L : 1L);
     SendScintilla(SCI_SETSCROLLWIDTHTRACKING, (options & AutoSizeMaxScrollWidth) ? 1L : 0L);
-    SendScintilla(SCI_SETCARETSTYLE, (options & NoCaret) ? long(CARETSTYLE_INVISIBLE) : long(CARETSTYLE_LINE));
-    const Qt::ScrollBarPolicy policy = (options & HideShowScrollbars) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOn;
+    SendScintilla(SCI_SETCARETSTYLE,
+                  (options & NoCaret) ? long(CARETSTYLE_INVISIBLE) : long(CARETSTYLE_LINE));
+    const Qt::ScrollBarPolicy policy =
+        (options & HideShowScrollbars) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOn;
     setVerticalScrollBarPolicy(policy);
     if (!(options & ScrollPastEol)) {
         // Leave virtual space when it is no longer allowed.
@@ -338,7 +383,8 @@ void TSourceEditor::ChangeCase(bool upper) {
     const TBufferCoord anchor = FBuffer.BlockBegin();
     QString text = FBuffer.SelText();
     // Character by character, so the text keeps its length ("ß" stays "ß").
-    for (QChar& ch : text) ch = upper ? ch.toUpper() : ch.toLower();
+    for (QChar& ch : text)
+        ch = upper ? ch.toUpper() : ch.toLower();
     FBuffer.SetSelText(text);
     FBuffer.SetSelection(anchor, FBuffer.CaretXY());
 }
@@ -347,8 +393,10 @@ void TSourceEditor::EnhancedEnd(bool extend) {
     const TBufferCoord caret = FBuffer.CaretXY();
     const QString line = FBuffer.LineText(caret.Line);
     int lastNonBlank = static_cast<int>(line.size());
-    while (lastNonBlank > 0 && (line[lastNonBlank - 1] == u' ' || line[lastNonBlank - 1] == u'\t')) --lastNonBlank;
-    const int target = (caret.Char == lastNonBlank + 1) ? static_cast<int>(line.size()) + 1 : lastNonBlank + 1;
+    while (lastNonBlank > 0 && (line[lastNonBlank - 1] == u' ' || line[lastNonBlank - 1] == u'\t'))
+        --lastNonBlank;
+    const int target =
+        (caret.Char == lastNonBlank + 1) ? static_cast<int>(line.size()) + 1 : lastNonBlank + 1;
     if (extend) {
         const long main = SendScintilla(SCI_GETMAINSELECTION);
         const long apos = SendScintilla(SCI_GETANCHOR);
@@ -369,8 +417,10 @@ void TSourceEditor::SmartTab() {
             if (above.trimmed().isEmpty()) continue;
             int i = caret.Char - 1;
             if (i >= above.size()) break;
-            while (i < above.size() && above[i] != u' ' && above[i] != u'\t') ++i;
-            while (i < above.size() && (above[i] == u' ' || above[i] == u'\t')) ++i;
+            while (i < above.size() && above[i] != u' ' && above[i] != u'\t')
+                ++i;
+            while (i < above.size() && (above[i] == u' ' || above[i] == u'\t'))
+                ++i;
             if (i < above.size()) target = i + 1;
             break;
         }
@@ -395,8 +445,10 @@ void TSourceEditor::BlockIndent(bool indentLines) {
     const bool hadSelection = FBuffer.SelAvail();
     SendScintilla(SCI_BEGINUNDOACTION);
     for (int l = b.Line; l <= lastLine; ++l) {
-        if (indentLines) indent(l - 1);
-        else unindent(l - 1);
+        if (indentLines)
+            indent(l - 1);
+        else
+            unindent(l - 1);
     }
     SendScintilla(SCI_ENDUNDOACTION);
     if (hadSelection) {
@@ -424,46 +476,116 @@ bool TSourceEditor::ExecuteCommand(uint16_t command) {
         return true;
     }
     switch (command) {
-    case Left: send(SCI_CHARLEFT); break;
-    case Right: send(SCI_CHARRIGHT); break;
-    case Up: send(SCI_LINEUP); break;
-    case Down: send(SCI_LINEDOWN); break;
-    case WordLeft: send(SCI_WORDLEFT); break;
-    case WordRight: send(SCI_WORDRIGHT); break;
-    case LineStart: send(enhancedHome ? SCI_VCHOME : SCI_HOME); break;
+    case Left:
+        send(SCI_CHARLEFT);
+        break;
+    case Right:
+        send(SCI_CHARRIGHT);
+        break;
+    case Up:
+        send(SCI_LINEUP);
+        break;
+    case Down:
+        send(SCI_LINEDOWN);
+        break;
+    case WordLeft:
+        send(SCI_WORDLEFT);
+        break;
+    case WordRight:
+        send(SCI_WORDRIGHT);
+        break;
+    case LineStart:
+        send(enhancedHome ? SCI_VCHOME : SCI_HOME);
+        break;
     case LineEnd:
-        if (enhancedEnd) EnhancedEnd(false);
-        else send(SCI_LINEEND);
+        if (enhancedEnd)
+            EnhancedEnd(false);
+        else
+            send(SCI_LINEEND);
         break;
-    case PageUp: send(SCI_PAGEUP); break;
-    case PageDown: send(SCI_PAGEDOWN); break;
-    case PageTop: send(SCI_STUTTEREDPAGEUP); break;
-    case PageBottom: send(SCI_STUTTEREDPAGEDOWN); break;
-    case EditorTop: send(SCI_DOCUMENTSTART); break;
-    case EditorBottom: send(SCI_DOCUMENTEND); break;
-    case SelLeft: extend(SCI_CHARLEFTEXTEND, SCI_CHARLEFTRECTEXTEND); break;
-    case SelRight: extend(SCI_CHARRIGHTEXTEND, SCI_CHARRIGHTRECTEXTEND); break;
-    case SelUp: extend(SCI_LINEUPEXTEND, SCI_LINEUPRECTEXTEND); break;
-    case SelDown: extend(SCI_LINEDOWNEXTEND, SCI_LINEDOWNRECTEXTEND); break;
-    case SelWordLeft: extend(SCI_WORDLEFTEXTEND, 0); break;
-    case SelWordRight: extend(SCI_WORDRIGHTEXTEND, 0); break;
-    case SelLineStart: extend(enhancedHome ? SCI_VCHOMEEXTEND : SCI_HOMEEXTEND, enhancedHome ? SCI_VCHOMERECTEXTEND : SCI_HOMERECTEXTEND); break;
+    case PageUp:
+        send(SCI_PAGEUP);
+        break;
+    case PageDown:
+        send(SCI_PAGEDOWN);
+        break;
+    case PageTop:
+        send(SCI_STUTTEREDPAGEUP);
+        break;
+    case PageBottom:
+        send(SCI_STUTTEREDPAGEDOWN);
+        break;
+    case EditorTop:
+        send(SCI_DOCUMENTSTART);
+        break;
+    case EditorBottom:
+        send(SCI_DOCUMENTEND);
+        break;
+    case SelLeft:
+        extend(SCI_CHARLEFTEXTEND, SCI_CHARLEFTRECTEXTEND);
+        break;
+    case SelRight:
+        extend(SCI_CHARRIGHTEXTEND, SCI_CHARRIGHTRECTEXTEND);
+        break;
+    case SelUp:
+        extend(SCI_LINEUPEXTEND, SCI_LINEUPRECTEXTEND);
+        break;
+    case SelDown:
+        extend(SCI_LINEDOWNEXTEND, SCI_LINEDOWNRECTEXTEND);
+        break;
+    case SelWordLeft:
+        extend(SCI_WORDLEFTEXTEND, 0);
+        break;
+    case SelWordRight:
+        extend(SCI_WORDRIGHTEXTEND, 0);
+        break;
+    case SelLineStart:
+        extend(enhancedHome ? SCI_VCHOMEEXTEND : SCI_HOMEEXTEND,
+               enhancedHome ? SCI_VCHOMERECTEXTEND : SCI_HOMERECTEXTEND);
+        break;
     case SelLineEnd:
-        if (enhancedEnd && !FColumnMode) EnhancedEnd(true);
-        else extend(SCI_LINEENDEXTEND, SCI_LINEENDRECTEXTEND);
+        if (enhancedEnd && !FColumnMode)
+            EnhancedEnd(true);
+        else
+            extend(SCI_LINEENDEXTEND, SCI_LINEENDRECTEXTEND);
         break;
-    case SelPageUp: extend(SCI_PAGEUPEXTEND, SCI_PAGEUPRECTEXTEND); break;
-    case SelPageDown: extend(SCI_PAGEDOWNEXTEND, SCI_PAGEDOWNRECTEXTEND); break;
-    case SelEditorTop: extend(SCI_DOCUMENTSTARTEXTEND, 0); break;
-    case SelEditorBottom: extend(SCI_DOCUMENTENDEXTEND, 0); break;
-    case SelWord: SelectWordAtCaret(); break;
-    case SelectAll: send(SCI_SELECTALL); break;
-    case Copy: copy(); break;
-    case Cut: cut(); break;
-    case Paste: paste(); break;
-    case ScrollUp: send(SCI_LINESCROLLUP); break;
-    case ScrollDown: send(SCI_LINESCROLLDOWN); break;
-    case ToggleMode: send(SCI_EDITTOGGLEOVERTYPE); PollStatus(); break;
+    case SelPageUp:
+        extend(SCI_PAGEUPEXTEND, SCI_PAGEUPRECTEXTEND);
+        break;
+    case SelPageDown:
+        extend(SCI_PAGEDOWNEXTEND, SCI_PAGEDOWNRECTEXTEND);
+        break;
+    case SelEditorTop:
+        extend(SCI_DOCUMENTSTARTEXTEND, 0);
+        break;
+    case SelEditorBottom:
+        extend(SCI_DOCUMENTENDEXTEND, 0);
+        break;
+    case SelWord:
+        SelectWordAtCaret();
+        break;
+    case SelectAll:
+        send(SCI_SELECTALL);
+        break;
+    case Copy:
+        copy();
+        break;
+    case Cut:
+        cut();
+        break;
+    case Paste:
+        paste();
+        break;
+    case ScrollUp:
+        send(SCI_LINESCROLLUP);
+        break;
+    case ScrollDown:
+        send(SCI_LINESCROLLDOWN);
+        break;
+    case ToggleMode:
+        send(SCI_EDITTOGGLEOVERTYPE);
+        PollStatus();
+        break;
     case NormalSelect:
         FColumnMode = FLineMode = false;
         SendScintilla(SCI_SETSELECTIONMODE, long(SC_SEL_STREAM));
@@ -477,16 +599,36 @@ bool TSourceEditor::ExecuteCommand(uint16_t command) {
         FLineMode = true;
         FColumnMode = false;
         break;
-    case ContextHelp: emit HelpRequested(); break;
-    case DeleteLastChar: send(SCI_DELETEBACK); break;
-    case DeleteChar: send(SCI_CLEAR); break;
-    case DeleteWord: send(SCI_DELWORDRIGHT); break;
-    case DeleteLastWord: send(SCI_DELWORDLEFT); break;
-    case DeleteBOL: send(SCI_DELLINELEFT); break;
-    case DeleteEOL: send(SCI_DELLINERIGHT); break;
-    case DeleteLine: send(SCI_LINEDELETE); break;
-    case ClearAll: send(SCI_CLEARALL); break;
-    case LineBreak: FBuffer.InsertNewLine(); break;
+    case ContextHelp:
+        emit HelpRequested();
+        break;
+    case DeleteLastChar:
+        send(SCI_DELETEBACK);
+        break;
+    case DeleteChar:
+        send(SCI_CLEAR);
+        break;
+    case DeleteWord:
+        send(SCI_DELWORDRIGHT);
+        break;
+    case DeleteLastWord:
+        send(SCI_DELWORDLEFT);
+        break;
+    case DeleteBOL:
+        send(SCI_DELLINELEFT);
+        break;
+    case DeleteEOL:
+        send(SCI_DELLINERIGHT);
+        break;
+    case DeleteLine:
+        send(SCI_LINEDELETE);
+        break;
+    case ClearAll:
+        send(SCI_CLEARALL);
+        break;
+    case LineBreak:
+        FBuffer.InsertNewLine();
+        break;
     case InsertLine: {
         const TBufferCoord caret = FBuffer.CaretXY();
         const TBufferCoord at{std::min(caret.Char, FBuffer.LineLength(caret.Line) + 1), caret.Line};
@@ -495,16 +637,29 @@ bool TSourceEditor::ExecuteCommand(uint16_t command) {
         FBuffer.SetCaretXY(caret);
         break;
     }
-    case EditorCmd::BlockIndent: this->BlockIndent(true); break;
-    case EditorCmd::BlockUnindent: this->BlockIndent(false); break;
-    case Tab:
-        if ((FOptions & TabIndent) && FBuffer.BlockBegin().Line != FBuffer.BlockEnd().Line) this->BlockIndent(true);
-        else SmartTab();
+    case EditorCmd::BlockIndent:
+        this->BlockIndent(true);
         break;
-    case ShiftTab: send(SCI_BACKTAB); break;
-    case UpperCase: ChangeCase(true); break;
-    case LowerCase: ChangeCase(false); break;
-    default: return false;
+    case EditorCmd::BlockUnindent:
+        this->BlockIndent(false);
+        break;
+    case Tab:
+        if ((FOptions & TabIndent) && FBuffer.BlockBegin().Line != FBuffer.BlockEnd().Line)
+            this->BlockIndent(true);
+        else
+            SmartTab();
+        break;
+    case ShiftTab:
+        send(SCI_BACKTAB);
+        break;
+    case UpperCase:
+        ChangeCase(true);
+        break;
+    case LowerCase:
+        ChangeCase(false);
+        break;
+    default:
+        return false;
     }
     return true;
 }

@@ -3,8 +3,8 @@
 #include "document/EditorBuffer.h"
 #include "keyboard/ShKeyCodes.h"
 
-#include <Qsci/qsciscintilla.h>
 #include <QHash>
+#include <Qsci/qsciscintilla.h>
 #include <array>
 
 class TSourceEditor;

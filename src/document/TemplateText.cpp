@@ -31,17 +31,24 @@ QString CaretMarkerLine(TBufferCoord caret) {
 QString NewDocumentText(TFileTypes type, TSynEncoding encoding, TBufferCoord& caret) {
     caret = TBufferCoord{1, 2};
     switch (type) {
-    case ftCss: return QStringLiteral("@charset \"%1\";\n").arg(TextFile::EncodingCharsetName(encoding));
-    case ftPhp: return QStringLiteral("<?php\n\n?>");
-    case ftVbs: return QStringLiteral("' Visual Basic Script\n");
-    case ftPerl: return QStringLiteral("#!/bin/perl\nrequire \"cgi-lib.pl\";\n");
-    default: caret = TBufferCoord{1, 1}; return QString();
+    case ftCss:
+        return QStringLiteral("@charset \"%1\";\n").arg(TextFile::EncodingCharsetName(encoding));
+    case ftPhp:
+        return QStringLiteral("<?php\n\n?>");
+    case ftVbs:
+        return QStringLiteral("' Visual Basic Script\n");
+    case ftPerl:
+        return QStringLiteral("#!/bin/perl\nrequire \"cgi-lib.pl\";\n");
+    default:
+        caret = TBufferCoord{1, 1};
+        return QString();
     }
 }
 
 QString FillCharset(const QString& text, TSynEncoding encoding) {
     QString out = text;
-    static const QRegularExpression placeholder(QStringLiteral("%s"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression placeholder(QStringLiteral("%s"),
+                                                QRegularExpression::CaseInsensitiveOption);
     out.replace(placeholder, TextFile::EncodingCharsetName(encoding));
     return out;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/Types.h"
 #include "document/FileTypes.h"
+#include "foundation/Types.h"
 
 #include <QString>
 #include <optional>

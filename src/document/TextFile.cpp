@@ -1,17 +1,19 @@
 #include "document/TextFile.h"
 
-#include "common/SafeFile.h"
-#include "common/Win1252.h"
+#include "foundation/SafeFile.h"
+#include "foundation/Win1252.h"
 
 #include <QFile>
-#include <QtEndian>
 #include <QStringDecoder>
+#include <QtEndian>
 
 namespace TextFile {
 
 namespace {
 
-bool IsCont(unsigned char b) { return b >= 0x80 && b <= 0xBF; }
+bool IsCont(unsigned char b) {
+    return b >= 0x80 && b <= 0xBF;
+}
 
 // Length of the well-formed UTF-8 sequence at data[i], or 0 when malformed
 // or cut off by the end of the block.
@@ -19,16 +21,24 @@ int WellFormedLength(const unsigned char* d, qsizetype i, qsizetype n) {
     const unsigned char b = d[i];
     auto have = [&](int k) { return i + k < n; };
     if (b >= 0xC2 && b <= 0xDF) return have(1) && IsCont(d[i + 1]) ? 2 : 0;
-    if (b == 0xE0) return have(2) && d[i + 1] >= 0xA0 && d[i + 1] <= 0xBF && IsCont(d[i + 2]) ? 3 : 0;
+    if (b == 0xE0)
+        return have(2) && d[i + 1] >= 0xA0 && d[i + 1] <= 0xBF && IsCont(d[i + 2]) ? 3 : 0;
     if ((b >= 0xE1 && b <= 0xEC) || b == 0xEE || b == 0xEF)
         return have(2) && IsCont(d[i + 1]) && IsCont(d[i + 2]) ? 3 : 0;
-    if (b == 0xED) return have(2) && d[i + 1] >= 0x80 && d[i + 1] <= 0x9F && IsCont(d[i + 2]) ? 3 : 0;
+    if (b == 0xED)
+        return have(2) && d[i + 1] >= 0x80 && d[i + 1] <= 0x9F && IsCont(d[i + 2]) ? 3 : 0;
     if (b == 0xF0)
-        return have(3) && d[i + 1] >= 0x90 && d[i + 1] <= 0xBF && IsCont(d[i + 2]) && IsCont(d[i + 3]) ? 4 : 0;
+        return have(3) && d[i + 1] >= 0x90 && d[i + 1] <= 0xBF && IsCont(d[i + 2]) &&
+                       IsCont(d[i + 3])
+                   ? 4
+                   : 0;
     if (b >= 0xF1 && b <= 0xF3)
         return have(3) && IsCont(d[i + 1]) && IsCont(d[i + 2]) && IsCont(d[i + 3]) ? 4 : 0;
     if (b == 0xF4)
-        return have(3) && d[i + 1] >= 0x80 && d[i + 1] <= 0x8F && IsCont(d[i + 2]) && IsCont(d[i + 3]) ? 4 : 0;
+        return have(3) && d[i + 1] >= 0x80 && d[i + 1] <= 0x8F && IsCont(d[i + 2]) &&
+                       IsCont(d[i + 3])
+                   ? 4
+                   : 0;
     return 0;
 }
 
@@ -64,7 +74,8 @@ QString Decode(const QByteArray& bytes, TSynEncoding encoding, qsizetype skip, b
     }
     case seUTF16LE:
     case seUTF16BE: {
-        QStringDecoder dec(encoding == seUTF16LE ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
+        QStringDecoder dec(encoding == seUTF16LE ? QStringDecoder::Utf16LE
+                                                 : QStringDecoder::Utf16BE,
                            QStringDecoder::Flag::Stateless);
         text = dec(view);
         bad = dec.hasError() || (view.size() % 2) != 0;
@@ -94,8 +105,10 @@ QByteArray Encode(const QString& text, TSynEncoding encoding, bool withBom, qsiz
             dst[0] = encoding == seUTF16LE ? '\xFF' : '\xFE';
             dst[1] = encoding == seUTF16LE ? '\xFE' : '\xFF';
         }
-        if (encoding == seUTF16LE) qToLittleEndian<quint16>(text.utf16(), text.size(), dst + bom);
-        else qToBigEndian<quint16>(text.utf16(), text.size(), dst + bom);
+        if (encoding == seUTF16LE)
+            qToLittleEndian<quint16>(text.utf16(), text.size(), dst + bom);
+        else
+            qToBigEndian<quint16>(text.utf16(), text.size(), dst + bom);
         return out;
     }
     }
@@ -115,10 +128,14 @@ QString NormalizeLineBreaks(const QString& text, TLineBreak* style) {
     const bool hasLs = text.contains(QChar(0x2028));
     const bool hasLf = text.contains(u'\n');
     if (style) {
-        if (hasLs) *style = lbLineSeparator;
-        else if (hasCr && !hasLf) *style = lbCR;
-        else if (hasLf && !hasCr) *style = lbLF;
-        else *style = lbCRLF;
+        if (hasLs)
+            *style = lbLineSeparator;
+        else if (hasCr && !hasLf)
+            *style = lbCR;
+        else if (hasLf && !hasCr)
+            *style = lbLF;
+        else
+            *style = lbCRLF;
     }
     if (!hasCr && !hasLs) return text; // already '\n' only: no copy
     // Compact in place: CR LF and lone CR become LF, U+2028 too.
@@ -142,7 +159,8 @@ QString NormalizeLineBreaks(const QString& text, TLineBreak* style) {
 
 QString ApplyLineBreaks(const QString& text, TLineBreak style) {
     switch (style) {
-    case lbLF: return text;
+    case lbLF:
+        return text;
     case lbCR: {
         QString t = text;
         t.replace(u'\n', u'\r');
@@ -167,7 +185,8 @@ TContent FromBytes(const QByteArray& bytes) {
     const TDetection det = DetectEncoding(bytes);
     c.Encoding = det.Encoding;
     c.HadBom = det.BomLength > 0;
-    c.Text = NormalizeLineBreaks(Decode(bytes, det.Encoding, det.BomLength, &c.InvalidBytes), &c.LineBreak);
+    c.Text = NormalizeLineBreaks(Decode(bytes, det.Encoding, det.BomLength, &c.InvalidBytes),
+                                 &c.LineBreak);
     return c;
 }
 
@@ -186,28 +205,36 @@ bool Read(const QString& fileName, TContent& content, QString* error) {
     return true;
 }
 
-bool Write(const QString& fileName, const QString& text, TSynEncoding encoding, bool withBom, TLineBreak style,
-           QString* error) {
-    const QByteArray bytes = Encode(ApplyLineBreaks(text, style), encoding, withBom && encoding != seAnsi);
+bool Write(const QString& fileName, const QString& text, TSynEncoding encoding, bool withBom,
+           TLineBreak style, QString* error) {
+    const QByteArray bytes =
+        Encode(ApplyLineBreaks(text, style), encoding, withBom && encoding != seAnsi);
     return SafeFile::WriteAtomically(fileName, bytes, error);
 }
 
 QString EncodingDisplayName(TSynEncoding encoding) {
     switch (encoding) {
-    case seUTF8: return QStringLiteral("UTF-8");
-    case seUTF16LE: return QStringLiteral("UTF-16LE");
-    case seUTF16BE: return QStringLiteral("UTF-16BE");
-    case seAnsi: return QStringLiteral("ANSI Latin 1");
+    case seUTF8:
+        return QStringLiteral("UTF-8");
+    case seUTF16LE:
+        return QStringLiteral("UTF-16LE");
+    case seUTF16BE:
+        return QStringLiteral("UTF-16BE");
+    case seAnsi:
+        return QStringLiteral("ANSI Latin 1");
     }
     return QString();
 }
 
 QString EncodingCharsetName(TSynEncoding encoding) {
     switch (encoding) {
-    case seUTF8: return QStringLiteral("UTF-8");
+    case seUTF8:
+        return QStringLiteral("UTF-8");
     case seUTF16LE:
-    case seUTF16BE: return QStringLiteral("UTF-16");
-    case seAnsi: return QStringLiteral("ISO-8859-1");
+    case seUTF16BE:
+        return QStringLiteral("UTF-16");
+    case seAnsi:
+        return QStringLiteral("ISO-8859-1");
     }
     return QString();
 }

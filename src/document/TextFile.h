@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/Types.h"
+#include "foundation/Types.h"
 
 #include <QByteArray>
 #include <QString>
@@ -27,11 +27,13 @@ TDetection DetectEncoding(const QByteArray& bytes);
 
 // Decodes the bytes after `skip` in `encoding`. `invalid` is set when bytes
 // had no meaning in that encoding and were replaced.
-QString Decode(const QByteArray& bytes, TSynEncoding encoding, qsizetype skip = 0, bool* invalid = nullptr);
+QString Decode(const QByteArray& bytes, TSynEncoding encoding, qsizetype skip = 0,
+               bool* invalid = nullptr);
 
 // Encodes text (with its line breaks already applied). `unmappable` receives
 // the number of characters the encoding cannot hold (written as '?').
-QByteArray Encode(const QString& text, TSynEncoding encoding, bool withBom, qsizetype* unmappable = nullptr);
+QByteArray Encode(const QString& text, TSynEncoding encoding, bool withBom,
+                  qsizetype* unmappable = nullptr);
 
 // Characters the encoding cannot hold (only Windows-1252 can lack any).
 qsizetype CountUnmappable(const QString& text, TSynEncoding encoding);

@@ -1,6 +1,6 @@
 #include "keyboard/EditorCommands.h"
 
-#include "lang/Gettext.h"
+#include "foundation/Gettext.h"
 
 using namespace KeyCodes;
 
@@ -76,14 +76,19 @@ std::vector<TDefault> BuildTable() {
         {490, N_("Help"), VK_F1, 0},
     };
     static const char* const gotoNames[10] = {
-        N_("To marker 0"), N_("To marker 1"), N_("To marker 2"), N_("To marker 3"), N_("To marker 4"),
-        N_("To marker 5"), N_("To marker 6"), N_("To marker 7"), N_("To marker 8"), N_("To marker 9")};
+        N_("To marker 0"), N_("To marker 1"), N_("To marker 2"), N_("To marker 3"),
+        N_("To marker 4"), N_("To marker 5"), N_("To marker 6"), N_("To marker 7"),
+        N_("To marker 8"), N_("To marker 9")};
     static const char* const setNames[10] = {
-        N_("Set marker 0"), N_("Set marker 1"), N_("Set marker 2"), N_("Set marker 3"), N_("Set marker 4"),
-        N_("Set marker 5"), N_("Set marker 6"), N_("Set marker 7"), N_("Set marker 8"), N_("Set marker 9")};
-    for (uint16_t i = 0; i < 10; ++i) t.push_back({static_cast<uint16_t>(301 + i), gotoNames[i], static_cast<uint16_t>('0' + i), C});
+        N_("Set marker 0"), N_("Set marker 1"), N_("Set marker 2"), N_("Set marker 3"),
+        N_("Set marker 4"), N_("Set marker 5"), N_("Set marker 6"), N_("Set marker 7"),
+        N_("Set marker 8"), N_("Set marker 9")};
     for (uint16_t i = 0; i < 10; ++i)
-        t.push_back({static_cast<uint16_t>(351 + i), setNames[i], static_cast<uint16_t>('0' + i), C | S});
+        t.push_back(
+            {static_cast<uint16_t>(301 + i), gotoNames[i], static_cast<uint16_t>('0' + i), C});
+    for (uint16_t i = 0; i < 10; ++i)
+        t.push_back(
+            {static_cast<uint16_t>(351 + i), setNames[i], static_cast<uint16_t>('0' + i), C | S});
     t.push_back({626, N_("To lower case"), 'L', C | S});
     return t;
 }
@@ -98,13 +103,16 @@ const std::vector<TDefault>& Table() {
 const std::vector<TEditorCommandInfo>& EditorCommands() {
     static const std::vector<TEditorCommandInfo> list = [] {
         std::vector<TEditorCommandInfo> l;
-        for (const TDefault& d : Table()) l.push_back({d.Command, d.Name});
+        for (const TDefault& d : Table())
+            l.push_back({d.Command, d.Name});
         return l;
     }();
     return list;
 }
 
-bool IsEditorCommand(uint16_t command) { return EditorCommandName(command) != nullptr; }
+bool IsEditorCommand(uint16_t command) {
+    return EditorCommandName(command) != nullptr;
+}
 
 const char* EditorCommandName(uint16_t command) {
     for (const TDefault& d : Table())

@@ -1,9 +1,9 @@
 #include "lang/LangUtils.h"
 
-#include "lang/Gettext.h"
+#include "foundation/CommandLine.h"
+#include "foundation/Gettext.h"
+#include "foundation/IniFileUtils.h"
 #include "lang/LangIds.h"
-#include "shell/CommandLine.h"
-#include "shell/IniFileUtils.h"
 
 #include <QFile>
 #include <QLocale>
@@ -30,15 +30,17 @@ QString SystemLanguageCode(const QString& localeName) {
     if (code == QLatin1String("nb") || code == QLatin1String("nn")) code = QStringLiteral("no");
     // Only languages the table knows; everything else is English.
     for (int primary = 1; primary < 200; ++primary)
-        if (!code.isEmpty() && LangIds::CodeOfPrimary(primary) == code && code != QLatin1String("en")) return code;
+        if (!code.isEmpty() && LangIds::CodeOfPrimary(primary) == code &&
+            code != QLatin1String("en"))
+            return code;
     return QStringLiteral("en");
 }
 
 QString SystemLanguageCode() {
     for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         const QString value = qEnvironmentVariable(var);
-        if (!value.isEmpty() && value != QLatin1String("C") && !value.startsWith(QLatin1String("C.")) &&
-            value != QLatin1String("POSIX"))
+        if (!value.isEmpty() && value != QLatin1String("C") &&
+            !value.startsWith(QLatin1String("C.")) && value != QLatin1String("POSIX"))
             return SystemLanguageCode(value);
         if (!value.isEmpty()) break;
     }
@@ -49,11 +51,15 @@ QString SystemLanguageCode() {
 QString StartupLanguageCode(const TCommandLine& cl, const QString& cfgFile) {
     if (cl.HasLang) return cl.Lang.left(2).toLower();
     if (cfgFile.isEmpty()) return QString();
-    return TUnicodeIniFile::CreateForRead(cfgFile).ReadString(QStringLiteral("Language"), QStringLiteral("LangID"),
-                                                              QString()).left(2).toLower();
+    return TUnicodeIniFile::CreateForRead(cfgFile)
+        .ReadString(QStringLiteral("Language"), QStringLiteral("LangID"), QString())
+        .left(2)
+        .toLower();
 }
 
-QString EffectiveCode(const QString& code) { return code.isEmpty() ? SystemLanguageCode() : code; }
+QString EffectiveCode(const QString& code) {
+    return code.isEmpty() ? SystemLanguageCode() : code;
+}
 
 bool StoreLanguageCode(const QString& cfgFile, const QString& code, QString* error) {
     if (cfgFile.isEmpty()) return true;
@@ -87,7 +93,8 @@ void TLanguageList::Load(const QString& listText) {
         const qsizetype hash = name.indexOf(u'#');
         if (hash >= 0) name.truncate(hash);
         name = name.trimmed();
-        if (!code.isEmpty() && !name.isEmpty()) FEntries.append(TEntry{name, LangUtils::PackCode(code)});
+        if (!code.isEmpty() && !name.isEmpty())
+            FEntries.append(TEntry{name, LangUtils::PackCode(code)});
     }
     Sort();
 }
@@ -103,7 +110,8 @@ void TLanguageList::Sort() {
 bool TLanguageList::LoadLanguageNames(const QString& code) {
     if (code.isEmpty()) return false;
     Load();
-    for (int i = 1; i < FEntries.size(); ++i) FEntries[i].Name = TrD(DomainLanguages, FEntries[i].Name);
+    for (int i = 1; i < FEntries.size(); ++i)
+        FEntries[i].Name = TrD(DomainLanguages, FEntries[i].Name);
     Sort();
     SetSelectedLanguageCode(code);
     return true;

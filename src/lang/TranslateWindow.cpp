@@ -1,8 +1,7 @@
 #include "lang/TranslateWindow.h"
 
-#include "lang/Gettext.h"
+#include "foundation/Gettext.h"
 
-#include <Qsci/qsciscintilla.h>
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -15,6 +14,7 @@
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QTranslator>
+#include <Qsci/qsciscintilla.h>
 
 namespace {
 
@@ -41,7 +41,9 @@ void TranslateAction(QAction* a, const char* domain) {
 
 namespace TranslateWindow {
 
-void Exclude(QObject* object) { object->setProperty("notr", true); }
+void Exclude(QObject* object) {
+    object->setProperty("notr", true);
+}
 
 void Translate(QWidget* window, const char* domain) {
     if (!window) return;
@@ -51,26 +53,34 @@ void Translate(QWidget* window, const char* domain) {
     QList<QWidget*> widgets = window->findChildren<QWidget*>();
     widgets.prepend(window);
     for (QWidget* w : widgets) {
-        if (Excluded(w) || qobject_cast<QsciScintilla*>(w) || qobject_cast<QTextBrowser*>(w)) continue;
+        if (Excluded(w) || qobject_cast<QsciScintilla*>(w) || qobject_cast<QTextBrowser*>(w))
+            continue;
         if (w != window) {
             w->setToolTip(T(domain, w->toolTip()));
             w->setStatusTip(T(domain, w->statusTip()));
         }
-        if (auto* l = qobject_cast<QLabel*>(w)) l->setText(T(domain, l->text()));
-        else if (auto* b = qobject_cast<QAbstractButton*>(w)) b->setText(T(domain, b->text()));
-        else if (auto* g = qobject_cast<QGroupBox*>(w)) g->setTitle(T(domain, g->title()));
-        else if (auto* e = qobject_cast<QLineEdit*>(w)) e->setPlaceholderText(T(domain, e->placeholderText()));
+        if (auto* l = qobject_cast<QLabel*>(w))
+            l->setText(T(domain, l->text()));
+        else if (auto* b = qobject_cast<QAbstractButton*>(w))
+            b->setText(T(domain, b->text()));
+        else if (auto* g = qobject_cast<QGroupBox*>(w))
+            g->setTitle(T(domain, g->title()));
+        else if (auto* e = qobject_cast<QLineEdit*>(w))
+            e->setPlaceholderText(T(domain, e->placeholderText()));
         if (auto* tabs = qobject_cast<QTabWidget*>(w))
-            for (int i = 0; i < tabs->count(); ++i) tabs->setTabText(i, T(domain, tabs->tabText(i)));
+            for (int i = 0; i < tabs->count(); ++i)
+                tabs->setTabText(i, T(domain, tabs->tabText(i)));
         if (auto* m = qobject_cast<QMenu*>(w)) m->setTitle(T(domain, m->title()));
-        for (QAction* a : w->actions()) TranslateAction(a, domain);
+        for (QAction* a : w->actions())
+            TranslateAction(a, domain);
     }
 }
 
 void InstallToolkitTranslations(const QString& code) {
     if (code.isEmpty() || code == QLatin1String("en")) return;
     auto* qt = new QTranslator(qApp);
-    if (qt->load(QStringLiteral("qtbase_") + code, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    if (qt->load(QStringLiteral("qtbase_") + code,
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(qt);
     else
         delete qt;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "projects/SecretBytes.h"
+#include "ftp/SecretBytes.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -1,8 +1,8 @@
 #include "projects/FtpProxyDlg.h"
 
 #include "common/MsgDialogs.h"
-#include "common/Win1252.h"
-#include "lang/Gettext.h"
+#include "foundation/Gettext.h"
+#include "foundation/Win1252.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,14 +13,18 @@
 #include <QVBoxLayout>
 
 namespace {
-const char* const MethodTexts[] = {
-    N_("Send command USER user@hostname"), N_("Send command SITE (with logon)"), N_("Send command OPEN"),
-    N_("USER user@firewalluser@hostname"), N_("Transparent"), N_("USER hostuserID@hostname firewallUsername")};
+const char* const MethodTexts[] = {N_("Send command USER user@hostname"),
+                                   N_("Send command SITE (with logon)"),
+                                   N_("Send command OPEN"),
+                                   N_("USER user@firewalluser@hostname"),
+                                   N_("Transparent"),
+                                   N_("USER hostuserID@hostname firewallUsername")};
 }
 
 QStringList TFtpProxyDialog::Methods() {
     QStringList out;
-    for (const char* m : MethodTexts) out << TrD(DomainDialogs, m);
+    for (const char* m : MethodTexts)
+        out << TrD(DomainDialogs, m);
     return out;
 }
 
@@ -45,8 +49,9 @@ TFtpProxyDialog::TFtpProxyDialog(QWidget* parent) : QDialog(parent) {
     form->addRow(QString(), cbShowPassword);
     form->addRow(TrD(DomainDialogs, "Connection method:"), cbMethod);
     layout->addLayout(form);
-    connect(cbShowPassword, &QCheckBox::toggled, this,
-            [this](bool on) { edPassword->setEchoMode(on ? QLineEdit::Normal : QLineEdit::Password); });
+    connect(cbShowPassword, &QCheckBox::toggled, this, [this](bool on) {
+        edPassword->setEchoMode(on ? QLineEdit::Normal : QLineEdit::Password);
+    });
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setText(TrD(DomainDialogs, "OK"));
     buttons->button(QDialogButtonBox::Cancel)->setText(TrD(DomainDialogs, "Cancel"));
@@ -70,8 +75,9 @@ void TFtpProxyDialog::accept() {
         return;
     }
     if (!Win1252::CanEncode(edPassword->text())) {
-        ErrorDialog(TMsgText::Raw(QString(), TrD(DomainDialogs, "The password holds characters that cannot be stored "
-                                                               "(only Western European letters are possible).")));
+        ErrorDialog(TMsgText::Raw(
+            QString(), TrD(DomainDialogs, "The password holds characters that cannot be stored "
+                                          "(only Western European letters are possible).")));
         edPassword->setFocus();
         return;
     }

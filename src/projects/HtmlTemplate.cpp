@@ -1,9 +1,9 @@
 #include "projects/HtmlTemplate.h"
 
-#include "common/Format.h"
 #include "document/TextFile.h"
-#include "lang/Gettext.h"
-#include "shell/AppPaths.h"
+#include "foundation/AppPaths.h"
+#include "foundation/Format.h"
+#include "foundation/Gettext.h"
 
 #include <QFile>
 #include <QFileInfo>

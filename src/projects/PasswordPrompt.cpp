@@ -1,7 +1,7 @@
 #include "projects/PasswordPrompt.h"
 
-#include "common/Format.h"
-#include "lang/Gettext.h"
+#include "foundation/Format.h"
+#include "foundation/Gettext.h"
 
 namespace {
 

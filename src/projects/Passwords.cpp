@@ -1,7 +1,7 @@
 #include "projects/Passwords.h"
 
-#include "common/Win1252.h"
-#include "shell/AppPaths.h"
+#include "foundation/AppPaths.h"
+#include "foundation/Win1252.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "ftp/SecretBytes.h"
 #include "projects/AesLib.h"
-#include "projects/SecretBytes.h"
 
 #include <QByteArrayView>
 #include <QString>

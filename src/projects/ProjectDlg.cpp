@@ -4,8 +4,8 @@
 #include "common/HListBox.h"
 #include "common/MsgDialogs.h"
 #include "common/WidgetPrompt.h"
-#include "common/Win1252.h"
-#include "lang/Gettext.h"
+#include "foundation/Gettext.h"
+#include "foundation/Win1252.h"
 #include "projects/FtpProxyDlg.h"
 
 #include <QCheckBox>
@@ -72,8 +72,8 @@ TProjectDialog::TProjectDialog(QWidget* parent) : QDialog(parent) {
     cbReload = new QCheckBox(Tr("Reload open files"), this);
     cbDictionary = new QComboBox(this);
     cbEncoding = new QComboBox(this);
-    cbEncoding->addItems({QStringLiteral("UTF-8"), QStringLiteral("UTF-16 LE"), QStringLiteral("UTF-16 BE"),
-                          Tr("ANSI Latin 1")});
+    cbEncoding->addItems({QStringLiteral("UTF-8"), QStringLiteral("UTF-16 LE"),
+                          QStringLiteral("UTF-16 BE"), Tr("ANSI Latin 1")});
     cbBom = new QCheckBox(Tr("Use byte order marks in files (BOM)"), this);
     general->addRow(Tr("Project name:"), edName);
     general->addRow(Tr("Root directory:"), Row(this, edRoot, rootButton));
@@ -117,12 +117,14 @@ TProjectDialog::TProjectDialog(QWidget* parent) : QDialog(parent) {
     btnEye->setCheckable(true);
     btnEye->setText(Tr("Show"));
     btnEye->setToolTip(Tr("Show password"));
-    connect(btnEye, &QToolButton::toggled, this,
-            [this](bool on) { edPassword->setEchoMode(on ? QLineEdit::Normal : QLineEdit::Password); });
+    connect(btnEye, &QToolButton::toggled, this, [this](bool on) {
+        edPassword->setEchoMode(on ? QLineEdit::Normal : QLineEdit::Password);
+    });
     hcRemoteDir = new THistoryCombo(ftp);
     cbPassive = new QCheckBox(Tr("Passive mode"), ftp);
     cbSecure = new QComboBox(ftp);
-    cbSecure->addItems({Tr("No"), Tr("If available"), Tr("Require (explicite)"), Tr("Always (impilcite)")});
+    cbSecure->addItems(
+        {Tr("No"), Tr("If available"), Tr("Require (explicite)"), Tr("Always (impilcite)")});
     cbProxy = new QCheckBox(Tr("Proxy- Server"), ftp);
     ftpForm->addRow(Tr("Server:"), hcHost);
     ftpForm->addRow(Tr("Port:"), sePort);
@@ -135,7 +137,8 @@ TProjectDialog::TProjectDialog(QWidget* parent) : QDialog(parent) {
     FPages->addWidget(ftp);
     layout->addWidget(FPages);
 
-    connect(cbConnection, &QComboBox::currentIndexChanged, this, &TProjectDialog::ShowConnectionPage);
+    connect(cbConnection, &QComboBox::currentIndexChanged, this,
+            &TProjectDialog::ShowConnectionPage);
     connect(cbEncoding, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (FLoading) return; // only a change by the user applies the rule
         const auto rule = BomRule(static_cast<TSynEncoding>(index));
@@ -180,10 +183,12 @@ void TProjectDialog::ChooseFolder(QLineEdit* edit, bool nearestExisting) {
     QString folder = edit->text();
     if (nearestExisting) {
         QDir dir(folder);
-        while (!folder.isEmpty() && !QFileInfo(folder).isDir() && dir.cdUp()) folder = dir.absolutePath();
+        while (!folder.isEmpty() && !QFileInfo(folder).isDir() && dir.cdUp())
+            folder = dir.absolutePath();
         if (!QFileInfo(folder).isDir()) folder = FDefaultPath;
     }
-    if (SelectFolder(Tr("Project: ") + edName->text(), false, false, folder, FDefaultPath)) edit->setText(folder);
+    if (SelectFolder(Tr("Project: ") + edName->text(), false, false, folder, FDefaultPath))
+        edit->setText(folder);
 }
 
 void TProjectDialog::ChooseFolder(THistoryCombo* combo) {
@@ -205,7 +210,8 @@ void TProjectDialog::accept() {
 }
 
 bool TProjectDialog::Execute(QPoint pos, const QString& title, TProjectInfo& p, bool tlsAvailable,
-                             const QList<QPair<QString, int>>& dictLanguages, const QString& defaultPath) {
+                             const QList<QPair<QString, int>>& dictLanguages,
+                             const QString& defaultPath) {
     FLoading = true;
     FProject = &p;
     FDefaultPath = defaultPath;
@@ -246,8 +252,10 @@ bool TProjectDialog::Execute(QPoint pos, const QString& title, TProjectInfo& p, 
     cbBom->setChecked(p.UseBom);
     ShowConnectionPage(p.TransferMode);
     FLoading = false;
-    if (pos.x() < 0 || pos.y() < 0) Placement::PlaceWindow(this, TMsgPos::CenterScreen());
-    else Placement::PlaceWindow(this, TMsgPos{pos.x(), pos.y()});
+    if (pos.x() < 0 || pos.y() < 0)
+        Placement::PlaceWindow(this, TMsgPos::CenterScreen());
+    else
+        Placement::PlaceWindow(this, TMsgPos{pos.x(), pos.y()});
     edName->setFocus();
     const bool ok = exec() == QDialog::Accepted;
     FProject = nullptr;

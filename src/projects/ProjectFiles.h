@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/IniFileUtils.h"
+#include "foundation/IniFileUtils.h"
 
 #include <QFileDevice>
 #include <QString>

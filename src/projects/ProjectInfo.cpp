@@ -1,7 +1,7 @@
 #include "projects/ProjectInfo.h"
 
-#include "lang/Gettext.h"
-#include "shell/IniFileUtils.h"
+#include "foundation/Gettext.h"
+#include "foundation/IniFileUtils.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -22,10 +22,12 @@ QString WithDelimiter(const QString& folder) {
 
 } // namespace
 
-TProjectInfo::TProjectInfo(const QString& projFileName) : ProjFileName(projFileName), ProjName(Tr("<new>")) {}
+TProjectInfo::TProjectInfo(const QString& projFileName)
+    : ProjFileName(projFileName), ProjName(Tr("<new>")) {}
 
 QString TProjectInfo::RelativeName(const QString& fileName) const {
-    if (!ProjPath.isEmpty() && ProjectChoice::FolderHolds(ProjPath, fileName)) return fileName.mid(ProjPath.size());
+    if (!ProjPath.isEmpty() && ProjectChoice::FolderHolds(ProjPath, fileName))
+        return fileName.mid(ProjPath.size());
     return fileName;
 }
 
@@ -60,13 +62,16 @@ void TProjectInfo::SetActiveFile(const QString& fileName) {
     Changed = true;
 }
 
-void TProjectInfo::ClearFileList() { FileList.clear(); }
+void TProjectInfo::ClearFileList() {
+    FileList.clear();
+}
 
 namespace ProjectFile {
 
 QString EncodeEntry(const QString& storedName, const TTextProps& p) {
-    return storedName + u'|' + QString::number(p.CursorPos.Char) + u',' + QString::number(p.CursorPos.Line) + u',' +
-           QString::number(p.TxtLangId) + u',' + QString::number(p.DateFormat);
+    return storedName + u'|' + QString::number(p.CursorPos.Char) + u',' +
+           QString::number(p.CursorPos.Line) + u',' + QString::number(p.TxtLangId) + u',' +
+           QString::number(p.DateFormat);
 }
 
 bool DecodeEntry(const QString& value, int defaultLangId, QString& storedName, TTextProps& props) {
@@ -90,21 +95,26 @@ void Read(const QString& fileName, int listPosition, int dictLangId, const TPass
           TProjectInfo& p) {
     const auto ini = TUnicodeIniFile::CreateForRead(fileName);
     p.ProjFileName = fileName;
-    p.ProjName = ini.ReadString(Section, QStringLiteral("Name"),
-                                QStringLiteral("Project%1").arg(listPosition, 2, 10, QLatin1Char('0')));
+    p.ProjName =
+        ini.ReadString(Section, QStringLiteral("Name"),
+                       QStringLiteral("Project%1").arg(listPosition, 2, 10, QLatin1Char('0')));
     p.ProjPath = WithDelimiter(ini.ReadString(Section, QStringLiteral("Path"), QString()));
     p.ActiveFile = ini.ReadString(Section, QStringLiteral("Active"), QString());
     p.SubDirs = ini.ReadString(Section, QStringLiteral("SubDirs"), QString());
-    p.TextTypes = ini.ReadString(Section, QStringLiteral("TextTypes"), QStringLiteral("htm*,htt,css,js"));
+    p.TextTypes =
+        ini.ReadString(Section, QStringLiteral("TextTypes"), QStringLiteral("htm*,htt,css,js"));
     p.BinTypes = ini.ReadString(Section, QStringLiteral("BinTypes"), QStringLiteral("gif,jpg,png"));
     const int caseMode = ini.ReadInteger(Section, QStringLiteral("ChangeNames"), 0);
-    p.CaseMode = caseMode >= tcNone && caseMode <= tcUpper ? static_cast<TTextChange>(caseMode) : tcNone;
-    p.LangId = static_cast<uint16_t>(ini.ReadInteger(Section, QStringLiteral("DictionaryLanguage"), dictLangId));
+    p.CaseMode =
+        caseMode >= tcNone && caseMode <= tcUpper ? static_cast<TTextChange>(caseMode) : tcNone;
+    p.LangId = static_cast<uint16_t>(
+        ini.ReadInteger(Section, QStringLiteral("DictionaryLanguage"), dictLangId));
     p.FileList.clear();
     const int count = std::min(ini.ReadInteger(Section, QStringLiteral("Count"), 0), MaxEntries);
     for (int i = 0; i < count; ++i) {
         TTextFileInfo entry;
-        if (DecodeEntry(ini.ReadString(Section, IndexKey("Name", i), QString()), p.LangId, entry.Name, entry.Props))
+        if (DecodeEntry(ini.ReadString(Section, IndexKey("Name", i), QString()), p.LangId,
+                        entry.Name, entry.Props))
             p.FileList.push_back(entry);
     }
     const int mode = ini.ReadInteger(Section, QStringLiteral("TransferMode"), 0);
@@ -121,16 +131,20 @@ void Read(const QString& fileName, int listPosition, int dictLangId, const TPass
         p.SecureMode = secure >= 0 && secure <= 3 ? secure : 0;
         p.Passive = ini.ReadBool(Section, QStringLiteral("Passive"), false);
         p.ProxyPar.Server = ini.ReadString(Section, QStringLiteral("ProxyServer"), QString());
-        p.ProxyPar.Port = static_cast<uint32_t>(ini.ReadInteger(Section, QStringLiteral("ProxyPort"), 2121));
+        p.ProxyPar.Port =
+            static_cast<uint32_t>(ini.ReadInteger(Section, QStringLiteral("ProxyPort"), 2121));
         p.ProxyPar.Username = ini.ReadString(Section, QStringLiteral("ProxyUsername"), QString());
-        const QString proxyStored = ini.ReadString(Section, QStringLiteral("ProxyPassword"), QString());
-        p.ProxyPar.Password = proxyStored.isEmpty() || !codec.Decrypt ? QString() : codec.Decrypt(proxyStored);
+        const QString proxyStored =
+            ini.ReadString(Section, QStringLiteral("ProxyPassword"), QString());
+        p.ProxyPar.Password =
+            proxyStored.isEmpty() || !codec.Decrypt ? QString() : codec.Decrypt(proxyStored);
         const int proxyMode = ini.ReadInteger(Section, QStringLiteral("ProxyType"), 0);
         p.ProxyPar.Mode = static_cast<uint8_t>(proxyMode >= 0 && proxyMode <= 6 ? proxyMode : 0);
         p.CertFingerprint = ini.ReadString(Section, QStringLiteral("CertFingerprint"), QString());
     }
     const int encoding = ini.ReadInteger(Section, QStringLiteral("Encoding"), seAnsi);
-    p.ProjEncoding = encoding >= seUTF8 && encoding <= seAnsi ? static_cast<TSynEncoding>(encoding) : seAnsi;
+    p.ProjEncoding =
+        encoding >= seUTF8 && encoding <= seAnsi ? static_cast<TSynEncoding>(encoding) : seAnsi;
     p.UseBom = ini.ReadBool(Section, QStringLiteral("UseBom"), true);
     p.Changed = false;
 }
@@ -203,7 +217,8 @@ int ProjectForFile(const std::vector<const TProjectInfo*>& projects, const QStri
 
 int DefaultProject(const std::vector<const TProjectInfo*>& projects) {
     for (size_t i = 0; i < projects.size(); ++i)
-        if (QFileInfo(projects[i]->ProjFileName).fileName() == QLatin1String("Default.prj")) return static_cast<int>(i);
+        if (QFileInfo(projects[i]->ProjFileName).fileName() == QLatin1String("Default.prj"))
+            return static_cast<int>(i);
     return -1;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/Types.h"
-#include "projects/FtpSettings.h"
+#include "foundation/Types.h"
+#include "ftp/FtpSettings.h"
 
 #include <QString>
 #include <functional>
@@ -12,7 +12,6 @@
 // that were open when it was last left.
 
 enum TTransferMode : uint8_t { tmOff = 0, tmDirect = 1, tmFtp = 2 };
-
 
 struct TTextFileInfo {
     QString Name; // relative to ProjPath when inside it, else absolute

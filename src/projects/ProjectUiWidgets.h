@@ -12,7 +12,8 @@ public:
                      const QList<QPair<QString, int>>& dictLanguages, const QString& defaultPath,
                      const QString& iniName) override;
     int SelectProject(const QString& caption, const QStringList& names, int& index) override;
-    bool OrderProjects(QPoint pos, const QStringList& names, int& index, std::vector<int>& order) override;
+    bool OrderProjects(QPoint pos, const QStringList& names, int& index,
+                       std::vector<int>& order) override;
 
 private:
     QWidget* FParent;

@@ -1,8 +1,8 @@
 #include "projects/PwdDlg.h"
 
 #include "common/WidgetPrompt.h"
-#include "common/Win1252.h"
-#include "lang/Gettext.h"
+#include "foundation/Gettext.h"
+#include "foundation/Win1252.h"
 
 #include <QApplication>
 #include <QClipboard>

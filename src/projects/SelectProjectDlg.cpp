@@ -1,6 +1,6 @@
 #include "projects/SelectProjectDlg.h"
 
-#include "lang/Gettext.h"
+#include "foundation/Gettext.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,7 +22,8 @@ TSelectProjectDialog::TSelectProjectDialog(QWidget* parent) : QDialog(parent) {
     btnUnsorted->setCheckable(true);
     auto* cancel = new QPushButton(Tr("Cancel"), this);
     open->setDefault(true);
-    for (QPushButton* b : {open, other, create, btnUnsorted, cancel}) row->addWidget(b);
+    for (QPushButton* b : {open, other, create, btnUnsorted, cancel})
+        row->addWidget(b);
     layout->addLayout(row);
     connect(open, &QPushButton::clicked, this, [this] { done(srOpen); });
     connect(cancel, &QPushButton::clicked, this, [this] { done(srCancel); });
@@ -40,10 +41,12 @@ void TSelectProjectDialog::Fill(bool sorted, int select) {
     FSorted = sorted;
     lbProjects->clear();
     QList<int> order;
-    for (int i = 0; i < FNames.size(); ++i) order << i;
+    for (int i = 0; i < FNames.size(); ++i)
+        order << i;
     if (sorted)
-        std::stable_sort(order.begin(), order.end(),
-                         [this](int a, int b) { return FNames[a].compare(FNames[b], Qt::CaseInsensitive) < 0; });
+        std::stable_sort(order.begin(), order.end(), [this](int a, int b) {
+            return FNames[a].compare(FNames[b], Qt::CaseInsensitive) < 0;
+        });
     for (int i : order) {
         auto* item = new QListWidgetItem(FNames[i], lbProjects);
         item->setData(Qt::UserRole, i); // the list index travels with the name
@@ -59,8 +62,10 @@ int TSelectProjectDialog::Execute(const QString& caption, const QStringList& nam
     Fill(true, index);
     const int result = exec();
     if (result == srOpen) {
-        if (const QListWidgetItem* cur = lbProjects->currentItem()) index = cur->data(Qt::UserRole).toInt();
-        else return srCancel;
+        if (const QListWidgetItem* cur = lbProjects->currentItem())
+            index = cur->data(Qt::UserRole).toInt();
+        else
+            return srCancel;
     }
     return result == QDialog::Rejected ? srCancel : result;
 }

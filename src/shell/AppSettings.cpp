@@ -1,6 +1,6 @@
 #include "shell/AppSettings.h"
 
-#include "shell/IniFileUtils.h"
+#include "foundation/IniFileUtils.h"
 
 #include <QFileInfo>
 
@@ -18,7 +18,9 @@ const QString MailtoList = QStringLiteral("MailtoList");
 constexpr int MaxProjects = 100;
 constexpr int MaxHistory = 20;
 
-QString TwoDigits(int i) { return QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0')); }
+QString TwoDigits(int i) {
+    return QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
+}
 
 } // namespace
 
@@ -35,17 +37,20 @@ std::array<TColorInt, 16> ParseCustomColors(const QString& text) {
 QString FormatCustomColors(const std::array<TColorInt, 16>& colors) {
     QStringList parts;
     for (TColorInt c : colors)
-        parts << u'$' + QStringLiteral("%1").arg(static_cast<uint32_t>(c), 3, 16, QLatin1Char('0')).toUpper();
+        parts << u'$' + QStringLiteral("%1")
+                            .arg(static_cast<uint32_t>(c), 3, 16, QLatin1Char('0'))
+                            .toUpper();
     return parts.join(u',');
 }
 
 std::array<TColorInt, 16> TAppSettings::DefaultCustomColors() {
-    return ParseCustomColors(QStringLiteral("$B8FFFF,$B8B8FF,$98B8FF,$68B8FF,$B0FFB0,$FFB890,$FFB070,$D09898,"
-                                            "$003080,$0050B0,$006000,$208000,$804000,$705000,$780000,$580058"));
+    return ParseCustomColors(
+        QStringLiteral("$B8FFFF,$B8B8FF,$98B8FF,$68B8FF,$B0FFB0,$FFB890,$FFB070,$D09898,"
+                       "$003080,$0050B0,$006000,$208000,$804000,$705000,$780000,$580058"));
 }
 
-QStringList ReadNumberedList(const TUnicodeIniFile& ini, const QString& section, const QString& prefix,
-                             int maxCount) {
+QStringList ReadNumberedList(const TUnicodeIniFile& ini, const QString& section,
+                             const QString& prefix, int maxCount) {
     QStringList list;
     for (int i = 0; i < maxCount; ++i) {
         const QString v = ini.ReadString(section, prefix + QString::number(i), QString());
@@ -57,7 +62,8 @@ QStringList ReadNumberedList(const TUnicodeIniFile& ini, const QString& section,
 void WriteNumberedList(TUnicodeIniFile& ini, const QString& section, const QString& prefix,
                        const QStringList& list, int maxCount, bool eraseFirst) {
     if (eraseFirst) ini.EraseSection(section);
-    for (int i = 0; i < list.size() && i < maxCount; ++i) ini.WriteString(section, prefix + QString::number(i), list[i]);
+    for (int i = 0; i < list.size() && i < maxCount; ++i)
+        ini.WriteString(section, prefix + QString::number(i), list[i]);
 }
 
 TAppSettings TAppSettings::Defaults(const TEnvironment& env) {
@@ -66,7 +72,8 @@ TAppSettings TAppSettings::Defaults(const TEnvironment& env) {
     s.CustomColors = DefaultCustomColors();
     s.DecimalComma = !env.UiLanguageIsEnglish;
     for (int t = ftHtml; t <= ftText; ++t) {
-        s.EditProps[static_cast<size_t>(t)] = DefaultEditProperties(static_cast<TFileTypes>(t), env.WindowColor);
+        s.EditProps[static_cast<size_t>(t)] =
+            DefaultEditProperties(static_cast<TFileTypes>(t), env.WindowColor);
         s.Gutters[static_cast<size_t>(t)] = TSynGutterProperties{};
     }
     return s;
@@ -81,11 +88,13 @@ void TAppSettings::Read(const TUnicodeIniFile& ini, const TEnvironment& env) {
     HtmlRefPath = ini.ReadString(Config, QStringLiteral("HTMLRefPath"), HtmlRefPath);
     EdgeBrowser = ini.ReadBool(Config, QStringLiteral("EdgeBrowser"), EdgeBrowser);
     ExternalBrowser = ini.ReadString(Config, QStringLiteral("ExternalBrowser"), ExternalBrowser);
-    DictionaryLanguage = ini.ReadInteger(Config, QStringLiteral("DictionaryLanguage"), DictionaryLanguage);
+    DictionaryLanguage =
+        ini.ReadInteger(Config, QStringLiteral("DictionaryLanguage"), DictionaryLanguage);
     FindText = ini.ReadString(Config, QStringLiteral("FindText"), FindText);
     ReplaceText = ini.ReadString(Config, QStringLiteral("ReplaceText"), ReplaceText);
     if (ini.ValueExists(Config, QStringLiteral("CustomColors")))
-        CustomColors = ParseCustomColors(ini.ReadString(Config, QStringLiteral("CustomColors"), QString()));
+        CustomColors =
+            ParseCustomColors(ini.ReadString(Config, QStringLiteral("CustomColors"), QString()));
     Toolbar = ini.ReadBool(Config, QStringLiteral("Toolbar"), Toolbar);
     UseLogFile = ini.ReadBool(Config, QStringLiteral("UseLogFile"), UseLogFile);
     AutoSave = ini.ReadInteger(Config, QStringLiteral("AutoSave"), AutoSave);
@@ -94,10 +103,12 @@ void TAppSettings::Read(const TUnicodeIniFile& ini, const TEnvironment& env) {
     DecimalComma = ini.ReadBool(Config, QStringLiteral("DecimalComma"), DecimalComma);
     PrinterName = ini.ReadString(Config, QStringLiteral("Printer"), PrinterName);
 
-    const int projectCount = std::min(ini.ReadInteger(Projects, QStringLiteral("Count"), 0), MaxProjects);
+    const int projectCount =
+        std::min(ini.ReadInteger(Projects, QStringLiteral("Count"), 0), MaxProjects);
     ActiveProject = ini.ReadInteger(Projects, QStringLiteral("Active"), -1);
     for (int i = 0; i < projectCount; ++i) {
-        const QString name = ini.ReadString(Projects, QStringLiteral("Name") + TwoDigits(i), QString());
+        const QString name =
+            ini.ReadString(Projects, QStringLiteral("Name") + TwoDigits(i), QString());
         if (!name.isEmpty() && QFileInfo::exists(name)) ProjectFiles << name;
     }
 
@@ -141,17 +152,22 @@ void TAppSettings::Read(const TUnicodeIniFile& ini, const TEnvironment& env) {
         g.LeadingZeros = ini.ReadBool(sec, QStringLiteral("LeadingZeroes"), g.LeadingZeros);
     }
 
-    Printer.Orientation = ini.ReadInteger(Printer_, QStringLiteral("Orientation"), Printer.Orientation);
+    Printer.Orientation =
+        ini.ReadInteger(Printer_, QStringLiteral("Orientation"), Printer.Orientation);
     if (Printer.Orientation < 0 || Printer.Orientation > 1) Printer.Orientation = 1;
     Printer.HeadLine = ini.ReadInteger(Printer_, QStringLiteral("HeadLine"), Printer.HeadLine);
     Printer.Color = ini.ReadBool(Printer_, QStringLiteral("Color"), Printer.Color);
     Printer.Highlight = ini.ReadBool(Printer_, QStringLiteral("Highlight"), Printer.Highlight);
-    Printer.LineNumbers = ini.ReadBool(Printer_, QStringLiteral("LineNumbers"), Printer.LineNumbers);
+    Printer.LineNumbers =
+        ini.ReadBool(Printer_, QStringLiteral("LineNumbers"), Printer.LineNumbers);
     Printer.Wrap = ini.ReadBool(Printer_, QStringLiteral("Wrap"), Printer.Wrap);
-    Printer.LeftMargin = ini.ReadInteger(Printer_, QStringLiteral("LeftMargin"), Printer.LeftMargin);
-    Printer.RightMargin = ini.ReadInteger(Printer_, QStringLiteral("RightMargin"), Printer.RightMargin);
+    Printer.LeftMargin =
+        ini.ReadInteger(Printer_, QStringLiteral("LeftMargin"), Printer.LeftMargin);
+    Printer.RightMargin =
+        ini.ReadInteger(Printer_, QStringLiteral("RightMargin"), Printer.RightMargin);
     Printer.TopMargin = ini.ReadInteger(Printer_, QStringLiteral("TopMargin"), Printer.TopMargin);
-    Printer.BottomMargin = ini.ReadInteger(Printer_, QStringLiteral("BottomMargin"), Printer.BottomMargin);
+    Printer.BottomMargin =
+        ini.ReadInteger(Printer_, QStringLiteral("BottomMargin"), Printer.BottomMargin);
     Printer.Gutter = ini.ReadInteger(Printer_, QStringLiteral("Gutter"), Printer.Gutter);
     Printer.Mirror = ini.ReadBool(Printer_, QStringLiteral("Mirror"), Printer.Mirror);
 
@@ -179,7 +195,8 @@ void TAppSettings::Write(TUnicodeIniFile& ini, bool formIsNormal) const {
     ini.WriteBool(Config, QStringLiteral("DecimalComma"), DecimalComma);
 
     ini.EraseSection(Projects);
-    ini.WriteInteger(Projects, QStringLiteral("Count"), static_cast<int>(std::min<qsizetype>(ProjectFiles.size(), MaxProjects)));
+    ini.WriteInteger(Projects, QStringLiteral("Count"),
+                     static_cast<int>(std::min<qsizetype>(ProjectFiles.size(), MaxProjects)));
     ini.WriteInteger(Projects, QStringLiteral("Active"), ActiveProject);
     for (int i = 0; i < ProjectFiles.size() && i < MaxProjects; ++i)
         ini.WriteString(Projects, QStringLiteral("Name") + TwoDigits(i), ProjectFiles[i]);
@@ -187,7 +204,8 @@ void TAppSettings::Write(TUnicodeIniFile& ini, bool formIsNormal) const {
     ini.EraseSection(Dictionaries_);
     ini.WriteInteger(Dictionaries_, QStringLiteral("Count"), static_cast<int>(Dictionaries.size()));
     for (size_t i = 0; i < Dictionaries.size(); ++i)
-        ini.WriteInteger(Dictionaries_, QStringLiteral("Name") + TwoDigits(static_cast<int>(i)), Dictionaries[i]);
+        ini.WriteInteger(Dictionaries_, QStringLiteral("Name") + TwoDigits(static_cast<int>(i)),
+                         Dictionaries[i]);
 
     if (formIsNormal) {
         ini.WriteInteger(Form_, QStringLiteral("Left"), Form.Left);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/Types.h"
 #include "document/FileTypes.h"
+#include "foundation/Types.h"
 
 #include <QString>
 #include <QStringList>
@@ -109,7 +109,7 @@ std::array<TColorInt, 16> ParseCustomColors(const QString& text);
 QString FormatCustomColors(const std::array<TColorInt, 16>& colors);
 
 // Plain numbered history lists ("History0", "History1", ...), at most 20.
-QStringList ReadNumberedList(const TUnicodeIniFile& ini, const QString& section, const QString& prefix,
-                             int maxCount);
+QStringList ReadNumberedList(const TUnicodeIniFile& ini, const QString& section,
+                             const QString& prefix, int maxCount);
 void WriteNumberedList(TUnicodeIniFile& ini, const QString& section, const QString& prefix,
                        const QStringList& list, int maxCount, bool eraseFirst);

@@ -1,6 +1,6 @@
 #include "shell/FileTabs.h"
 
-#include "lang/Gettext.h"
+#include "foundation/Gettext.h"
 
 #include <QContextMenuEvent>
 #include <QFontMetrics>
@@ -23,13 +23,20 @@ struct TIconStyle {
 
 TIconStyle IconStyle(TFileTypes type) {
     switch (type) {
-    case ftHtml: return {QColor(0xE3, 0x4F, 0x26), "H"};
-    case ftCss: return {QColor(0x26, 0x4D, 0xE4), "C"};
-    case ftJs: return {QColor(0xC9, 0xA4, 0x00), "J"};
-    case ftPhp: return {QColor(0x77, 0x7B, 0xB3), "P"};
-    case ftVbs: return {QColor(0x3E, 0x8E, 0x41), "V"};
-    case ftPerl: return {QColor(0x39, 0x45, 0x7E), "Pl"};
-    default: return {QColor(0x80, 0x80, 0x80), "T"};
+    case ftHtml:
+        return {QColor(0xE3, 0x4F, 0x26), "H"};
+    case ftCss:
+        return {QColor(0x26, 0x4D, 0xE4), "C"};
+    case ftJs:
+        return {QColor(0xC9, 0xA4, 0x00), "J"};
+    case ftPhp:
+        return {QColor(0x77, 0x7B, 0xB3), "P"};
+    case ftVbs:
+        return {QColor(0x3E, 0x8E, 0x41), "V"};
+    case ftPerl:
+        return {QColor(0x39, 0x45, 0x7E), "Pl"};
+    default:
+        return {QColor(0x80, 0x80, 0x80), "T"};
     }
 }
 
@@ -82,7 +89,9 @@ int TFileTabs::InsertDocumentTab(int index, int docId, const QString& caption) {
     return at;
 }
 
-void TFileTabs::SetDocId(int index, int docId) { setTabData(index, docId); }
+void TFileTabs::SetDocId(int index, int docId) {
+    setTabData(index, docId);
+}
 
 QSize TFileTabs::tabSizeHint(int index) const {
     const QFontMetrics fm(font());
@@ -110,7 +119,8 @@ void TFileTabs::paintEvent(QPaintEvent*) {
         const TTabState st = FState ? FState(DocIdAt(i)) : TTabState{};
         if (!st.Known) {
             p.setPen(Qt::black);
-            p.drawText(origin + QPoint(22, QFontMetrics(font()).ascent()), QStringLiteral("<unknown>"));
+            p.drawText(origin + QPoint(22, QFontMetrics(font()).ascent()),
+                       QStringLiteral("<unknown>"));
             continue;
         }
         TypeIcon(st.FileType).paint(&p, QRect(origin, QSize(16, 16)));
@@ -191,7 +201,8 @@ void TFileTabs::wheelEvent(QWheelEvent* e) {
     // Scroll the strip; the current document stays.
     const bool back = e->angleDelta().y() > 0;
     for (QToolButton* b : findChildren<QToolButton*>()) {
-        if (b->arrowType() == (back ? Qt::LeftArrow : Qt::RightArrow) && b->isVisible() && b->isEnabled()) {
+        if (b->arrowType() == (back ? Qt::LeftArrow : Qt::RightArrow) && b->isVisible() &&
+            b->isEnabled()) {
             b->click();
             break;
         }

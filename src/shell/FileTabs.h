@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/Types.h"
+#include "foundation/Types.h"
 
 #include <QTabBar>
 #include <functional>
@@ -36,9 +36,9 @@ public:
     static QIcon TypeIcon(TFileTypes type);
 
 signals:
-    void CloseRequested(int index);      // Ctrl + mouse button
-    void TabDropped(int from, int to);   // after a drag moved a tab
-    void HintChanged(int index);         // -1: no tab under the mouse
+    void CloseRequested(int index);    // Ctrl + mouse button
+    void TabDropped(int from, int to); // after a drag moved a tab
+    void HintChanged(int index);       // -1: no tab under the mouse
     void ContextMenuAt(int index, const QPoint& globalPos);
 
 protected:

@@ -8,7 +8,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-TSplashForm::TSplashForm(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint) {
+TSplashForm::TSplashForm(QWidget* parent)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("HtmlStart"));
     setFixedSize(420, 220);
     setAutoFillBackground(true);

@@ -2,7 +2,7 @@
 
 #include "common/MsgDialogs.h"
 #include "common/WidgetPrompt.h"
-#include "lang/Gettext.h"
+#include "foundation/Gettext.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -20,7 +20,8 @@ TInputNumberDialog::TInputNumberDialog(QWidget* parent) : QDialog(parent) {
     layout->addWidget(FLabel);
     auto* row = new QHBoxLayout;
     FEdit = new QLineEdit(this);
-    FEdit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]{0,4}")), FEdit));
+    FEdit->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]{0,4}")), FEdit));
     FEdit->setMaxLength(4);
     FEdit->setFixedWidth(FEdit->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 12);
     auto* up = new QToolButton(this);
@@ -73,8 +74,8 @@ void TInputNumberDialog::accept() {
     QDialog::accept();
 }
 
-bool TInputNumberDialog::Execute(const QString& caption, const QString& label, const QString& unit, int min, int max,
-                                 int& value) {
+bool TInputNumberDialog::Execute(const QString& caption, const QString& label, const QString& unit,
+                                 int min, int max, int& value) {
     setWindowTitle(caption);
     FLabel->setText(label);
     FUnit->setText(unit);
@@ -82,7 +83,8 @@ bool TInputNumberDialog::Execute(const QString& caption, const QString& label, c
     FMax = max;
     FEdit->setText(QString::number(value));
     FEdit->selectAll();
-    Placement::PlaceWindow(this, TMsgPos{Placement::MousePosition(0).x(), Placement::MousePosition(0).y()});
+    Placement::PlaceWindow(
+        this, TMsgPos{Placement::MousePosition(0).x(), Placement::MousePosition(0).y()});
     if (exec() != QDialog::Accepted) return false;
     value = FEdit->text().trimmed().toInt();
     return true;

@@ -12,7 +12,8 @@ public:
     explicit TInputNumberDialog(QWidget* parent = nullptr);
 
     // Shows the dialog; true on OK with `value` in [min, max].
-    bool Execute(const QString& caption, const QString& label, const QString& unit, int min, int max, int& value);
+    bool Execute(const QString& caption, const QString& label, const QString& unit, int min,
+                 int max, int& value);
 
     // The check done on OK: the error text, or empty when the text is a number in range.
     static QString RangeError(const QString& text, int min, int max);

@@ -4,15 +4,15 @@
 #include "authoring/WidgetAuthoringPrompts.h"
 #include "common/FolderChooser.h"
 #include "common/MsgDialogs.h"
+#include "common/WidgetPrompt.h"
 #include "document/QuillMDI.h"
-#include "lang/Gettext.h"
+#include "foundation/AppVersion.h"
+#include "foundation/Gettext.h"
+#include "foundation/IniFileUtils.h"
 #include "lang/LangIds.h"
-#include "shell/AppVersion.h"
+#include "lang/TranslateWindow.h"
 #include "shell/FileTabs.h"
 #include "shell/HtmlStart.h"
-#include "shell/IniFileUtils.h"
-#include "common/WidgetPrompt.h"
-#include "lang/TranslateWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,10 +21,10 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QProcess>
-#include <QTimer>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTimer>
 
 namespace {
 
@@ -48,7 +48,8 @@ THauptForm::THauptForm(const TCommandLine& commandLine, QWidget* parent)
     ProgVersName = AppVersion::ProgramName();
     ProgVers = AppVersion::ProgVers(AppVersion::ProgramVersion());
     ProgVersDate = QLocale::system().toString(
-        QFileInfo(QCoreApplication::applicationFilePath()).lastModified().date(), QLocale::ShortFormat);
+        QFileInfo(QCoreApplication::applicationFilePath()).lastModified().date(),
+        QLocale::ShortFormat);
     ApplicationTitle = ProgVersName;
     setWindowTitle(Tr("Quill") + ProgVers);
     ComLineFiles = CommandLine.Files.join(u',');
@@ -56,7 +57,8 @@ THauptForm::THauptForm(const TCommandLine& commandLine, QWidget* parent)
     Languages.Load();
     if (!LanguageCode.isEmpty()) Languages.LoadLanguageNames(LanguageCode);
     const QString uiLanguage = Gettext::CurrentLanguage();
-    IdeDecComma = !uiLanguage.isEmpty() && uiLanguage.compare(QStringLiteral("en"), Qt::CaseInsensitive) != 0;
+    IdeDecComma =
+        !uiLanguage.isEmpty() && uiLanguage.compare(QStringLiteral("en"), Qt::CaseInsensitive) != 0;
 
     // The configuration file
     TAppSettings::TEnvironment env;
@@ -67,16 +69,19 @@ THauptForm::THauptForm(const TCommandLine& commandLine, QWidget* parent)
     IdeDecComma = Settings.DecimalComma;
     StdPath = Settings.StdPath;
     AutoSaveTime = Settings.AutoSave;
-    FNormalBounds = QRect(Settings.Form.Left, Settings.Form.Top, Settings.Form.Width, Settings.Form.Height);
+    FNormalBounds =
+        QRect(Settings.Form.Left, Settings.Form.Top, Settings.Form.Width, Settings.Form.Height);
     // File names on this system differ by case.
     FRecentFiles.SetCaseSensitive(true);
-    FRecentFiles.LoadFromIni(TUnicodeIniFile::CreateForRead(Paths.IniName), QStringLiteral("RecentFiles"));
+    FRecentFiles.LoadFromIni(TUnicodeIniFile::CreateForRead(Paths.IniName),
+                             QStringLiteral("RecentFiles"));
 
     LoadHighlighterSchemes();
 
     // The authoring commands run on the active document.
     FAuthoringPrompts = std::make_unique<TWidgetAuthoringPrompts>(this);
-    FAuthoringContext = std::make_unique<TMDIAuthoringContext>(Settings.CustomColors, *FAuthoringPrompts);
+    FAuthoringContext =
+        std::make_unique<TMDIAuthoringContext>(Settings.CustomColors, *FAuthoringPrompts);
     FAuthoring = new TAuthoringActions(this, [this]() -> TAuthoringContext* {
         TMDIForm* doc = ActiveMDI();
         if (!doc) return nullptr;
@@ -98,7 +103,8 @@ THauptForm::THauptForm(const TCommandLine& commandLine, QWidget* parent)
     FSearchPage->LoadSettings(TUnicodeIniFile::CreateForRead(Paths.IniName), Settings.FileReplace);
 
     TranslateWindow::Translate(this, DomainDefault);
-    connect(qApp, &QGuiApplication::applicationStateChanged, this, &THauptForm::OnApplicationStateChanged);
+    connect(qApp, &QGuiApplication::applicationStateChanged, this,
+            &THauptForm::OnApplicationStateChanged);
     FHtmPath = StdPath;
     FAutoSaveTimer = new QTimer(this);
     connect(FAutoSaveTimer, &QTimer::timeout, this, &THauptForm::AutoSaveAll);
@@ -110,7 +116,8 @@ THauptForm::~THauptForm() = default;
 void THauptForm::SetAuthoringPrompts(TAuthoringPrompts* prompts) {
     // The context keeps a reference to the prompts: make a new one.
     FAuthoringPrompts.reset(prompts);
-    FAuthoringContext = std::make_unique<TMDIAuthoringContext>(Settings.CustomColors, *FAuthoringPrompts);
+    FAuthoringContext =
+        std::make_unique<TMDIAuthoringContext>(Settings.CustomColors, *FAuthoringPrompts);
 }
 
 bool THauptForm::Init() {
@@ -126,7 +133,8 @@ bool THauptForm::Init() {
     if (StdPath.isEmpty()) {
         QString folder = Paths.UserPath;
         FSplash->hide();
-        if (!SelectFolder(Tr("Root directory for projects"), false, false, folder, Paths.UserPath)) {
+        if (!SelectFolder(Tr("Root directory for projects"), false, false, folder,
+                          Paths.UserPath)) {
             delete FSplash;
             FSplash = nullptr;
             return false;
@@ -205,7 +213,8 @@ bool THauptForm::SaveSettings() {
     Settings.Form.Width = FNormalBounds.width();
     Settings.Form.Height = FNormalBounds.height();
     if (FTopPanel->isVisible()) Settings.Form.EditSplit = std::max(100, FTopPanel->height());
-    Settings.Form.FormSplit = FLeftPanel->isVisible() ? FLeftPanel->width() : Settings.Form.FormSplit;
+    Settings.Form.FormSplit =
+        FLeftPanel->isVisible() ? FLeftPanel->width() : Settings.Form.FormSplit;
     Settings.FileReplace = FSearchPage->FileReplace();
     auto ini = TUnicodeIniFile::CreateForWrite(Paths.IniName);
     FSearchPage->SaveSettings(ini);
@@ -226,15 +235,20 @@ QString THauptForm::AboutText() const {
            QStringLiteral("quill@brightfold.invalid");
 }
 
-void THauptForm::ActionAboutExecute() { InfoDialog(TMsgPos::CenterMain(), Tr("Quill"), TMsgText::Raw(QString(), AboutText())); }
+void THauptForm::ActionAboutExecute() {
+    InfoDialog(TMsgPos::CenterMain(), Tr("Quill"), TMsgText::Raw(QString(), AboutText()));
+}
 
-QStringList THauptForm::RestartArguments() const { return CommandLine.Options; }
+QStringList THauptForm::RestartArguments() const {
+    return CommandLine.Options;
+}
 
 bool THauptForm::AskRestart(const QString& question) {
     if (!ConfirmDialog(MousePos(), question)) return false;
     const QFileInfo self(QCoreApplication::applicationFilePath());
     if (!self.exists() || !self.isExecutable()) {
-        ErrorDialog(TMsgText::Raw(QString(), Tr("Restart failed!\r\n") + self.filePath() + QStringLiteral(": ") +
+        ErrorDialog(TMsgText::Raw(QString(), Tr("Restart failed!\r\n") + self.filePath() +
+                                                 QStringLiteral(": ") +
                                                  Tr("the program file cannot be started")));
         return false;
     }

@@ -1,27 +1,27 @@
 #pragma once
 
+#include "common/HistoryList.h"
 #include "document/DocumentHost.h"
 #include "document/FileTypes.h"
 #include "document/Highlighting.h"
+#include "foundation/AppPaths.h"
+#include "foundation/CommandLine.h"
 #include "keyboard/ShKeyCodes.h"
-#include "shell/AppPaths.h"
+#include "lang/LangUtils.h"
+#include "publish/TransferController.h"
+#include "publish/TransferDlg.h"
+#include "publish/TransferStat.h"
 #include "shell/AppSettings.h"
-#include "shell/CommandLine.h"
 #include "shell/IdList.h"
 #include "tools/SearchPage.h"
 #include "tools/SearchResults.h"
-#include "projects/TransferController.h"
-#include "projects/TransferDlg.h"
-#include "projects/TransferStat.h"
-#include "common/HistoryList.h"
-#include "lang/LangUtils.h"
 
 #include <QHash>
-#include <vector>
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QComboBox;
@@ -50,7 +50,10 @@ class TUnicodeIniFile;
 // Its code is spread by concern: Quillfrm.cpp (start-up, settings, shutdown),
 // QuillfrmFrame.cpp (actions, menus, tool bars, areas, status bar),
 // QuillfrmDocs.cpp (document windows and tabs).
-class THauptForm : public QMainWindow, public TDocumentHost, public TSearchHost, public TTransferHost {
+class THauptForm : public QMainWindow,
+                   public TDocumentHost,
+                   public TSearchHost,
+                   public TTransferHost {
     Q_OBJECT
 public:
     explicit THauptForm(const TCommandLine& commandLine, QWidget* parent = nullptr);
@@ -255,16 +258,16 @@ private:
     QStringList SaveFilters(TFileTypes type) const;
 
     // Areas
-    QWidget* FTopRow = nullptr;        // PanelSpace
-    QToolBar* FFilesBar = nullptr;     // tbFiles
-    QToolBar* FDocumentBar = nullptr;  // the active document's command row
-    QToolBar* FToolsBar = nullptr;     // tbTools
-    QSplitter* FMainSplit = nullptr;   // Splitter2
-    QTabWidget* FLeftPanel = nullptr;  // pcLeft
-    QSplitter* FDocSplit = nullptr;    // pcTop / pnlSplit
+    QWidget* FTopRow = nullptr;          // PanelSpace
+    QToolBar* FFilesBar = nullptr;       // tbFiles
+    QToolBar* FDocumentBar = nullptr;    // the active document's command row
+    QToolBar* FToolsBar = nullptr;       // tbTools
+    QSplitter* FMainSplit = nullptr;     // Splitter2
+    QTabWidget* FLeftPanel = nullptr;    // pcLeft
+    QSplitter* FDocSplit = nullptr;      // pcTop / pnlSplit
     QStackedWidget* FTopPanel = nullptr; // pcTop
     QStackedWidget* FDocArea = nullptr;
-    TFileTabs* FTabs = nullptr;        // TCFiles
+    TFileTabs* FTabs = nullptr; // TCFiles
     std::array<QLabel*, 6> FStatusPanels{};
     QMenu* FWindowMenu = nullptr;
     QMenu* FNewMenu = nullptr;

@@ -5,7 +5,7 @@
 #include "document/Lexers.h"
 #include "document/QuillMDI.h"
 #include "document/SourceEditor.h"
-#include "lang/Gettext.h"
+#include "foundation/Gettext.h"
 #include "projects/ProjectInfo.h"
 #include "shell/FileTabs.h"
 
@@ -15,7 +15,8 @@
 
 void THauptForm::LoadHighlighterSchemes() {
     for (int k = 0; k < HighlighterCount; ++k)
-        Highlighters[static_cast<size_t>(k)] = Lexers::DefaultScheme(static_cast<THighlighterKind>(k));
+        Highlighters[static_cast<size_t>(k)] =
+            Lexers::DefaultScheme(static_cast<THighlighterKind>(k));
     for (int t = ftHtml; t <= ftPerl; ++t) {
         THighlighterKind kind;
         if (!HighlighterOfType(static_cast<TFileTypes>(t), kind)) continue;
@@ -28,9 +29,13 @@ void THauptForm::LoadHighlighterSchemes() {
     }
 }
 
-int THauptForm::GetId() { return ++FNextId; }
+int THauptForm::GetId() {
+    return ++FNextId;
+}
 
-TMDIForm* THauptForm::DocumentById(int id) const { return FDocs.value(id, nullptr); }
+TMDIForm* THauptForm::DocumentById(int id) const {
+    return FDocs.value(id, nullptr);
+}
 
 QList<TMDIForm*> THauptForm::Documents() const {
     QList<TMDIForm*> out;
@@ -55,7 +60,9 @@ int THauptForm::IndexOfDocument(const QString& fileName) const {
     return -1;
 }
 
-TMDIForm* THauptForm::ActiveMDI() const { return qobject_cast<TMDIForm*>(FDocArea->currentWidget()); }
+TMDIForm* THauptForm::ActiveMDI() const {
+    return qobject_cast<TMDIForm*>(FDocArea->currentWidget());
+}
 
 bool THauptForm::GetCurrentDecMode() const {
     if (TMDIForm* d = ActiveMDI()) return d->GetCommaMode();
@@ -65,7 +72,8 @@ bool THauptForm::GetCurrentDecMode() const {
 void THauptForm::ApplyTypeSettings(TMDIForm* doc) {
     const auto t = static_cast<size_t>(doc->FileType);
     THighlighterKind kind;
-    const THighlighterScheme* scheme = HighlighterOfType(doc->FileType, kind) ? &Highlighters[kind] : nullptr;
+    const THighlighterScheme* scheme =
+        HighlighterOfType(doc->FileType, kind) ? &Highlighters[kind] : nullptr;
     doc->SetProperties(scheme, Settings.EditProps[t], Settings.Gutters[t]);
     doc->SetBackground(Settings.EditProps[t].BgColor);
 }
@@ -138,7 +146,8 @@ bool THauptForm::OpenDocument(const QString& fileName) {
     } else {
         TTextProps props;
         props.CursorPos = TBufferCoord{1, 1};
-        props.TxtLangId = static_cast<uint16_t>(ActProject ? ActProject->LangId : Settings.DictionaryLanguage);
+        props.TxtLangId =
+            static_cast<uint16_t>(ActProject ? ActProject->LangId : Settings.DictionaryLanguage);
         ok = LoadDocument(full, props);
         if (ok && ActProject) ActProject->Add(full, props);
     }
@@ -160,7 +169,8 @@ bool THauptForm::LoadDocument(const QString& fileName, const TTextProps& props) 
     doc->SetTextLangId(props.TxtLangId);
     doc->FTextDateFormat = props.DateFormat;
     AddRecentFile(fileName);
-    AddDocumentTab(doc, QFileInfo(fileName).fileName(), FTabs->count() == 0 ? 0 : FTabs->currentIndex() + 1);
+    AddDocumentTab(doc, QFileInfo(fileName).fileName(),
+                   FTabs->count() == 0 ? 0 : FTabs->currentIndex() + 1);
     if (FSearchPage) FSearchPage->UpdateSearchScope();
     return true;
 }
@@ -255,7 +265,8 @@ void THauptForm::ActionCloseExecute() {
     const int former = FTabs->currentIndex();
     if (FDocs.size() == 1) NewDocument(ftHtml, false);
     CloseDocument(active);
-    if (former >= 0 && former < FTabs->count() && FTabs->currentIndex() != former && !ActiveMDI()) ActivateTab(former);
+    if (former >= 0 && former < FTabs->count() && FTabs->currentIndex() != former && !ActiveMDI())
+        ActivateTab(former);
     ShowStatus(true);
 }
 
@@ -270,16 +281,20 @@ void THauptForm::ActionCloseallExecute() {
 bool THauptForm::CloseAllDocuments(bool allowCancel) {
     if (FDocs.isEmpty()) return true;
     bool anyModified = false;
-    for (TMDIForm* d : FDocs) anyModified |= d->Modified();
+    for (TMDIForm* d : FDocs)
+        anyModified |= d->Modified();
     if (anyModified) {
         const int buttons = mbYes | mbNo | (allowCancel ? mbCancel : 0);
-        const int answer = MessageDialog(TMsgPos::CenterMain(), MainCaption(), Tr("Save changed files?"),
-                                         TMsgKind::Confirmation, buttons, mbYes);
+        const int answer =
+            MessageDialog(TMsgPos::CenterMain(), MainCaption(), Tr("Save changed files?"),
+                          TMsgKind::Confirmation, buttons, mbYes);
         if (answer == mbCancel) return false;
         for (TMDIForm* d : DocumentsInTabOrder()) {
             if (!d->Modified()) continue;
-            if (answer == mbYes) SaveTextFromMDI(d, true);
-            else d->Buffer().SetModified(false);
+            if (answer == mbYes)
+                SaveTextFromMDI(d, true);
+            else
+                d->Buffer().SetModified(false);
         }
     } else {
         // Nothing to keep of documents that were never saved.
@@ -321,7 +336,8 @@ bool THauptForm::CloseAllDocuments(bool allowCancel) {
 QStringList THauptForm::SaveFilters(TFileTypes type) const {
     QString mask = QString::fromLatin1(FileTypeInfo(type).FilterMask);
     mask.replace(u';', u' ');
-    return {FileTypeDescription(type) + QStringLiteral(" (") + mask + u')', Tr("all") + QStringLiteral(" (*)")};
+    return {FileTypeDescription(type) + QStringLiteral(" (") + mask + u')',
+            Tr("all") + QStringLiteral(" (*)")};
 }
 
 bool THauptForm::SaveTextFromMDI(TMDIForm* doc, bool unchangedText) {
@@ -332,7 +348,8 @@ bool THauptForm::SaveTextFromMDI(TMDIForm* doc, bool unchangedText) {
         request.Title = doc->Caption() + Tr(" save as");
         request.Folder = doc->TextPath;
         request.Filters = SaveFilters(doc->FileType);
-        request.DefaultExtension = QString::fromLatin1(FileTypeInfo(doc->FileType).DefaultExtension);
+        request.DefaultExtension =
+            QString::fromLatin1(FileTypeInfo(doc->FileType).DefaultExtension);
         request.FileName = doc->Status == tsNew ? QString() : QFileInfo(doc->TextName).fileName();
         QString chosen;
         while (true) {
@@ -344,8 +361,8 @@ bool THauptForm::SaveTextFromMDI(TMDIForm* doc, bool unchangedText) {
             chosen = QFileInfo(files.first()).absoluteFilePath();
             if (!QFileInfo::exists(chosen)) break;
             if (ConfirmDialog(TMsgPos{doc->XAtCursor(), doc->YAtCursor()}, MainCaption(),
-                              MsgFormat(Tr("File: \"%s\" already exists!") + QStringLiteral("\r\n") +
-                                            Tr("Overwrite file?"),
+                              MsgFormat(Tr("File: \"%s\" already exists!") +
+                                            QStringLiteral("\r\n") + Tr("Overwrite file?"),
                                         {chosen})))
                 break;
         }
@@ -381,7 +398,8 @@ void THauptForm::ActionSaveAsExecute() {
 }
 
 void THauptForm::ActionSaveAllExecute() {
-    for (TMDIForm* doc : DocumentsInTabOrder()) SaveTextFromMDI(doc, false);
+    for (TMDIForm* doc : DocumentsInTabOrder())
+        SaveTextFromMDI(doc, false);
 }
 
 void THauptForm::OnApplicationStateChanged(Qt::ApplicationState state) {

@@ -7,7 +7,7 @@
 #include "common/WidgetPrompt.h"
 #include "document/QuillMDI.h"
 #include "document/SourceEditor.h"
-#include "lang/Gettext.h"
+#include "foundation/Gettext.h"
 #include "projects/HtmlTemplate.h"
 
 #include <QAction>
@@ -34,14 +34,17 @@ void THauptForm::ActionOpenExecute() {
     for (int t = ftHtml; t <= ftText; ++t) {
         QString mask = QString::fromLatin1(FileTypeInfo(static_cast<TFileTypes>(t)).FilterMask);
         mask.replace(u';', u' ');
-        request.Filters << FileTypeDescription(static_cast<TFileTypes>(t)) + QStringLiteral(" (") + mask + u')';
+        request.Filters << FileTypeDescription(static_cast<TFileTypes>(t)) + QStringLiteral(" (") +
+                               mask + u')';
     }
     request.Filters << Tr("all") + QStringLiteral(" (*)");
     const QStringList files = Prompt().ChooseFiles(request);
     if (!files.isEmpty()) OpenDocument(files.first());
 }
 
-void THauptForm::AddRecentFile(const QString& fileName) { FRecentFiles.AddString(fileName); }
+void THauptForm::AddRecentFile(const QString& fileName) {
+    FRecentFiles.AddString(fileName);
+}
 
 void THauptForm::BuildOpenMenu() {
     FOpenMenu->clear();
@@ -56,7 +59,8 @@ void THauptForm::BuildOpenMenu() {
     QAction* clear = FOpenMenu->addAction(Tr("Clear list"));
     clear->setEnabled(FRecentFiles.Count() > 0);
     connect(clear, &QAction::triggered, this, [this] {
-        if (ConfirmDialog(MousePos(), Tr("Delete all entries from file list?"))) FRecentFiles.ClearAll();
+        if (ConfirmDialog(MousePos(), Tr("Delete all entries from file list?")))
+            FRecentFiles.ClearAll();
     });
 }
 
@@ -64,15 +68,17 @@ QString THauptForm::ChooseHtmlTemplate(const QString& folder) {
     const QString projectTemplate = FHtmPath + TemplateName;
     if (folder.isEmpty()) return QFileInfo::exists(projectTemplate) ? projectTemplate : QString();
     QString chosen = folder;
-    if (!SelectFolder(Tr("Select subdirectory of template for new document"), false, false, chosen, FHtmPath))
+    if (!SelectFolder(Tr("Select subdirectory of template for new document"), false, false, chosen,
+                      FHtmPath))
         return QString(); // cancelled: the program's default
     const QString candidate = IncludeTrailingDelimiter(chosen) + TemplateName;
     if (QFileInfo::exists(candidate)) return candidate;
     const bool project = QFileInfo::exists(projectTemplate);
-    InfoDialog(MousePos(), TMsgText::Raw(QString(), Tr("No template found in:") + QStringLiteral("\r\n") + chosen +
-                                                        QStringLiteral("\r\n") +
-                                                        (project ? Tr("Using project default template!")
-                                                                 : Tr("Using program default template!"))));
+    InfoDialog(MousePos(),
+               TMsgText::Raw(QString(), Tr("No template found in:") + QStringLiteral("\r\n") +
+                                            chosen + QStringLiteral("\r\n") +
+                                            (project ? Tr("Using project default template!")
+                                                     : Tr("Using program default template!"))));
     return project ? projectTemplate : QString();
 }
 
@@ -80,10 +86,12 @@ void THauptForm::ActionTemplateExecute() {
     TMDIForm* doc = ActiveMDI();
     if (!doc) return;
     QString folder = doc->TextPath;
-    if (!SelectFolder(Tr("Select subdirectory for template"), false, false, folder, FHtmPath)) return;
+    if (!SelectFolder(Tr("Select subdirectory for template"), false, false, folder, FHtmPath))
+        return;
     const QString file = IncludeTrailingDelimiter(folder) + TemplateName;
     if (QFileInfo::exists(file) &&
-        !ConfirmDialog(MousePos(), MainCaption(), MsgFormat(Tr("Overwrite existing template:\r\n%s?"), {file})))
+        !ConfirmDialog(MousePos(), MainCaption(),
+                       MsgFormat(Tr("Overwrite existing template:\r\n%s?"), {file})))
         return;
     doc->SaveTemplate(file);
     ShowStatus(true);
@@ -95,8 +103,9 @@ void THauptForm::ActionSaveHtmlExecute() {
     QString error;
     const QString html = ExpandTemplate(doc->TextName, nullptr, &error);
     if (html.isEmpty()) {
-        ErrorDialog(TMsgText::Raw(QString(), Tr("Error writing HTML template!") +
-                                                 (error.isEmpty() ? QString() : QStringLiteral("\r\n") + error)));
+        ErrorDialog(TMsgText::Raw(
+            QString(), Tr("Error writing HTML template!") +
+                           (error.isEmpty() ? QString() : QStringLiteral("\r\n") + error)));
         return;
     }
     AddRecentFile(html);

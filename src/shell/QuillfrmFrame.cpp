@@ -8,35 +8,35 @@
 #include "document/QuillMDI.h"
 #include "document/SourceEditor.h"
 #include "document/TextFile.h"
+#include "foundation/Gettext.h"
 #include "keyboard/KeyLayout.h"
-#include "lang/Gettext.h"
 #include "lang/LangIds.h"
 #include "projects/ProjectInfo.h"
-#include <QLocale>
 #include "shell/FileTabs.h"
 #include "shell/InpNumber.h"
+#include <QLocale>
 
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QClipboard>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QStyle>
-#include <QClipboard>
-#include <QMimeData>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QFileInfo>
 
 namespace {
 
@@ -60,7 +60,8 @@ const TActionDef ActionTable[] = {
     {"ActionNewText", 1004, N_("&Text document"), N_("New text document"), N_("File")},
     {"ActionOpen", 1005, N_("&Open .."), N_("Open document"), N_("File")},
     {"ActionClose", 1006, N_("&Close"), N_("Close document"), N_("File")},
-    {"ActionTemplate", 1007, N_("Save as &template"), N_("Use current document as template"), N_("File")},
+    {"ActionTemplate", 1007, N_("Save as &template"), N_("Use current document as template"),
+     N_("File")},
     {"ActionSave", 1008, N_("&Save"), N_("Save document"), N_("File"), 0x71 /* F2 */, 0},
     {"ActionSaveAs", 1009, N_("Save &as .."), N_("Save document as new file"), N_("File")},
     {"ActionSaveAll", 1010, N_("Save &all"), N_("Save all changed documents"), N_("File")},
@@ -74,10 +75,12 @@ const TActionDef ActionTable[] = {
     {"ActionSelectDoc", 0, N_("Select &Document"), N_("Select document"), N_("File")},
     {"ActionAutosave", 0, N_("&Autosave .."), N_("Save text automatically"), N_("File")},
     {"ActionAbout", 0, N_("About &program"), N_("About program"), N_("File")},
-    {"ActionViewSettings", 0, N_("&View .."), N_("Editor settings of the document type"), N_("File")},
-    {"ActionTransfer", 2003, N_("&Transfer files .."), N_("Transfer files"), N_("Actions"), 0x78 /* F9 */, 0},
-    {"ActionClearServer", 3006, N_("&Delete remote directory"), N_("Delete all project files on the server"),
-     N_("Project")},
+    {"ActionViewSettings", 0, N_("&View .."), N_("Editor settings of the document type"),
+     N_("File")},
+    {"ActionTransfer", 2003, N_("&Transfer files .."), N_("Transfer files"), N_("Actions"),
+     0x78 /* F9 */, 0},
+    {"ActionClearServer", 3006, N_("&Delete remote directory"),
+     N_("Delete all project files on the server"), N_("Project")},
     {"ActionShowLog", 0, N_("&Show log file"), N_("Show log file"), N_("File")},
     // document window actions
     {"ActionUndo", 2014, N_("&Undo"), N_("Undo"), N_("Actions"), VK_BACK, ssAlt},
@@ -86,16 +89,21 @@ const TActionDef ActionTable[] = {
     {"ActionCopy", 0, N_("C&opy"), N_("Copy"), N_("Actions")},
     {"ActionPaste", 0, N_("&Insert"), N_("Insert from clipboard"), N_("Actions")},
     {"ActionToUtf8", 2033, N_("UTF-&8"), N_("Change encoding to UTF-8"), N_("Actions")},
-    {"ActionToUtf16LE", 2034, N_("UTF-16 (&LE)"), N_("Change encoding to UTF-16 (LE)"), N_("Actions")},
-    {"ActionToUtf16BE", 2035, N_("UTF-16 (&BE)"), N_("Change encoding to UTF-16 (BE)"), N_("Actions")},
-    {"ActionToAnsi", 2036, N_("&ANSI Latin 1"), N_("Change encoding to ANSI Latin 1"), N_("Actions")},
-    {"ActionPreviousWin", 4419, N_("&Previous"), N_("Previous document"), N_("Global"), 0x76 /* F7 */, 0},
+    {"ActionToUtf16LE", 2034, N_("UTF-16 (&LE)"), N_("Change encoding to UTF-16 (LE)"),
+     N_("Actions")},
+    {"ActionToUtf16BE", 2035, N_("UTF-16 (&BE)"), N_("Change encoding to UTF-16 (BE)"),
+     N_("Actions")},
+    {"ActionToAnsi", 2036, N_("&ANSI Latin 1"), N_("Change encoding to ANSI Latin 1"),
+     N_("Actions")},
+    {"ActionPreviousWin", 4419, N_("&Previous"), N_("Previous document"), N_("Global"),
+     0x76 /* F7 */, 0},
     {"ActionNextWin", 4420, N_("&Next"), N_("Next document"), N_("Global"), 0x77 /* F8 */, 0},
 };
 
-const char* const DocumentActions[] = {"ActionUndo",   "ActionRedo",      "ActionCut",       "ActionCopy",
-                                       "ActionPaste",  "ActionToUtf8",    "ActionToUtf16LE", "ActionToUtf16BE",
-                                       "ActionToAnsi", "ActionPreviousWin", "ActionNextWin"};
+const char* const DocumentActions[] = {"ActionUndo",        "ActionRedo",      "ActionCut",
+                                       "ActionCopy",        "ActionPaste",     "ActionToUtf8",
+                                       "ActionToUtf16LE",   "ActionToUtf16BE", "ActionToAnsi",
+                                       "ActionPreviousWin", "ActionNextWin"};
 
 } // namespace
 
@@ -111,8 +119,8 @@ void THauptForm::CreateActions() {
         addAction(a);
         FActions.insert(QLatin1String(d.Name), a);
     }
-    for (const char* name : {"ActionNewHtml", "ActionNewCss", "ActionNewJs", "ActionNewText", "ActionNewPhp",
-                             "ActionNewPerl", "ActionNewVbs"})
+    for (const char* name : {"ActionNewHtml", "ActionNewCss", "ActionNewJs", "ActionNewText",
+                             "ActionNewPhp", "ActionNewPerl", "ActionNewVbs"})
         FActions.value(QLatin1String(name))->setIcon(TFileTabs::TypeIcon([name] {
             const QString n = QLatin1String(name);
             if (n == "ActionNewHtml") return ftHtml;
@@ -184,7 +192,8 @@ void THauptForm::CreateActions() {
         if (TMDIForm* d = ActiveMDI()) NextMDI(d->DocId);
     });
     auto* encodings = new QActionGroup(this);
-    for (const char* name : {"ActionToUtf8", "ActionToUtf16LE", "ActionToUtf16BE", "ActionToAnsi"}) {
+    for (const char* name :
+         {"ActionToUtf8", "ActionToUtf16LE", "ActionToUtf16BE", "ActionToAnsi"}) {
         FActions.value(QLatin1String(name))->setCheckable(true);
         encodings->addAction(FActions.value(QLatin1String(name)));
     }
@@ -198,10 +207,13 @@ void THauptForm::CreateActions() {
         return false;
     };
     for (const TActionDef& d : ActionTable)
-        if (d.Tag > 1001 && !isDocumentAction(d.Name)) keys.push_back({static_cast<uint16_t>(d.Tag), d.Key, d.Shift});
+        if (d.Tag > 1001 && !isDocumentAction(d.Name))
+            keys.push_back({static_cast<uint16_t>(d.Tag), d.Key, d.Shift});
     for (const TActionDef& d : ActionTable)
-        if (d.Tag > 1001 && isDocumentAction(d.Name)) keys.push_back({static_cast<uint16_t>(d.Tag), d.Key, d.Shift});
-    for (const KeyLayout::TActionKey& k : FAuthoring->DefaultKeys()) keys.push_back(k);
+        if (d.Tag > 1001 && isDocumentAction(d.Name))
+            keys.push_back({static_cast<uint16_t>(d.Tag), d.Key, d.Shift});
+    for (const KeyLayout::TActionKey& k : FAuthoring->DefaultKeys())
+        keys.push_back(k);
     ActKeyStrokes = KeyLayout::Default(keys);
     FAuthoring->ApplyKeyStrokes(ActKeyStrokes);
     for (const TActionDef& d : ActionTable) {
@@ -270,7 +282,8 @@ void THauptForm::CreateAreas() {
     editorLayout->setSpacing(0);
     FToolPages = FAuthoring->CreateToolPages(editorArea);
     FToolPages->SetDynamicToolbars(Settings.Toolbar);
-    connect(FToolPages, &TToolPages::DynamicToolbarsChanged, this, [this](bool on) { Settings.Toolbar = on; });
+    connect(FToolPages, &TToolPages::DynamicToolbarsChanged, this,
+            [this](bool on) { Settings.Toolbar = on; });
     editorLayout->addWidget(FToolPages);
     FDocArea = new QStackedWidget(editorArea);
     FDocArea->setObjectName(QStringLiteral("DocumentArea"));
@@ -313,13 +326,14 @@ void THauptForm::CreateMenus() {
     file->setObjectName(QStringLiteral("itmFile"));
     FNewMenu = file->addMenu(Tr("&New"));
     FNewMenu->setObjectName(QStringLiteral("itmNew"));
-    for (const char* name : {"ActionNewHtml", "ActionNewCss", "ActionNewJs", "ActionNewVbs", "ActionNewPerl",
-                             "ActionNewPhp", "ActionNewText"})
+    for (const char* name : {"ActionNewHtml", "ActionNewCss", "ActionNewJs", "ActionNewVbs",
+                             "ActionNewPerl", "ActionNewPhp", "ActionNewText"})
         FNewMenu->addAction(FActions.value(QLatin1String(name)));
     file->addAction(FActions.value("ActionOpen"));
     file->addAction(FActions.value("ActionClose"));
     file->addSeparator();
-    for (const char* name : {"ActionSave", "ActionSaveAs", "ActionSaveAll", "ActionSaveHtml", "ActionTemplate"})
+    for (const char* name :
+         {"ActionSave", "ActionSaveAs", "ActionSaveAll", "ActionSaveHtml", "ActionTemplate"})
         file->addAction(FActions.value(QLatin1String(name)));
     file->addSeparator();
     file->addAction(FActions.value("ActionRootDir"));
@@ -331,7 +345,8 @@ void THauptForm::CreateMenus() {
 
     QMenu* edit = menuBar()->addMenu(Tr("&Edit"));
     edit->setObjectName(QStringLiteral("itmEdit"));
-    for (const char* name : {"ActionUndo", "ActionRedo"}) edit->addAction(FActions.value(QLatin1String(name)));
+    for (const char* name : {"ActionUndo", "ActionRedo"})
+        edit->addAction(FActions.value(QLatin1String(name)));
     edit->addSeparator();
     for (const char* name : {"ActionCut", "ActionCopy", "ActionPaste"})
         edit->addAction(FActions.value(QLatin1String(name)));
@@ -450,7 +465,8 @@ void THauptForm::CreateToolBars() {
     textAction(FFilesBar, FActions.value("ActionSaveAs"), QString());
     textAction(FFilesBar, FActions.value("ActionSaveAll"), QString());
     textAction(FFilesBar, FActions.value("ActionTemplate"), QString());
-    for (const char* name : {"ActionUndo", "ActionRedo"}) FDocumentBar->addAction(FActions.value(QLatin1String(name)));
+    for (const char* name : {"ActionUndo", "ActionRedo"})
+        FDocumentBar->addAction(FActions.value(QLatin1String(name)));
     FDocumentBar->addSeparator();
     FActions.value("ActionCut")->setIcon(QIcon::fromTheme(QStringLiteral("edit-cut")));
     FActions.value("ActionCopy")->setIcon(QIcon::fromTheme(QStringLiteral("edit-copy")));
@@ -501,20 +517,22 @@ void THauptForm::ShowStatus(bool updateTabs) {
         FTabs->update();
     }
     const QFontMetrics fm(FStatusPanels[0]->font());
-    FStatusPanels[0]->setText(fm.elidedText(Tr("Root-Path") + QStringLiteral(": ") + FHtmPath, Qt::ElideMiddle,
-                                            FStatusPanels[0]->width() - 10));
+    FStatusPanels[0]->setText(fm.elidedText(Tr("Root-Path") + QStringLiteral(": ") + FHtmPath,
+                                            Qt::ElideMiddle, FStatusPanels[0]->width() - 10));
     if (doc) {
         const TBufferCoord caret = doc->Buffer().CaretXY();
         FStatusPanels[1]->setText(QString::asprintf("%6d:%3d", caret.Line, caret.Char));
         FStatusPanels[2]->setText(doc->TextBuffer()->InsertMode() ? Tr("Insert") : Tr("Overwrite"));
         // The document's language (its dictionary's, once dictionaries are loaded).
         const QString locale = LangIds::LocaleOfId(doc->TextLangId());
-        FStatusPanels[3]->setText(locale.isEmpty() ? QString() : QLocale(locale).nativeLanguageName());
+        FStatusPanels[3]->setText(locale.isEmpty() ? QString()
+                                                   : QLocale(locale).nativeLanguageName());
         FStatusPanels[4]->setText(u'[' + TextFile::EncodingDisplayName(doc->Encoding) + u']');
         FActHint = FileTypeDescription(doc->FileType) + QStringLiteral(": ") + doc->GetTextName();
         if (FTabs->HintIndex() < 0) FStatusPanels[5]->setText(FActHint);
     } else {
-        for (int i : {1, 3, 4, 5}) FStatusPanels[static_cast<size_t>(i)]->clear();
+        for (int i : {1, 3, 4, 5})
+            FStatusPanels[static_cast<size_t>(i)]->clear();
         FActHint.clear();
     }
     UpdateActions();
@@ -525,18 +543,24 @@ void THauptForm::UpdateActions() {
     TMDIForm* doc = ActiveMDI();
     const bool has = doc != nullptr;
     bool anyModified = false;
-    for (TMDIForm* d : FDocs) anyModified |= d->Modified();
+    for (TMDIForm* d : FDocs)
+        anyModified |= d->Modified();
     FActions.value("ActionSave")->setEnabled(has && doc->Modified());
     FActions.value("ActionSaveAs")->setEnabled(has);
     FActions.value("ActionSaveAll")->setEnabled(anyModified);
     FActions.value("ActionClose")->setEnabled(has);
     FActions.value("ActionTemplate")->setEnabled(has);
-    FActions.value("ActionSaveHtml")->setEnabled(
-        has && doc->FileType == ftHtml && QFileInfo(doc->TextName).suffix().compare(QLatin1String("htt"), Qt::CaseInsensitive) == 0);
-    for (const char* name : DocumentActions) FActions.value(QLatin1String(name))->setEnabled(has);
+    FActions.value("ActionSaveHtml")
+        ->setEnabled(
+            has && doc->FileType == ftHtml &&
+            QFileInfo(doc->TextName).suffix().compare(QLatin1String("htt"), Qt::CaseInsensitive) ==
+                0);
+    for (const char* name : DocumentActions)
+        FActions.value(QLatin1String(name))->setEnabled(has);
     FActions.value("ActionViewSettings")->setEnabled(has);
     {
-        const bool transfer = ActProject && ActProject->TransferMode != tmOff && !(FTransfer && FTransfer->Busy());
+        const bool transfer =
+            ActProject && ActProject->TransferMode != tmOff && !(FTransfer && FTransfer->Busy());
         FActions.value("ActionTransfer")->setEnabled(transfer);
         FActions.value("ActionClearServer")->setEnabled(transfer);
     }
@@ -603,7 +627,8 @@ void THauptForm::ShowDocumentContextMenu(const QPoint& globalPos) {
     TMDIForm* doc = ActiveMDI();
     if (!doc) return;
     QMenu menu(this);
-    for (const char* name : {"ActionUndo", "ActionRedo"}) menu.addAction(FActions.value(QLatin1String(name)));
+    for (const char* name : {"ActionUndo", "ActionRedo"})
+        menu.addAction(FActions.value(QLatin1String(name)));
     menu.addSeparator();
     for (const char* name : {"ActionCut", "ActionCopy", "ActionPaste"})
         menu.addAction(FActions.value(QLatin1String(name)));
@@ -628,8 +653,9 @@ void THauptForm::ActionViewSettingsExecute() {
     const TFileTypes type = doc->FileType;
     THighlighterKind kind;
     THighlighterScheme* scheme = HighlighterOfType(type, kind) ? &Highlighters[kind] : nullptr;
-    ExecuteViewSettings(this, type, scheme, Settings.EditProps[type], Settings.Gutters[type], Settings.CustomColors,
-                        Paths.Companion(u'-' + FileTypeSection(type), QStringLiteral("hlt")), Documents());
+    ExecuteViewSettings(
+        this, type, scheme, Settings.EditProps[type], Settings.Gutters[type], Settings.CustomColors,
+        Paths.Companion(u'-' + FileTypeSection(type), QStringLiteral("hlt")), Documents());
     ShowStatus(false);
 }
 
@@ -649,8 +675,9 @@ void THauptForm::SelectDocumentFromList() {
 void THauptForm::ActionAutosaveExecute() {
     TInputNumberDialog dialog(this);
     int value = AutoSaveTime;
-    if (dialog.Execute(TrD(DomainDialogs, "Save text automatically"), TrD(DomainDialogs, "Interval (0 = off):"),
-                       TrD(DomainDialogs, "min"), 0, 99, value))
+    if (dialog.Execute(TrD(DomainDialogs, "Save text automatically"),
+                       TrD(DomainDialogs, "Interval (0 = off):"), TrD(DomainDialogs, "min"), 0, 99,
+                       value))
         SetAutoSaveTime(value);
     FActions.value("ActionAutosave")->setChecked(AutoSaveTime > 0);
 }
@@ -658,19 +685,23 @@ void THauptForm::ActionAutosaveExecute() {
 void THauptForm::SetAutoSaveTime(int minutes) {
     AutoSaveTime = std::clamp(minutes, 0, 99);
     FActions.value("ActionAutosave")->setChecked(AutoSaveTime > 0);
-    if (AutoSaveTime > 0) FAutoSaveTimer->start(AutoSaveTime * 60000);
-    else FAutoSaveTimer->stop();
+    if (AutoSaveTime > 0)
+        FAutoSaveTimer->start(AutoSaveTime * 60000);
+    else
+        FAutoSaveTimer->stop();
 }
 
 void THauptForm::AutoSaveAll() {
-    for (TMDIForm* d : FDocs) d->SaveTextToTemp();
+    for (TMDIForm* d : FDocs)
+        d->SaveTextToTemp();
 }
 
 // ---------------------------------------------------------------------------
 // Window events
 
 void THauptForm::RememberNormalBounds() {
-    if (!isVisible() || (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)))
+    if (!isVisible() ||
+        (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)))
         return;
     FNormalBounds = QRect(x(), y(), width(), height());
 }
@@ -694,8 +725,10 @@ void THauptForm::ShowWithStoredGeometry() {
     const TFormGeometry& g = Settings.Form;
     resize(std::max(300, g.Width), std::max(200, g.Height));
     move(g.Left, g.Top);
-    if (g.State == 2) showMaximized();
-    else show();
+    if (g.State == 2)
+        showMaximized();
+    else
+        show();
     FTopPanel->hide();
     ShowStatus(true);
     if (TMDIForm* doc = ActiveMDI()) doc->TextBuffer()->setFocus();
@@ -705,21 +738,26 @@ bool THauptForm::eventFilter(QObject* watched, QEvent* event) {
     auto* w = qobject_cast<QWidget*>(watched);
     if (w && w->window() == this) {
         // Enter on the "Search in files" page starts the search, from any control of this window.
-        if (FSearchPage && FLeftPanel->currentWidget() == FSearchPage && FSearchPage->FilterStartKey(watched, event))
+        if (FSearchPage && FLeftPanel->currentWidget() == FSearchPage &&
+            FSearchPage->FilterStartKey(watched, event))
             return true;
         // The back and forward mouse buttons and keys walk the documents.
         if (event->type() == QEvent::MouseButtonPress) {
             const auto button = static_cast<QMouseEvent*>(event)->button();
             if ((button == Qt::BackButton || button == Qt::ForwardButton) && ActiveMDI()) {
-                if (button == Qt::BackButton) PreviousMDI(ActiveMDI()->DocId);
-                else NextMDI(ActiveMDI()->DocId);
+                if (button == Qt::BackButton)
+                    PreviousMDI(ActiveMDI()->DocId);
+                else
+                    NextMDI(ActiveMDI()->DocId);
                 return true;
             }
         } else if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(event)->key();
             if ((key == Qt::Key_Back || key == Qt::Key_Forward) && ActiveMDI()) {
-                if (key == Qt::Key_Back) PreviousMDI(ActiveMDI()->DocId);
-                else NextMDI(ActiveMDI()->DocId);
+                if (key == Qt::Key_Back)
+                    PreviousMDI(ActiveMDI()->DocId);
+                else
+                    NextMDI(ActiveMDI()->DocId);
                 return true;
             }
         }

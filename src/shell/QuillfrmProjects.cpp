@@ -6,13 +6,13 @@
 #include "common/WidgetPrompt.h"
 #include "document/QuillMDI.h"
 #include "document/SourceEditor.h"
-#include "lang/Gettext.h"
+#include "foundation/Gettext.h"
+#include "foundation/IniFileUtils.h"
 #include "projects/Passwords.h"
 #include "projects/ProjectInfo.h"
 #include "projects/ProjectUi.h"
 #include "shell/FileTabs.h"
 #include "shell/HtmlStart.h"
-#include "shell/IniFileUtils.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -28,7 +28,9 @@
 
 namespace {
 
-QPoint MousePoint() { return Placement::MousePosition(0); }
+QPoint MousePoint() {
+    return Placement::MousePosition(0);
+}
 
 TMsgPos MousePos() {
     const QPoint p = MousePoint();
@@ -40,7 +42,9 @@ QString Canonical(const QString& fileName) {
     return c.isEmpty() ? QFileInfo(fileName).absoluteFilePath() : c;
 }
 
-QStringList ProjectFilters() { return {Tr("Projects") + QStringLiteral(" (*.prj)")}; }
+QStringList ProjectFilters() {
+    return {Tr("Projects") + QStringLiteral(" (*.prj)")};
+}
 
 } // namespace
 
@@ -54,7 +58,9 @@ TPasswordCodec THauptForm::PasswordCodec() const {
         if (!ok) ErrorDialog(TMsgText::Raw(QString(), error));
         return stored;
     };
-    codec.Decrypt = [keyFile](const QString& stored) { return TPassPhraseStore(keyFile).Decrypt(stored); };
+    codec.Decrypt = [keyFile](const QString& stored) {
+        return TPassPhraseStore(keyFile).Decrypt(stored);
+    };
     return codec;
 }
 
@@ -74,7 +80,8 @@ void THauptForm::CreateProjectPage() {
         {"ActionProjectEdit", 3002, N_("&Edit project"), N_("Edit project settings")},
         {"ActionProjectNew", 3003, N_("&New project"), N_("Create a new project")},
         {"ActionProjectLoad", 3004, N_("&Load project .."), N_("Load a project file")},
-        {"ActionProjectSaveAs", 3005, N_("Save project &as .."), N_("Save project to another file")},
+        {"ActionProjectSaveAs", 3005, N_("Save project &as .."),
+         N_("Save project to another file")},
         {"ActionProjectManager", 3007, N_("&Project order .."), ""},
     };
     for (const TDef& d : defs) {
@@ -86,18 +93,24 @@ void THauptForm::CreateProjectPage() {
         addAction(a);
         FActions.insert(QLatin1String(d.Name), a);
     }
-    connect(FActions.value("ActionProjectNew"), &QAction::triggered, this, [this] { NewProject(MousePoint()); });
-    connect(FActions.value("ActionProjectEdit"), &QAction::triggered, this, [this] { EditProject(); });
-    connect(FActions.value("ActionProjectLoad"), &QAction::triggered, this, [this] { OpenProjectFile(); });
-    connect(FActions.value("ActionProjectSaveAs"), &QAction::triggered, this, [this] { SaveProjectAs(); });
-    connect(FActions.value("ActionProjectClose"), &QAction::triggered, this, [this] { CloseProject(); });
-    connect(FActions.value("ActionProjectManager"), &QAction::triggered, this, [this] { ProjectOrder(); });
+    connect(FActions.value("ActionProjectNew"), &QAction::triggered, this,
+            [this] { NewProject(MousePoint()); });
+    connect(FActions.value("ActionProjectEdit"), &QAction::triggered, this,
+            [this] { EditProject(); });
+    connect(FActions.value("ActionProjectLoad"), &QAction::triggered, this,
+            [this] { OpenProjectFile(); });
+    connect(FActions.value("ActionProjectSaveAs"), &QAction::triggered, this,
+            [this] { SaveProjectAs(); });
+    connect(FActions.value("ActionProjectClose"), &QAction::triggered, this,
+            [this] { CloseProject(); });
+    connect(FActions.value("ActionProjectManager"), &QAction::triggered, this,
+            [this] { ProjectOrder(); });
 
     // The "&Project" menu stands after "&File".
     auto* menu = new QMenu(Tr("&Project"), this);
     menu->setObjectName(QStringLiteral("itmProject"));
-    for (const char* name : {"ActionProjectNew", "ActionProjectEdit", "ActionProjectLoad", "ActionProjectSaveAs",
-                             "ActionProjectClose"})
+    for (const char* name : {"ActionProjectNew", "ActionProjectEdit", "ActionProjectLoad",
+                             "ActionProjectSaveAs", "ActionProjectClose"})
         menu->addAction(FActions.value(QLatin1String(name)));
     menu->addSeparator();
     menu->addAction(FActions.value("ActionTransfer"));
@@ -115,8 +128,9 @@ void THauptForm::CreateProjectPage() {
     auto* button = new QToolButton(page);
     button->setDefaultAction(FActions.value("ActionProjectEdit"));
     auto* dropDown = new QMenu(button);
-    for (const char* name : {"ActionProjectNew", "ActionProjectEdit", "ActionProjectLoad", "ActionProjectSaveAs",
-                             "ActionProjectClose", "ActionProjectManager", "ActionTransfer"})
+    for (const char* name :
+         {"ActionProjectNew", "ActionProjectEdit", "ActionProjectLoad", "ActionProjectSaveAs",
+          "ActionProjectClose", "ActionProjectManager", "ActionTransfer"})
         dropDown->addAction(FActions.value(QLatin1String(name)));
     button->setMenu(dropDown);
     button->setPopupMode(QToolButton::MenuButtonPopup);
@@ -144,7 +158,8 @@ void THauptForm::ReadProjectList() {
 void THauptForm::RefreshProjectBox() {
     FProjectBox->blockSignals(true);
     FProjectBox->clear();
-    for (const auto& p : FProjects) FProjectBox->addItem(p->ProjName);
+    for (const auto& p : FProjects)
+        FProjectBox->addItem(p->ProjName);
     FProjectBox->setCurrentIndex(ProjectIndex);
     FProjectBox->setToolTip(ActProject ? ActProject->ProjFileName : QString());
     FProjectBox->blockSignals(false);
@@ -152,7 +167,8 @@ void THauptForm::RefreshProjectBox() {
 
 void THauptForm::WriteProjectList(TUnicodeIniFile&) {
     Settings.ProjectFiles.clear();
-    for (const auto& p : FProjects) Settings.ProjectFiles << p->ProjFileName;
+    for (const auto& p : FProjects)
+        Settings.ProjectFiles << p->ProjFileName;
     Settings.ActiveProject = ProjectIndex;
     const TPasswordCodec codec = PasswordCodec();
     for (const auto& p : FProjects) {
@@ -168,14 +184,16 @@ int THauptForm::AddProject(std::shared_ptr<TProjectInfo> project) {
 }
 
 void THauptForm::ApplyApplicationTitle() {
-    ApplicationTitle = ActProject ? ProgVersName + QStringLiteral(" - ") + ActProject->ProjName : ProgVersName;
+    ApplicationTitle =
+        ActProject ? ProgVersName + QStringLiteral(" - ") + ActProject->ProjName : ProgVersName;
     setWindowIconText(ApplicationTitle);
 }
 
 int THauptForm::CreateDefaultProject() {
     QDir().mkpath(ProjFilePath);
     auto p = std::make_shared<TProjectInfo>(ProjFilePath + QStringLiteral("/Default.prj"));
-    if (QFileInfo::exists(p->ProjFileName)) ProjectFile::Read(p->ProjFileName, 0, Settings.DictionaryLanguage, PasswordCodec(), *p);
+    if (QFileInfo::exists(p->ProjFileName))
+        ProjectFile::Read(p->ProjFileName, 0, Settings.DictionaryLanguage, PasswordCodec(), *p);
     p->ProjName = Tr("default");
     p->ProjPath = StdPath + Tr("default") + u'/';
     QDir().mkpath(p->ProjPath);
@@ -250,7 +268,8 @@ void THauptForm::ActivateProject(int index) {
 void THauptForm::RecordOpenDocuments() {
     if (!ActProject) return;
     TMDIForm* active = ActiveMDI();
-    const QString activeName = active && !active->TextName.startsWith(u'*') ? active->TextName : QString();
+    const QString activeName =
+        active && !active->TextName.startsWith(u'*') ? active->TextName : QString();
     ActProject->SetActiveFile(activeName);
     ActProject->CaseMode = LinkCaseMode;
     ActProject->ClearFileList();
@@ -278,7 +297,8 @@ bool THauptForm::StartupProjectChoice() {
         int index = ProjectIndex;
         if (!first.isEmpty()) {
             std::vector<const TProjectInfo*> list;
-            for (const auto& p : FProjects) list.push_back(p.get());
+            for (const auto& p : FProjects)
+                list.push_back(p.get());
             index = ProjectChoice::ProjectForFile(list, first);
             if (index < 0) index = ProjectChoice::DefaultProject(list);
             if (index < 0) index = CreateDefaultProject();
@@ -302,7 +322,8 @@ bool THauptForm::StartupProjectChoice() {
     while (true) {
         if (ProjectCount() >= 2) {
             QStringList names;
-            for (const auto& p : FProjects) names << p->ProjName;
+            for (const auto& p : FProjects)
+                names << p->ProjName;
             int index = ProjectIndex;
             if (FSplash) FSplash->hide();
             const int answer = ProjectUi().SelectProject(MainCaption(), names, index);
@@ -341,11 +362,13 @@ QString THauptForm::ChooseProjectFile(const QString& proposed, const QString& cu
         const QStringList files = Prompt().ChooseFiles(request);
         if (files.isEmpty()) return QString();
         QString chosen = QFileInfo(files.first()).absoluteFilePath();
-        if (!chosen.endsWith(QLatin1String(".prj"), Qt::CaseInsensitive)) chosen += QStringLiteral(".prj");
+        if (!chosen.endsWith(QLatin1String(".prj"), Qt::CaseInsensitive))
+            chosen += QStringLiteral(".prj");
         const bool same = !current.isEmpty() && Canonical(chosen) == Canonical(current);
         if (!QFileInfo::exists(chosen) || same ||
             ConfirmDialog(MousePos(), MainCaption(),
-                          MsgFormat(Tr("File: \"%s\" already exists!") + QStringLiteral("\r\n") + Tr("Overwrite file?"),
+                          MsgFormat(Tr("File: \"%s\" already exists!") + QStringLiteral("\r\n") +
+                                        Tr("Overwrite file?"),
                                     {chosen})))
             return chosen;
     }
@@ -353,10 +376,12 @@ QString THauptForm::ChooseProjectFile(const QString& proposed, const QString& cu
 
 bool THauptForm::NewProject(QPoint pos) {
     auto p = std::make_shared<TProjectInfo>();
-    if (!ProjectUi().EditProject(pos, Tr("New project"), *p, true, {}, StdPath, Paths.IniName)) return false;
+    if (!ProjectUi().EditProject(pos, Tr("New project"), *p, true, {}, StdPath, Paths.IniName))
+        return false;
     QDir().mkpath(p->ProjPath);
-    const QString chosen =
-        ChooseProjectFile(QStringLiteral("Projekt%1.prj").arg(ProjectCount() + 1, 2, 10, QLatin1Char('0')), QString());
+    const QString chosen = ChooseProjectFile(
+        QStringLiteral("Projekt%1.prj").arg(ProjectCount() + 1, 2, 10, QLatin1Char('0')),
+        QString());
     if (chosen.isEmpty()) return false;
     p->ProjFileName = chosen;
     p->Changed = true;
@@ -364,7 +389,8 @@ bool THauptForm::NewProject(QPoint pos) {
     if (!CloseAllDocuments(false)) return false;
     const int index = AddProject(p);
     QString error;
-    if (!ProjectFile::Write(*p, PasswordCodec(), &error)) ErrorDialog(TMsgText::Raw(QString(), error));
+    if (!ProjectFile::Write(*p, PasswordCodec(), &error))
+        ErrorDialog(TMsgText::Raw(QString(), error));
     ActivateProject(index);
     return true;
 }
@@ -376,15 +402,19 @@ void THauptForm::EditProject() {
     }
     const uint16_t oldLang = ActProject->LangId;
     const TSynEncoding oldEncoding = ActProject->ProjEncoding;
-    if (!ProjectUi().EditProject(MousePoint(), Tr("Edit project settings"), *ActProject, true, {}, StdPath,
-                                 Paths.IniName))
+    if (!ProjectUi().EditProject(MousePoint(), Tr("Edit project settings"), *ActProject, true, {},
+                                 StdPath, Paths.IniName))
         return;
     ActProject->Changed = true;
     LinkCaseMode = ActProject->CaseMode;
-    if (ActProject->LangId != oldLang && ConfirmDialog(Tr("Change language for all opened documents?")))
-        for (TMDIForm* d : FDocs) d->SetTextLangId(ActProject->LangId);
-    if (ActProject->ProjEncoding != oldEncoding && ConfirmDialog(Tr("Change encoding for all opened documents?")))
-        for (TMDIForm* d : FDocs) d->ChangeEncoding(ActProject->ProjEncoding);
+    if (ActProject->LangId != oldLang &&
+        ConfirmDialog(Tr("Change language for all opened documents?")))
+        for (TMDIForm* d : FDocs)
+            d->SetTextLangId(ActProject->LangId);
+    if (ActProject->ProjEncoding != oldEncoding &&
+        ConfirmDialog(Tr("Change encoding for all opened documents?")))
+        for (TMDIForm* d : FDocs)
+            d->ChangeEncoding(ActProject->ProjEncoding);
     if (IncludeTrailingDelimiter(ActProject->ProjPath) != FHtmPath) {
         FHtmPath = IncludeTrailingDelimiter(ActProject->ProjPath);
         if (QFileInfo(FHtmPath).isDir()) QDir::setCurrent(FHtmPath);
@@ -393,7 +423,8 @@ void THauptForm::EditProject() {
     RefreshProjectBox();
     ShowStatus(true);
     QString error;
-    if (!ProjectFile::Write(*ActProject, PasswordCodec(), &error)) ErrorDialog(TMsgText::Raw(QString(), error));
+    if (!ProjectFile::Write(*ActProject, PasswordCodec(), &error))
+        ErrorDialog(TMsgText::Raw(QString(), error));
 }
 
 bool THauptForm::OpenProjectFile() {
@@ -411,25 +442,28 @@ bool THauptForm::LoadProjectFile(const QString& fileName) {
     // A project already in the list is switched to, never listed twice.
     const QString canonical = Canonical(fileName);
     for (int i = 0; i < ProjectCount(); ++i)
-        if (Canonical(Project(i)->ProjFileName) == canonical) return i == ProjectIndex || SwitchProject(i);
+        if (Canonical(Project(i)->ProjFileName) == canonical)
+            return i == ProjectIndex || SwitchProject(i);
     if (FTransfer && FTransfer->Busy() && !FTransfer->StopAndWait()) return false;
     if (!CloseAllDocuments(true)) return false;
     auto p = std::make_shared<TProjectInfo>();
-    ProjectFile::Read(QFileInfo(fileName).absoluteFilePath(), ProjectCount(), Settings.DictionaryLanguage,
-                      PasswordCodec(), *p);
+    ProjectFile::Read(QFileInfo(fileName).absoluteFilePath(), ProjectCount(),
+                      Settings.DictionaryLanguage, PasswordCodec(), *p);
     ActivateProject(AddProject(p));
     return true;
 }
 
 void THauptForm::SaveProjectAs() {
     if (!ActProject) return;
-    const QString chosen = ChooseProjectFile(QFileInfo(ActProject->ProjFileName).fileName(), ActProject->ProjFileName);
+    const QString chosen =
+        ChooseProjectFile(QFileInfo(ActProject->ProjFileName).fileName(), ActProject->ProjFileName);
     if (chosen.isEmpty()) return;
     // The new file exists at once, whatever happens to the edit that follows.
     ActProject->ProjFileName = chosen;
     ActProject->Changed = true;
     QString error;
-    if (!ProjectFile::Write(*ActProject, PasswordCodec(), &error)) ErrorDialog(TMsgText::Raw(QString(), error));
+    if (!ProjectFile::Write(*ActProject, PasswordCodec(), &error))
+        ErrorDialog(TMsgText::Raw(QString(), error));
     EditProject();
 }
 
@@ -444,10 +478,13 @@ bool THauptForm::CloseProject() {
     int next = ProjectIndex;
     ActProject = nullptr;
     ProjectIndex = -1;
-    if (FProjects.empty()) next = CreateDefaultProject();
-    else next = std::min(next, ProjectCount() - 1);
+    if (FProjects.empty())
+        next = CreateDefaultProject();
+    else
+        next = std::min(next, ProjectCount() - 1);
     QString error;
-    if (!ProjectFile::Write(*closed, PasswordCodec(), &error)) ErrorDialog(TMsgText::Raw(QString(), error));
+    if (!ProjectFile::Write(*closed, PasswordCodec(), &error))
+        ErrorDialog(TMsgText::Raw(QString(), error));
     RefreshProjectBox();
     ActivateProject(next);
     return true;
@@ -455,7 +492,8 @@ bool THauptForm::CloseProject() {
 
 void THauptForm::ProjectOrder() {
     QStringList names;
-    for (const auto& p : FProjects) names << p->ProjName;
+    for (const auto& p : FProjects)
+        names << p->ProjName;
     int index = ProjectIndex;
     std::vector<int> order;
     if (!ProjectUi().OrderProjects(MousePoint(), names, index, order)) return;
@@ -475,7 +513,8 @@ void THauptForm::ProjectOrder() {
     // Removed projects keep their files on disk; write pending changes first.
     const TPasswordCodec codec = PasswordCodec();
     for (const auto& p : FProjects)
-        if (std::find(list.begin(), list.end(), p) == list.end()) ProjectFile::Write(*p, codec, nullptr);
+        if (std::find(list.begin(), list.end(), p) == list.end())
+            ProjectFile::Write(*p, codec, nullptr);
     FProjects = list;
     ProjectIndex = -1;
     for (int i = 0; i < ProjectCount(); ++i)

@@ -3,15 +3,15 @@
 
 #include "document/QuillMDI.h"
 #include "document/SourceEditor.h"
-#include "lang/Gettext.h"
+#include "foundation/Gettext.h"
+#include "foundation/IniFileUtils.h"
 #include "projects/ProjectInfo.h"
 #include "shell/FileTabs.h"
 #include "tools/SearchResults.h"
-#include "shell/IniFileUtils.h"
 
 #include <QAction>
-#include <QMenu>
 #include <QComboBox>
+#include <QMenu>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -22,13 +22,17 @@ void THauptForm::CreateSearchPage() {
     FLeftPanel->addTab(FSearchPage, Tr("Search in files"));
     FTopPanel->addWidget(FSearchPage->ResultsView());
     connect(FLeftPanel, &QTabWidget::currentChanged, this, [this](int) {
-        if (FLeftPanel->currentWidget() == FSearchPage) FSearchPage->PageShown();
-        else FSearchPage->PageHidden();
+        if (FLeftPanel->currentWidget() == FSearchPage)
+            FSearchPage->PageShown();
+        else
+            FSearchPage->PageHidden();
     });
     connect(FSearchPage, &TSearchPage::RunningChanged, this, &THauptForm::LockForSearch);
 }
 
-bool THauptForm::Busy() const { return (FSearchPage && FSearchPage->Running()) || (FTransfer && FTransfer->Busy()); }
+bool THauptForm::Busy() const {
+    return (FSearchPage && FSearchPage->Running()) || (FTransfer && FTransfer->Busy());
+}
 
 void THauptForm::CreateTransfer() {
     FTransfer = new TTransferController(*this, this);
@@ -43,7 +47,8 @@ void THauptForm::CreateTransfer() {
     if (auto* prefs = findChild<QMenu*>(QStringLiteral("itmPreferences"))) {
         QMenu* log = FTransfer->CreateLogMenu(prefs);
         QAction* before = nullptr;
-        if (auto* language = findChild<QMenu*>(QStringLiteral("itmLanguage"))) before = language->menuAction();
+        if (auto* language = findChild<QMenu*>(QStringLiteral("itmLanguage")))
+            before = language->menuAction();
         prefs->insertMenu(before, log);
     }
 }
@@ -58,11 +63,13 @@ QStringList THauptForm::MarkChangedDocuments() {
 }
 
 void THauptForm::ClearChangedMarks() {
-    for (TMDIForm* d : Documents()) d->WasChanged = false;
+    for (TMDIForm* d : Documents())
+        d->WasChanged = false;
 }
 
 void THauptForm::SaveChangedDocuments() {
-    for (TMDIForm* d : DocumentsInTabOrder()) SaveTextFromMDI(d, false);
+    for (TMDIForm* d : DocumentsInTabOrder())
+        SaveTextFromMDI(d, false);
 }
 
 TFtpTlsSettings THauptForm::TlsSettings() {
@@ -98,7 +105,8 @@ void THauptForm::LockForSearch(bool locked) {
     }
     FProjectBox->setEnabled(!locked);
     FTabs->setEnabled(!locked);
-    for (TMDIForm* d : Documents()) d->TextBuffer()->setReadOnly(locked);
+    for (TMDIForm* d : Documents())
+        d->TextBuffer()->setReadOnly(locked);
     if (!locked) ShowStatus(true);
 }
 
@@ -114,11 +122,17 @@ QString THauptForm::ActiveDocumentFile() const {
     return d && d->Status != tsNew ? d->TextName : QString();
 }
 
-QString THauptForm::ProjectFolder() const { return ActProject ? FHtmPath : QString(); }
+QString THauptForm::ProjectFolder() const {
+    return ActProject ? FHtmPath : QString();
+}
 
-QString THauptForm::ProjectTextTypes() const { return ActProject ? ActProject->TextTypes : QString(); }
+QString THauptForm::ProjectTextTypes() const {
+    return ActProject ? ActProject->TextTypes : QString();
+}
 
-QString THauptForm::CurrentFolder() const { return FHtmPath; }
+QString THauptForm::CurrentFolder() const {
+    return FHtmPath;
+}
 
 bool THauptForm::SaveAllDocuments() {
     bool all = true;
@@ -144,7 +158,8 @@ void THauptForm::ShowSearchResults(bool show) {
     if (show) {
         FTopPanel->setCurrentWidget(FSearchPage->ResultsView());
         FTopPanel->show();
-        FDocSplit->setSizes({Settings.Form.EditSplit, std::max(100, FDocSplit->height() - Settings.Form.EditSplit)});
+        FDocSplit->setSizes({Settings.Form.EditSplit,
+                             std::max(100, FDocSplit->height() - Settings.Form.EditSplit)});
     } else if (FTopPanel->isVisible()) {
         Settings.Form.EditSplit = std::max(100, FTopPanel->height());
         FTopPanel->hide();

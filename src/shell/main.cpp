@@ -1,11 +1,11 @@
 // Program entry: select the UI language, create the main window, run its
 // second start-up phase, then the message loop.
 #include "common/WidgetPrompt.h"
-#include "lang/Gettext.h"
+#include "foundation/AppPaths.h"
+#include "foundation/CommandLine.h"
+#include "foundation/Gettext.h"
 #include "lang/LangUtils.h"
 #include "lang/TranslateWindow.h"
-#include "shell/AppPaths.h"
-#include "shell/CommandLine.h"
 #include "projects/PasswordPrompt.h"
 #include "projects/ProjectUiWidgets.h"
 #include "projects/PwdDlg.h"
@@ -25,7 +25,8 @@ int main(int argc, char* argv[]) {
     const TCommandLine commandLine = TCommandLine::Parse(QApplication::arguments().mid(1));
     const TAppPaths paths = TAppPaths::ForThisProcess(commandLine);
     // The UI language: the "lang" option, the language configuration file, or the system's.
-    const QString code = LangUtils::EffectiveCode(LangUtils::StartupLanguageCode(commandLine, paths.LangConfigName));
+    const QString code =
+        LangUtils::EffectiveCode(LangUtils::StartupLanguageCode(commandLine, paths.LangConfigName));
     Gettext::SelectLanguage(code, paths.LocaleFolder());
     TranslateWindow::InstallToolkitTranslations(code);
 

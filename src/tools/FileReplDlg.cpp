@@ -1,7 +1,7 @@
 #include "tools/FileReplDlg.h"
 
 #include "common/WidgetPrompt.h"
-#include "lang/Gettext.h"
+#include "foundation/Gettext.h"
 
 #include <QFontMetrics>
 #include <QFormLayout>

@@ -1,13 +1,13 @@
 #include "tools/FileSearch.h"
 
-#include "common/Format.h"
 #include "common/MsgDialogs.h"
-#include "common/SafeFile.h"
-#include "common/Win1252.h"
 #include "document/TextFile.h"
-#include "lang/Gettext.h"
-#include "shell/AppPaths.h"
-#include "shell/AppVersion.h"
+#include "foundation/AppPaths.h"
+#include "foundation/AppVersion.h"
+#include "foundation/Format.h"
+#include "foundation/Gettext.h"
+#include "foundation/SafeFile.h"
+#include "foundation/Win1252.h"
 
 #include <QDir>
 #include <QFile>

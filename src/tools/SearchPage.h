@@ -53,7 +53,7 @@
 //     replacement and the check for changed files after it come through the
 //     host interface.
 
-#include "common/Types.h"
+#include "foundation/Types.h"
 #include "tools/FileSearch.h"
 
 #include <QPoint>

@@ -1,6 +1,6 @@
 #include "tools/SearchResults.h"
 
-#include "lang/Gettext.h"
+#include "foundation/Gettext.h"
 #include "tools/SearchPageLogic.h"
 
 #include <QApplication>

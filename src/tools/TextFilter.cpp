@@ -1,6 +1,6 @@
 #include "tools/TextFilter.h"
 
-#include "lang/Gettext.h"
+#include "foundation/Gettext.h"
 
 namespace {
 

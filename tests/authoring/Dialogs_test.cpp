@@ -14,7 +14,7 @@
 #include "document/Lexers.h"
 #include "document/QuillMDI.h"
 #include "document/SourceEditor.h"
-#include "shell/IniFileUtils.h"
+#include "foundation/IniFileUtils.h"
 
 #include <Qsci/qscilexer.h>
 

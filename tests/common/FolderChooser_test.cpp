@@ -1,6 +1,6 @@
 #include "common/FolderChooser.h"
 
-#include "shell/IniFileUtils.h"
+#include "foundation/IniFileUtils.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TestEnv.h"
 

@@ -3,7 +3,7 @@
 #include "DialogDriver.h"
 #include "common/HListBox.h"
 #include "common/WidgetPrompt.h"
-#include "shell/IniFileUtils.h"
+#include "foundation/IniFileUtils.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TestEnv.h"
 

@@ -66,8 +66,9 @@ TEST_F(DocumentWindow, LanguageIsKeptOnlyByHtmlAndTextDocuments) {
         uint16_t Id;
         uint16_t Kept;
         bool Comma;
-    } cases[] = {{ftHtml, 1033, 1033, false}, {ftHtml, 2057, 2057, false}, {ftText, 1031, 1031, true},
-                 {ftCss, 1033, 0, true},      {ftJs, 1038, 0, true},       {ftHtml, 0, 0, true}};
+    } cases[] = {{ftHtml, 1033, 1033, false}, {ftHtml, 2057, 2057, false},
+                 {ftText, 1031, 1031, true},  {ftCss, 1033, 0, true},
+                 {ftJs, 1038, 0, true},       {ftHtml, 0, 0, true}};
     for (const Case& c : cases) {
         TMDIForm doc(&Host, c.Type);
         doc.SetTextLangId(c.Id);
@@ -120,7 +121,8 @@ TEST_F(DocumentWindow, ChangedFileIsOfferedForReloadUntilAccepted) {
 
 TEST_F(DocumentWindow, LoadErrorIsReported) {
     TMDIForm doc(&Host, ftText);
-    QuillTest::Prompt().ExpectMessage("Loading of " + QuillTest::Home() + "/nope.txt canceled!", mbOk);
+    QuillTest::Prompt().ExpectMessage("Loading of " + QuillTest::Home() + "/nope.txt canceled!",
+                                      mbOk);
     EXPECT_FALSE(doc.LoadText(QuillTest::Home() + "/nope.txt"));
 }
 
@@ -187,7 +189,8 @@ TEST(EditorKeys, ActionsWinOverTheComponentsOwnKeys) {
 TEST(EditorKeys, DefaultEditorLayout) {
     EXPECT_EQ(EditorCommands().size(), 74u);
     TSourceEditor editor;
-    EXPECT_EQ(editor.CommandForKey((Qt::CTRL | Qt::SHIFT | Qt::Key_L).toCombined()), 233); // row mode answers, not lower case
+    EXPECT_EQ(editor.CommandForKey((Qt::CTRL | Qt::SHIFT | Qt::Key_L).toCombined()),
+              233); // row mode answers, not lower case
     EXPECT_EQ(editor.CommandForKey((Qt::CTRL | Qt::Key_W).toCombined()), 198);
     EXPECT_EQ(editor.CommandForKey((Qt::SHIFT | Qt::Key_Delete).toCombined()), 603);
     EXPECT_EQ(editor.CommandForKey((Qt::CTRL | Qt::Key_Insert).toCombined()), 201);
@@ -230,8 +233,9 @@ TEST(EditorKeys, BookmarksFollowTheirLine) {
 }
 
 TEST_F(DocumentWindow, HtmlFileTakesThePresetEncodingAndItsHeaderFollows) {
-    const QByteArray page = "<html><head>\n<meta http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\">\n"
-                            "</head><body>caf\xC3\xA9</body></html>\n";
+    const QByteArray page =
+        "<html><head>\n<meta http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\">\n"
+        "</head><body>caf\xC3\xA9</body></html>\n";
     const QString name = QuillTest::WriteFile("u.html", page);
     TMDIForm doc(&Host, ftHtml);
     doc.Encoding = seAnsi; // no project: ANSI
@@ -243,7 +247,8 @@ TEST_F(DocumentWindow, HtmlFileTakesThePresetEncodingAndItsHeaderFollows) {
     EXPECT_TRUE(doc.Modified());
     ASSERT_TRUE(doc.SaveText());
     EXPECT_EQ(QuillTest::ReadFile(name),
-              QByteArray("<html><head>\n<meta http-equiv=\"Content-Type\" content=\"text/html; charset=ISO-8859-1\">\n"
+              QByteArray("<html><head>\n<meta http-equiv=\"Content-Type\" content=\"text/html; "
+                         "charset=ISO-8859-1\">\n"
                          "</head><body>caf\xE9</body></html>\n"));
     // The rewrite is an ordinary edit: undo brings the old value back.
     doc.Buffer().Undo();
@@ -261,21 +266,25 @@ TEST(HeaderCharset, TheFourSearches) {
         {R"(<meta http-equiv="Content-Type" content="text/html; charset=UTF-16">)", seUTF16LE},
         {R"(<meta http-equiv="Content-Type" content="text/html; charset=iso-8859-1">)", seAnsi},
         {R"(<meta http-equiv="Content-Type" content="text/html; charset=windows-1252">)", seAnsi},
-        {R"(<meta charset="UTF-8">)", seAnsi},                                  // short form not read
-        {R"(<meta http-equiv="Content-Type" content="text/html">)", seAnsi},   // no charset
+        {R"(<meta charset="UTF-8">)", seAnsi},                               // short form not read
+        {R"(<meta http-equiv="Content-Type" content="text/html">)", seAnsi}, // no charset
         {R"(<meta http-equiv='Content-Type' content='charset=UTF-8'>)", seAnsi}, // single quotes
-        {"<meta http-equiv=\"Content-Type\" content=\"text/html;\n charset = UTF-8\">", seAnsi}, // " UTF-8" != "UTF-8"
+        {"<meta http-equiv=\"Content-Type\" content=\"text/html;\n charset = UTF-8\">",
+         seAnsi}, // " UTF-8" != "UTF-8"
     };
-    for (const Case& c : cases) EXPECT_EQ(HeaderCharset::EncodingOf(c.Text), c.Encoding) << c.Text;
+    for (const Case& c : cases)
+        EXPECT_EQ(HeaderCharset::EncodingOf(c.Text), c.Encoding) << c.Text;
 }
 
 TEST_F(DocumentWindow, ChangeEncodingRewritesTheHeaderAndKeepsTheSelection) {
     TMDIForm doc(&Host, ftHtml);
-    doc.Buffer().LoadText("<p>x</p>\n<meta http-equiv=\"Content-Type\" content=\"text/html; charset=ISO-8859-1\">\n<b>");
+    doc.Buffer().LoadText("<p>x</p>\n<meta http-equiv=\"Content-Type\" content=\"text/html; "
+                          "charset=ISO-8859-1\">\n<b>");
     doc.Buffer().SetSelection({2, 3}, {1, 3});
     doc.ChangeEncoding(seUTF8);
     EXPECT_EQ(doc.Encoding, seUTF8);
-    EXPECT_EQ(doc.Buffer().LineText(2), "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\">");
+    EXPECT_EQ(doc.Buffer().LineText(2),
+              "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\">");
     EXPECT_EQ(doc.Buffer().BlockBegin(), (TBufferCoord{1, 3}));
     EXPECT_EQ(doc.Buffer().BlockEnd(), (TBufferCoord{2, 3}));
     EXPECT_EQ(doc.Buffer().CaretXY(), (TBufferCoord{1, 3}));
@@ -289,8 +298,9 @@ TEST_F(DocumentWindow, ChangeEncodingRewritesTheHeaderAndKeepsTheSelection) {
 }
 
 TEST_F(DocumentWindow, SavingCharactersTheEncodingCannotHoldAsks) {
-    const QString name = QuillTest::WriteFile("hu.html", "<meta http-equiv=\"Content-Type\" content=\"text/html; "
-                                                         "charset=ISO-8859-1\">\nx");
+    const QString name =
+        QuillTest::WriteFile("hu.html", "<meta http-equiv=\"Content-Type\" content=\"text/html; "
+                                        "charset=ISO-8859-1\">\nx");
     TMDIForm doc(&Host, ftHtml);
     doc.Encoding = seAnsi;
     doc.UseBom = false; // as without a project
@@ -309,8 +319,9 @@ TEST_F(DocumentWindow, SavingCharactersTheEncodingCannotHoldAsks) {
     EXPECT_TRUE(doc.SaveText());
     EXPECT_EQ(doc.Encoding, seUTF8);
     // The text itself kept both characters; the file keeps its LF line breaks.
-    EXPECT_EQ(QuillTest::ReadFile(name), QByteArray("<meta http-equiv=\"Content-Type\" content=\"text/html; "
-                                                    "charset=UTF-8\">\nx\xC5\x91\xC5\x91"));
+    EXPECT_EQ(QuillTest::ReadFile(name),
+              QByteArray("<meta http-equiv=\"Content-Type\" content=\"text/html; "
+                         "charset=UTF-8\">\nx\xC5\x91\xC5\x91"));
 }
 
 TEST_F(DocumentWindow, InvalidBytesAreNotOverwrittenWithoutAsking) {
@@ -333,7 +344,8 @@ TEST_F(DocumentWindow, TemplateCopyKeepsTheDocumentModified) {
     doc.InitNewText("*New1", QuillTest::Home() + "/", seAnsi);
     doc.Buffer().SetSelText(QString::fromUtf8("<p>\xC3\xA9</p>"));
     ASSERT_TRUE(doc.SaveTemplate(QuillTest::Home() + "/~template.html"));
-    EXPECT_EQ(QuillTest::ReadFile(QuillTest::Home() + "/~template.html"), QByteArray("<p>\xE9</p>\r\n$1,9\r\n"));
+    EXPECT_EQ(QuillTest::ReadFile(QuillTest::Home() + "/~template.html"),
+              QByteArray("<p>\xE9</p>\r\n$1,9\r\n"));
     EXPECT_TRUE(doc.Modified());
     EXPECT_EQ(doc.Status, tsNew);
 }

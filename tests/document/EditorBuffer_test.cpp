@@ -131,4 +131,6 @@ TEST_P(BufferTest, LoadTextForgetsUndoAndModification) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, BufferTest, ::testing::Values(Kind::Editor, Kind::Memory),
-                         [](const auto& info) { return info.param == Kind::Editor ? "Editor" : "Memory"; });
+                         [](const auto& info) {
+                             return info.param == Kind::Editor ? "Editor" : "Memory";
+                         });

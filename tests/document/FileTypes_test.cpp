@@ -6,7 +6,8 @@ namespace {
 
 TEditPropertiesTable Defaults() {
     TEditPropertiesTable t;
-    for (int i = ftHtml; i <= ftText; ++i) t[i] = DefaultEditProperties(static_cast<TFileTypes>(i), 0xFFFFFF);
+    for (int i = ftHtml; i <= ftText; ++i)
+        t[i] = DefaultEditProperties(static_cast<TFileTypes>(i), 0xFFFFFF);
     return t;
 }
 
@@ -18,12 +19,16 @@ TEST(FileTypes, TypeByExtension) {
         const char* Name;
         TFileTypes Type;
     } cases[] = {
-        {"page.HTM", ftHtml},   {"/a/b/index.html", ftHtml}, {"layout.htt", ftHtml}, {"s.CSS", ftCss},
-        {"app.js", ftJs},       {"x.php", ftPhp},            {"y.vbs", ftVbs},       {"z.pl", ftPerl},
-        {"notes.md", ftText},   {"README", ftText},          {"a.txt", ftText},      {"archive.tar.gz", ftText},
+        {"page.HTM", ftHtml},      {"/a/b/index.html", ftHtml},
+        {"layout.htt", ftHtml},    {"s.CSS", ftCss},
+        {"app.js", ftJs},          {"x.php", ftPhp},
+        {"y.vbs", ftVbs},          {"z.pl", ftPerl},
+        {"notes.md", ftText},      {"README", ftText},
+        {"a.txt", ftText},         {"archive.tar.gz", ftText},
         {"dir.html/file", ftText},
     };
-    for (const Case& c : cases) EXPECT_EQ(FileTypeOfExtension(c.Name, t), c.Type) << c.Name;
+    for (const Case& c : cases)
+        EXPECT_EQ(FileTypeOfExtension(c.Name, t), c.Type) << c.Name;
 }
 
 TEST(FileTypes, EditedExtensionListDecides) {
@@ -42,7 +47,8 @@ TEST(FileTypes, EditedExtensionListDecides) {
 TEST(FileTypes, DefaultOptionBits) {
     // 40632723 = bits 0, 1, 4, 7, 8, 18, 19, 21, 22, 25.
     uint32_t bits = 0;
-    for (int b : {0, 1, 4, 7, 8, 18, 19, 21, 22, 25}) bits |= 1u << b;
+    for (int b : {0, 1, 4, 7, 8, 18, 19, 21, 22, 25})
+        bits |= 1u << b;
     EXPECT_EQ(bits, EditorOption::Default);
     const TSynEditProperties text = DefaultEditProperties(ftText, 0);
     EXPECT_FALSE(text.Highlight);

@@ -72,15 +72,15 @@ TEST(TextFile, LineBreakStyles) {
 
 TEST(TextFile, RoundTripsByteForByte) {
     const QByteArray inputs[] = {
-        "line one\r\nline two",                       // CR LF, no final break
-        "one\ntwo\n",                                 // LF with a final break
-        "mac\rstyle\r",                               // CR
-        "\xEF\xBB\xBF\xC3\xA9t\xC3\xA9\r\n",          // UTF-8 with mark
-        "\xC5\x91 UTF-8 without mark\n",              // UTF-8 without mark
-        QByteArray("\xFF\xFE\xE9\0\n\0", 6),          // UTF-16LE
-        QByteArray("\xFE\xFF\0\xE9\0\r\0\n", 8),      // UTF-16BE: code units swapped
-        QByteArray("\xFE\xFF\xD8\x3D\xDE\x00", 6),    // UTF-16BE surrogate pair
-        "caf\xE9 \x80 \x81\x8D\x8F\x90\x9D",          // ANSI with the undefined bytes
+        "line one\r\nline two",                    // CR LF, no final break
+        "one\ntwo\n",                              // LF with a final break
+        "mac\rstyle\r",                            // CR
+        "\xEF\xBB\xBF\xC3\xA9t\xC3\xA9\r\n",       // UTF-8 with mark
+        "\xC5\x91 UTF-8 without mark\n",           // UTF-8 without mark
+        QByteArray("\xFF\xFE\xE9\0\n\0", 6),       // UTF-16LE
+        QByteArray("\xFE\xFF\0\xE9\0\r\0\n", 8),   // UTF-16BE: code units swapped
+        QByteArray("\xFE\xFF\xD8\x3D\xDE\x00", 6), // UTF-16BE surrogate pair
+        "caf\xE9 \x80 \x81\x8D\x8F\x90\x9D",       // ANSI with the undefined bytes
     };
     for (const QByteArray& in : inputs) {
         const QString name = QuillTest::WriteFile("rt.txt", in);
@@ -103,16 +103,18 @@ TEST(TextFile, AllByteValuesSurviveAsAnsi) {
 }
 
 TEST(TextFile, AnsiSavesEAcuteAsE9AndCountsWhatItCannotHold) {
-    EXPECT_EQ(Encode(QString::fromUtf8("\xC3\xA9"), seAnsi, true), QByteArray("\xE9")); // never a mark
+    EXPECT_EQ(Encode(QString::fromUtf8("\xC3\xA9"), seAnsi, true),
+              QByteArray("\xE9")); // never a mark
     qsizetype lost = 0;
-    EXPECT_EQ(Encode(QString::fromUtf8("\xC5\x91\xE2\x82\xAC"), seAnsi, false, &lost), QByteArray("?\x80"));
+    EXPECT_EQ(Encode(QString::fromUtf8("\xC5\x91\xE2\x82\xAC"), seAnsi, false, &lost),
+              QByteArray("?\x80"));
     EXPECT_EQ(lost, 1);
     EXPECT_EQ(CountUnmappable(QString::fromUtf8("\xF0\x9F\x98\x80"), seAnsi), 1);
     EXPECT_EQ(CountUnmappable(QString::fromUtf8("\xC5\x91"), seUTF8), 0);
 }
 
 TEST(TextFile, InvalidBytesAreReported) {
-    EXPECT_TRUE(FromBytes("\xC3\xA9 and \xFF").InvalidBytes); // UTF-8 by its first sequence
+    EXPECT_TRUE(FromBytes("\xC3\xA9 and \xFF").InvalidBytes);        // UTF-8 by its first sequence
     EXPECT_TRUE(FromBytes(QByteArray("\xFF\xFEx", 3)).InvalidBytes); // odd UTF-16 length
     EXPECT_FALSE(FromBytes("\xE9\xFF").InvalidBytes); // ANSI: every byte has a meaning
 }
@@ -143,7 +145,7 @@ TEST(TemplateText, CaretMarkerIsTakenFromTheLastLineOnly) {
         {"<p>\n$2,5\n", "<p>", TBufferCoord{5, 2}},
         {"$(function(){\n});\n$1,3", "$(function(){\n});", TBufferCoord{3, 1}},
         {"$(function(){\n});", "$(function(){\n});", std::nullopt}, // a "$" line in the body stays
-        {"a\n$x,y", "a", TBufferCoord{1, 1}},                        // malformed numbers count 1
+        {"a\n$x,y", "a", TBufferCoord{1, 1}},                       // malformed numbers count 1
         {"a\n$7", "a", TBufferCoord{1, 7}},
         {"plain", "plain", std::nullopt},
     };
@@ -153,5 +155,6 @@ TEST(TemplateText, CaretMarkerIsTakenFromTheLastLineOnly) {
         EXPECT_EQ(text, c.Out) << c.In.toStdString();
     }
     EXPECT_EQ(TemplateText::CaretMarkerLine({5, 12}), "$12,5");
-    EXPECT_EQ(TemplateText::FillCharset("charset=%S and %s", seUTF16BE), "charset=UTF-16 and UTF-16");
+    EXPECT_EQ(TemplateText::FillCharset("charset=%S and %s", seUTF16BE),
+              "charset=UTF-16 and UTF-16");
 }

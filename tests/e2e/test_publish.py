@@ -45,7 +45,7 @@ def free_port_block():
 
 def start_server(s, home):
     port = free_port_block()
-    script = os.path.join(ROOT_DIR, "tests", "projects", "fixtures", "pyftpd_server.py")
+    script = os.path.join(ROOT_DIR, "tests", "ftp", "fixtures", "pyftpd_server.py")
     log = open(os.path.join(s.root, "ftpd.log"), "wb")
     proc = subprocess.Popen(["/usr/bin/python3", script, "--port", str(port), "--home", home,
                              "--passive", "%d-%d" % (port + 1, port + 39)],

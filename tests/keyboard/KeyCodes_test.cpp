@@ -8,10 +8,13 @@
 using namespace KeyCodes;
 
 TEST(KeyCodes, VirtualKeysAndQtKeysRoundTrip) {
-    const uint16_t keys[] = {'A', 'Z', '0', '9', VK_F1, 0x7B /* F12 */, VK_BACK, VK_TAB, VK_RETURN, VK_SPACE,
-                             VK_PRIOR, VK_NEXT, VK_END, VK_HOME, VK_LEFT, VK_DOWN, VK_INSERT, VK_DELETE, 0xBC, 0xBD};
+    const uint16_t keys[] = {'A',     'Z',     '0',       '9',      VK_F1,     0x7B /* F12 */,
+                             VK_BACK, VK_TAB,  VK_RETURN, VK_SPACE, VK_PRIOR,  VK_NEXT,
+                             VK_END,  VK_HOME, VK_LEFT,   VK_DOWN,  VK_INSERT, VK_DELETE,
+                             0xBC,    0xBD};
     for (uint16_t vk : keys) {
-        for (uint16_t shift : {uint16_t(0), ssShift, uint16_t(ssCtrl | ssAlt), uint16_t(ssShift | ssCtrl)}) {
+        for (uint16_t shift :
+             {uint16_t(0), ssShift, uint16_t(ssCtrl | ssAlt), uint16_t(ssShift | ssCtrl)}) {
             const int combination = QtCombination(vk, shift);
             ASSERT_NE(combination, 0) << vk;
             uint16_t k, s;
@@ -45,8 +48,11 @@ TEST(KeyCodes, KeyFileFormat) {
 
 TEST(KeyLayout, ActionsTakeTheirKeysFromEarlierStrokes) {
     // Help (F1) and Insert line (Ctrl+N) lose their keys to later actions.
-    const TKeyStrokes layout = KeyLayout::Default({{2001, VK_F1, 0}, {4951, 'N', ssCtrl}, {1001, 'Q', ssCtrl},
-                                                   {4403, 'L', ssCtrl}, {4503, 'L', ssCtrl}});
+    const TKeyStrokes layout = KeyLayout::Default({{2001, VK_F1, 0},
+                                                   {4951, 'N', ssCtrl},
+                                                   {1001, 'Q', ssCtrl},
+                                                   {4403, 'L', ssCtrl},
+                                                   {4503, 'L', ssCtrl}});
     EXPECT_EQ(KeyLayout::Find(layout, 490)->Key, 0);
     EXPECT_EQ(KeyLayout::Find(layout, 2001)->Key, VK_F1);
     EXPECT_EQ(KeyLayout::Find(layout, 510)->Key, 0);

@@ -1,10 +1,10 @@
-#include "lang/Gettext.h"
+#include "foundation/AppPaths.h"
+#include "foundation/CommandLine.h"
+#include "foundation/Gettext.h"
+#include "foundation/IniFileUtils.h"
 #include "lang/LangUtils.h"
 #include "lang/TranslateWindow.h"
 #include "projects/FtpProxyDlg.h"
-#include "shell/AppPaths.h"
-#include "shell/CommandLine.h"
-#include "shell/IniFileUtils.h"
 #include "support/TestEnv.h"
 
 #include <QAction>
@@ -82,9 +82,10 @@ TEST_F(Translation, LanguageCodeAtStart) {
     struct Case {
         const char* Locale;
         const char* Code;
-    } cases[] = {{"de_AT.UTF-8", "de"}, {"hu_HU", "hu"}, {"he_IL.UTF-8", "en"}, {"nb_NO", "no"}, {"en_GB", "en"},
-                 {"C", "en"}};
-    for (const Case& c : cases) EXPECT_EQ(LangUtils::SystemLanguageCode(c.Locale), c.Code) << c.Locale;
+    } cases[] = {{"de_AT.UTF-8", "de"}, {"hu_HU", "hu"}, {"he_IL.UTF-8", "en"},
+                 {"nb_NO", "no"},       {"en_GB", "en"}, {"C", "en"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(LangUtils::SystemLanguageCode(c.Locale), c.Code) << c.Locale;
     ASSERT_TRUE(LangUtils::StoreLanguageCode(cfg, "de"));
     EXPECT_EQ(TUnicodeIniFile::CreateForRead(cfg).ReadString("Language", "LangID", "-"), "de");
 }
@@ -101,6 +102,7 @@ TEST_F(Translation, LanguageListNamesAreTranslatedAndSorted) {
     list.LoadLanguageNames("de");
     EXPECT_EQ(list.CurrentLanguage(), "Deutsch");
     QStringList names;
-    for (const auto& e : list.Entries()) names << e.Name;
+    for (const auto& e : list.Entries())
+        names << e.Name;
     EXPECT_EQ(names.mid(1), (QStringList{"Deutsch", "Englisch", "Ungarisch"}));
 }

@@ -1,7 +1,7 @@
+#include "foundation/AppPaths.h"
 #include "projects/AesLib.h"
 #include "projects/Passwords.h"
 #include "projects/ProjectFiles.h"
-#include "shell/AppPaths.h"
 
 #include "support/QtPrint.h"
 #include "support/TestEnv.h"

@@ -1,6 +1,6 @@
 #include "projects/ProjectInfo.h"
 
-#include "shell/IniFileUtils.h"
+#include "foundation/IniFileUtils.h"
 #include "support/TestEnv.h"
 
 #include <QFile>
@@ -29,9 +29,10 @@ TEST(ProjectFile, EntryCodec) {
         int Char, Line, Lang, Date;
     } cases[] = {
         {"a.html|5,12,1031,2", true, "a.html", 5, 12, 1031, 2},
-        {"a.html|", true, "a.html", 1, 1, 1038, 0},      // nothing after the bar: defaults
+        {"a.html|", true, "a.html", 1, 1, 1038, 0}, // nothing after the bar: defaults
         {"a.html", true, "a.html", 1, 1, 1038, 0},
-        {"a.html|7,x,1033", true, "a.html", 7, 1, 1033, 0}, // an unreadable number takes its default
+        {"a.html|7,x,1033", true, "a.html", 7, 1, 1033,
+         0}, // an unreadable number takes its default
         {"|1,2,3,4", false, "", 0, 0, 0, 0},
         {"", false, "", 0, 0, 0, 0},
         {"dir|name.html|3,4", true, "dir", 0, 0, 0, 0}, // the first bar separates
@@ -84,11 +85,20 @@ TEST(ProjectFile, WriteThenReadKeepsEveryKey) {
     EXPECT_FALSE(p.Changed);
 
     const auto ini = TUnicodeIniFile::CreateForRead(p.ProjFileName);
-    EXPECT_EQ(ini.ReadSection("Project"),
-              (QStringList{"Name", "Path", "Active", "SubDirs", "TextTypes", "BinTypes", "ChangeNames",
-                           "DictionaryLanguage", "Count", "Name00", "Name01", "Name02", "TransferMode", "Host", "Port",
-                           "Username", "Password", "RemotePath", "UseTLS", "Passive", "ProxyServer", "ProxyPort",
-                           "ProxyUsername", "ProxyPassword", "ProxyType", "CertFingerprint", "Encoding", "UseBom"}));
+    EXPECT_EQ(ini.ReadSection("Project"), (QStringList{"Name",          "Path",
+                                                       "Active",        "SubDirs",
+                                                       "TextTypes",     "BinTypes",
+                                                       "ChangeNames",   "DictionaryLanguage",
+                                                       "Count",         "Name00",
+                                                       "Name01",        "Name02",
+                                                       "TransferMode",  "Host",
+                                                       "Port",          "Username",
+                                                       "Password",      "RemotePath",
+                                                       "UseTLS",        "Passive",
+                                                       "ProxyServer",   "ProxyPort",
+                                                       "ProxyUsername", "ProxyPassword",
+                                                       "ProxyType",     "CertFingerprint",
+                                                       "Encoding",      "UseBom"}));
     EXPECT_EQ(ini.ReadString("Project", "Password", ""), "enc:s;e\"cr=et");
     EXPECT_EQ(ini.ReadString("Project", "Name01", ""), "sub/b.css|1,1,0,0");
     EXPECT_EQ(ini.ReadString("Project", "Name02", ""), "/elsewhere/a.txt|9,9,1031,1");
@@ -131,12 +141,13 @@ TEST(ProjectFile, WriteThenReadKeepsEveryKey) {
 
 TEST(ProjectFile, DefaultsAndLimits) {
     QByteArray content = "[Project]\nTransferMode=2\nCount=150\n";
-    for (int i = 0; i < 150; ++i) content += QString("Name%1=f%1.html\n").arg(i, 2, 10, QChar('0')).toUtf8();
+    for (int i = 0; i < 150; ++i)
+        content += QString("Name%1=f%1.html\n").arg(i, 2, 10, QChar('0')).toUtf8();
     const QString name = QuillTest::WriteFile("old.prj", content);
     TProjectInfo p;
     ProjectFile::Read(name, 7, 1031, Codec(), p);
     EXPECT_EQ(p.ProjName, "Project07");
-    EXPECT_EQ(p.Port, 2121);       // the read default
+    EXPECT_EQ(p.Port, 2121); // the read default
     EXPECT_EQ(p.Password, "");
     EXPECT_EQ(p.CertFingerprint, ""); // older files have none
     EXPECT_EQ(p.LangId, 1031);
@@ -145,10 +156,12 @@ TEST(ProjectFile, DefaultsAndLimits) {
     EXPECT_TRUE(p.UseBom);
     // Writing writes all entries.
     p.Changed = true;
-    for (int i = 100; i < 120; ++i) p.Add(QString("x%1.html").arg(i), {});
+    for (int i = 100; i < 120; ++i)
+        p.Add(QString("x%1.html").arg(i), {});
     ASSERT_TRUE(ProjectFile::Write(p, Codec()));
     EXPECT_EQ(TUnicodeIniFile::CreateForRead(name).ReadInteger("Project", "Count", 0), 120);
-    EXPECT_EQ(TUnicodeIniFile::CreateForRead(name).ReadString("Project", "Name119", ""), "x119.html|1,1,0,0");
+    EXPECT_EQ(TUnicodeIniFile::CreateForRead(name).ReadString("Project", "Name119", ""),
+              "x119.html|1,1,0,0");
     // A new project's port is 21.
     EXPECT_EQ(TProjectInfo().Port, 21);
 }
@@ -193,7 +206,11 @@ TEST(ProjectChoice, StartupProjectForFiles) {
     struct Case {
         QString File;
         int Index;
-    } cases[] = {{"/web/b/x.html", 1}, {"/web/a/sub/y.css", 0}, {"/web/ab/z.html", -1}, {"/web/A/x.html", -1}};
-    for (const Case& c : cases) EXPECT_EQ(ProjectChoice::ProjectForFile(list, c.File), c.Index) << c.File.toStdString();
+    } cases[] = {{"/web/b/x.html", 1},
+                 {"/web/a/sub/y.css", 0},
+                 {"/web/ab/z.html", -1},
+                 {"/web/A/x.html", -1}};
+    for (const Case& c : cases)
+        EXPECT_EQ(ProjectChoice::ProjectForFile(list, c.File), c.Index) << c.File.toStdString();
     EXPECT_EQ(ProjectChoice::DefaultProject(list), 2);
 }

@@ -1,6 +1,6 @@
 #include "shell/AppSettings.h"
 
-#include "shell/IniFileUtils.h"
+#include "foundation/IniFileUtils.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -53,8 +53,10 @@ TEST(AppSettings, ClampingRules) {
         const QString f = QuillTest::WriteFile(QString("p/p%1.prj").arg(i), "[Project]\n");
         content += QString("Name%1=%2\n").arg(i, 2, 10, QChar('0')).arg(f).toUtf8();
     }
-    content += "[Form]\nEditSplit=50\n[Printer]\nOrientation=7\n[Dictionaries]\nCount=3\nName00=1031\nName01=-5\n"
-               "Name02=1038\n[Config]\nCustomColors=$FF,$00FF00,junk\nAutoSave=abc\n[HTML]\nOptions=$FFFFFFFF\n";
+    content += "[Form]\nEditSplit=50\n[Printer]\nOrientation=7\n[Dictionaries]\nCount=3\nName00="
+               "1031\nName01=-5\n"
+               "Name02=1038\n[Config]\nCustomColors=$FF,$00FF00,junk\nAutoSave=abc\n[HTML]"
+               "\nOptions=$FFFFFFFF\n";
     const TAppSettings s = ReadFrom(content);
     EXPECT_EQ(s.ProjectFiles.size(), 100);
     EXPECT_EQ(s.Form.EditSplit, 200);
@@ -70,8 +72,8 @@ TEST(AppSettings, ClampingRules) {
 
 TEST(AppSettings, MissingProjectFilesAreSkipped) {
     const QString real = QuillTest::WriteFile("a.prj", "[Project]\n");
-    const TAppSettings s =
-        ReadFrom(QString("[Projects]\nCount=2\nName00=/no/such.prj\nName01=%1\n").arg(real).toUtf8());
+    const TAppSettings s = ReadFrom(
+        QString("[Projects]\nCount=2\nName00=/no/such.prj\nName01=%1\n").arg(real).toUtf8());
     EXPECT_EQ(s.ProjectFiles, QStringList{real});
 }
 
@@ -84,7 +86,8 @@ TEST(AppSettings, CustomColorsTextRoundTrip) {
     EXPECT_TRUE(text.startsWith("$3080,$B8FFFF,$001,$000,")) << text.toStdString();
     EXPECT_EQ(ParseCustomColors(text), c);
     QStringList twenty;
-    for (int i = 0; i < 20; ++i) twenty << QString("$%1").arg(i + 1);
+    for (int i = 0; i < 20; ++i)
+        twenty << QString("$%1").arg(i + 1);
     const auto parsed = ParseCustomColors(twenty.join(','));
     EXPECT_EQ(parsed[15], 0x16); // the 16th entry "$16"; entries 17..20 are ignored
 }
@@ -126,7 +129,8 @@ TEST(AppSettings, WriteThenReadKeepsEverything) {
 }
 
 TEST(AppSettings, BoundsAreWrittenOnlyInTheNormalState) {
-    const QString name = QuillTest::WriteFile("m.ini", "[Form]\nLeft=10\nTop=20\nWidth=800\nHeight=600\nState=0\n");
+    const QString name =
+        QuillTest::WriteFile("m.ini", "[Form]\nLeft=10\nTop=20\nWidth=800\nHeight=600\nState=0\n");
     TAppSettings s;
     s.Read(TUnicodeIniFile::CreateForRead(name), Env());
     s.Form.Left = 0;

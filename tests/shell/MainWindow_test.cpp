@@ -1,8 +1,8 @@
 // Document bookkeeping through the real main window, offscreen.
 #include "document/QuillMDI.h"
 #include "document/SourceEditor.h"
+#include "foundation/IniFileUtils.h"
 #include "shell/FileTabs.h"
-#include "shell/IniFileUtils.h"
 #include "shell/Quillfrm.h"
 
 #include "projects/ProjectInfo.h"
@@ -28,15 +28,18 @@ protected:
         // dialog (scripted: the preselected first one, whose folder is "web").
         Web = QuillTest::MakeDir("web");
         const QString projects = QuillTest::MakeDir("Quill-Projects");
-        QuillTest::WriteFile("Quill-Projects/web.prj",
-                             QString("[Project]\nName=Web\nPath=%1/\nEncoding=3\nUseBom=0\n").arg(Web).toUtf8());
-        QuillTest::WriteFile("Quill-Projects/other.prj",
-                             QString("[Project]\nName=Other\nPath=%1/other/\n").arg(QuillTest::Home()).toUtf8());
-        QuillTest::WriteFile(".config/Brightfold/quill.ini",
-                             QString("[Config]\nStdPath=%1/\nAutoSave=0\n[Projects]\nCount=2\nActive=0\n"
-                                     "Name00=%2/web.prj\nName01=%2/other.prj\n")
-                                 .arg(QuillTest::Home(), projects)
-                                 .toUtf8());
+        QuillTest::WriteFile(
+            "Quill-Projects/web.prj",
+            QString("[Project]\nName=Web\nPath=%1/\nEncoding=3\nUseBom=0\n").arg(Web).toUtf8());
+        QuillTest::WriteFile(
+            "Quill-Projects/other.prj",
+            QString("[Project]\nName=Other\nPath=%1/other/\n").arg(QuillTest::Home()).toUtf8());
+        QuillTest::WriteFile(
+            ".config/Brightfold/quill.ini",
+            QString("[Config]\nStdPath=%1/\nAutoSave=0\n[Projects]\nCount=2\nActive=0\n"
+                    "Name00=%2/web.prj\nName01=%2/other.prj\n")
+                .arg(QuillTest::Home(), projects)
+                .toUtf8());
         SetProjectUi(&ProjectUi);
     }
     void Start(const QStringList& files = {}) {
@@ -51,12 +54,14 @@ protected:
     QString ActiveName() const { return QFileInfo(Form->ActiveMDI()->TextName).fileName(); }
     QStringList TabTexts() const {
         QStringList out;
-        for (int i = 0; i < Form->Tabs()->count(); ++i) out << Form->Tabs()->tabText(i);
+        for (int i = 0; i < Form->Tabs()->count(); ++i)
+            out << Form->Tabs()->tabText(i);
         return out;
     }
     void TearDown() override {
         if (Form) {
-            for (TMDIForm* d : Form->Documents()) d->Buffer().SetModified(false);
+            for (TMDIForm* d : Form->Documents())
+                d->Buffer().SetModified(false);
             Form->close();
             Form.reset();
         }
@@ -125,7 +130,8 @@ TEST_F(MainWindow, DraggingTheThirdTabOntoTheFirst) {
     QTest::mouseRelease(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
     EXPECT_EQ(TabTexts(), (QStringList{"C.txt", "A.txt", "B.txt"}));
     EXPECT_EQ(ActiveName(), "C.txt");
-    for (TMDIForm* d : Form->Documents()) EXPECT_EQ(tabs->tabText(d->WinIndex), QFileInfo(d->TextName).fileName());
+    for (TMDIForm* d : Form->Documents())
+        EXPECT_EQ(tabs->tabText(d->WinIndex), QFileInfo(d->TextName).fileName());
     // Dropped outside any tab: nothing moves.
     QTest::mousePress(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
     QTest::mouseRelease(tabs, Qt::LeftButton, {}, QPoint(tabs->width() - 2, tabs->height() / 2));
@@ -134,7 +140,8 @@ TEST_F(MainWindow, DraggingTheThirdTabOntoTheFirst) {
 
 TEST_F(MainWindow, CtrlClickClosesATab) {
     Start({File("A.txt"), File("B.txt")});
-    QTest::mouseClick(Form->Tabs(), Qt::LeftButton, Qt::ControlModifier, Form->Tabs()->tabRect(0).center());
+    QTest::mouseClick(Form->Tabs(), Qt::LeftButton, Qt::ControlModifier,
+                      Form->Tabs()->tabRect(0).center());
     EXPECT_EQ(TabTexts(), QStringList{"B.txt"});
 }
 
@@ -170,7 +177,8 @@ TEST_F(MainWindow, SaveAllSavesModifiedDocumentsAndAsksNamesForNewOnes) {
 TEST_F(MainWindow, SaveAsAsksBeforeOverwritingAndKeepsAskingAfterNo) {
     Start({File("A.txt"), File("B.txt")});
     QuillTest::Prompt().ExpectFiles({Web + "/A.txt"});
-    QuillTest::Prompt().ExpectMessage("File: \"" + Web + "/A.txt\" already exists!\r\nOverwrite file?", mbNo);
+    QuillTest::Prompt().ExpectMessage(
+        "File: \"" + Web + "/A.txt\" already exists!\r\nOverwrite file?", mbNo);
     QuillTest::Prompt().ExpectFiles({Web + "/C.txt"});
     Form->Action("ActionSaveAs")->trigger();
     EXPECT_EQ(Form->ActiveMDI()->TextName, Web + "/C.txt");
@@ -290,7 +298,8 @@ TEST_F(MainWindow, TemplatesForNewHtmlDocuments) {
     doc->Buffer().SetSelText("<p>$(function(){ })</p>\n<b>");
     QuillTest::Prompt().ExpectFiles({sub});
     Form->Action("ActionTemplate")->trigger();
-    EXPECT_EQ(QuillTest::ReadFile(sub + "/~template.html"), QByteArray("<p>$(function(){ })</p>\r\n<b>\r\n$2,4\r\n"));
+    EXPECT_EQ(QuillTest::ReadFile(sub + "/~template.html"),
+              QByteArray("<p>$(function(){ })</p>\r\n<b>\r\n$2,4\r\n"));
     EXPECT_TRUE(doc->Modified());
     // Saving over it asks first.
     QuillTest::Prompt().ExpectFiles({sub});
@@ -323,7 +332,8 @@ TEST_F(MainWindow, SaveAsHtmlExpandsTheTemplate) {
 
 TEST_F(MainWindow, RecentFilesKeepFifteenMostRecentFirst) {
     QStringList files;
-    for (int i = 0; i < 16; ++i) files << File(QString("f%1.txt").arg(i));
+    for (int i = 0; i < 16; ++i)
+        files << File(QString("f%1.txt").arg(i));
     Start(files);
     ASSERT_EQ(Form->RecentFiles().Count(), 15);
     EXPECT_EQ(Form->RecentFiles()[0], Web + "/f15.txt");

@@ -1,10 +1,10 @@
 // Projects through the real main window, offscreen.
 #include "document/QuillMDI.h"
 #include "document/SourceEditor.h"
+#include "foundation/IniFileUtils.h"
 #include "projects/ProjectDlg.h"
 #include "projects/ProjectInfo.h"
 #include "shell/FileTabs.h"
-#include "shell/IniFileUtils.h"
 #include "shell/Quillfrm.h"
 
 #include "support/ScriptedProjectUi.h"
@@ -38,23 +38,30 @@ protected:
     }
     void TearDown() override {
         if (Form) {
-            for (TMDIForm* d : Form->Documents()) d->Buffer().SetModified(false);
+            for (TMDIForm* d : Form->Documents())
+                d->Buffer().SetModified(false);
             Form->close();
             Form.reset();
         }
         SetProjectUi(nullptr);
         TQuillTest::TearDown();
     }
-    void WriteProject(const QString& file, const QString& name, const QString& path, const QString& extra = {}) {
-        QuillTest::WriteFile("sites/Quill-Projects/" + file,
-                             QString("[Project]\nName=%1\nPath=%2/\nUseBom=0\nDictionaryLanguage=0\n%3").arg(name, path, extra).toUtf8());
+    void WriteProject(const QString& file, const QString& name, const QString& path,
+                      const QString& extra = {}) {
+        QuillTest::WriteFile(
+            "sites/Quill-Projects/" + file,
+            QString("[Project]\nName=%1\nPath=%2/\nUseBom=0\nDictionaryLanguage=0\n%3")
+                .arg(name, path, extra)
+                .toUtf8());
     }
     void WriteConfig(const QStringList& projects, int active) {
-        QString text = QString("[Config]\nStdPath=%1/\nAutoSave=0\n[Projects]\nCount=%2\nActive=%3\n")
-                           .arg(Root)
-                           .arg(projects.size())
-                           .arg(active);
-        for (int i = 0; i < projects.size(); ++i) text += QString("Name%1=%2\n").arg(i, 2, 10, QChar('0')).arg(projects[i]);
+        QString text =
+            QString("[Config]\nStdPath=%1/\nAutoSave=0\n[Projects]\nCount=%2\nActive=%3\n")
+                .arg(Root)
+                .arg(projects.size())
+                .arg(active);
+        for (int i = 0; i < projects.size(); ++i)
+            text += QString("Name%1=%2\n").arg(i, 2, 10, QChar('0')).arg(projects[i]);
         QuillTest::WriteFile(".config/Brightfold/quill.ini", text.toUtf8());
     }
     bool Start(const QStringList& files = {}) {
@@ -64,14 +71,16 @@ protected:
         return true;
     }
     void Restart(const QStringList& files = {}) {
-        for (TMDIForm* d : Form->Documents()) d->Buffer().SetModified(false);
+        for (TMDIForm* d : Form->Documents())
+            d->Buffer().SetModified(false);
         Form->close();
         Form.reset();
         ASSERT_TRUE(Start(files));
     }
     QStringList TabTexts() const {
         QStringList out;
-        for (int i = 0; i < Form->Tabs()->count(); ++i) out << Form->Tabs()->tabText(i);
+        for (int i = 0; i < Form->Tabs()->count(); ++i)
+            out << Form->Tabs()->tabText(i);
         return out;
     }
     QString Ini() const { return QuillTest::Home() + "/.config/Brightfold/quill.ini"; }
@@ -125,8 +134,10 @@ TEST_F(Projects, DocumentsAreRememberedInReverseTabOrderAndReopened) {
     ASSERT_TRUE(Form->SwitchProject(1));
     const TProjectInfo* pa = Form->Project(0);
     ASSERT_EQ(pa->FileList.size(), 3u);
-    EXPECT_EQ(ProjectFile::EncodeEntry(pa->FileList[0].Name, pa->FileList[0].Props), "C.html|1,1,0,0");
-    EXPECT_EQ(ProjectFile::EncodeEntry(pa->FileList[2].Name, pa->FileList[2].Props), "A.html|3,2,0,0");
+    EXPECT_EQ(ProjectFile::EncodeEntry(pa->FileList[0].Name, pa->FileList[0].Props),
+              "C.html|1,1,0,0");
+    EXPECT_EQ(ProjectFile::EncodeEntry(pa->FileList[2].Name, pa->FileList[2].Props),
+              "A.html|3,2,0,0");
     EXPECT_EQ(pa->ActiveFile, "A.html");
     EXPECT_EQ(Form->Documents().size(), 1); // B's fresh page
     // Back to A: the documents come back in their tab order with their carets, A active.
@@ -216,7 +227,9 @@ TEST_F(Projects, SaveProjectAsWritesTheNewFileAtOnce) {
     // The edit that follows is cancelled: the new file exists anyway.
     Form->Action("ActionProjectSaveAs")->trigger();
     EXPECT_EQ(Form->ActProject->ProjFileName, ProjDir + "/copy.prj");
-    EXPECT_EQ(TUnicodeIniFile::CreateForRead(ProjDir + "/copy.prj").ReadString("Project", "Name", ""), "Site A");
+    EXPECT_EQ(
+        TUnicodeIniFile::CreateForRead(ProjDir + "/copy.prj").ReadString("Project", "Name", ""),
+        "Site A");
     Restart();
     EXPECT_EQ(Form->Project(0)->ProjFileName, ProjDir + "/copy.prj");
 }
@@ -249,7 +262,8 @@ TEST_F(Projects, NewProjectIsCreatedWithItsFolderAndFile) {
 
 TEST_F(Projects, EditProjectChangesTheEncodingOfOpenDocumentsWhenAsked) {
     const QString page = QuillTest::WriteFile(
-        "sites/a/p.html", "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=ISO-8859-1\">\n");
+        "sites/a/p.html",
+        "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=ISO-8859-1\">\n");
     ASSERT_TRUE(Start({page}));
     Ui.Edits.push_back([](const QString& title, TProjectInfo& p) {
         EXPECT_EQ(title, "Edit project settings");
@@ -262,7 +276,8 @@ TEST_F(Projects, EditProjectChangesTheEncodingOfOpenDocumentsWhenAsked) {
     EXPECT_EQ(Form->ActiveMDI()->Encoding, seUTF8);
     EXPECT_TRUE(Form->ActiveMDI()->Buffer().Text().contains("charset=UTF-8\""));
     EXPECT_EQ(Form->ProjectBox()->currentText(), "Renamed");
-    EXPECT_EQ(TUnicodeIniFile::CreateForRead(ProjDir + "/a.prj").ReadString("Project", "Name", ""), "Renamed");
+    EXPECT_EQ(TUnicodeIniFile::CreateForRead(ProjDir + "/a.prj").ReadString("Project", "Name", ""),
+              "Renamed");
 }
 
 TEST_F(Projects, FirstStartMakesTheDefaultProjectAndAsksForANewOne) {

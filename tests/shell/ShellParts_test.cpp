@@ -1,4 +1,4 @@
-#include "shell/AppVersion.h"
+#include "foundation/AppVersion.h"
 #include "shell/IdList.h"
 #include "shell/InpNumber.h"
 
@@ -6,7 +6,8 @@
 
 TEST(IdList, MostRecentlyUsedOrder) {
     TIdList ids;
-    for (int id : {1, 2, 3}) ids.Add(id); // C (3) active
+    for (int id : {1, 2, 3})
+        ids.Add(id); // C (3) active
     EXPECT_EQ(ids.Ids(), (QList<int>{3, 2, 1}));
     EXPECT_EQ(ids.Next(), 1); // next walks from the least recently used
     EXPECT_EQ(ids.Next(), 2);
@@ -27,7 +28,8 @@ TEST(AppVersion, VersionTexts) {
     EXPECT_EQ(AppVersion::ShortVersion("6.4.0.0"), "6.4.0");
     EXPECT_EQ(AppVersion::ShortVersion("6.4.1"), "6.4.1");
     EXPECT_EQ(AppVersion::ProgVers("6.4.0.0"), " (Version 6.4.0)");
-    EXPECT_EQ(AppVersion::SplashCopyright("(C) 2026 Brightfold, all rights"), "(C) 2026 Brightfold\n    all rights");
+    EXPECT_EQ(AppVersion::SplashCopyright("(C) 2026 Brightfold, all rights"),
+              "(C) 2026 Brightfold\n    all rights");
     EXPECT_EQ(AppVersion::ProgramName(), "Tagsmith");
 }
 

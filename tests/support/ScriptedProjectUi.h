@@ -11,7 +11,8 @@ class TScriptedProjectUi final : public TProjectUi {
 public:
     using TEdit = std::function<bool(const QString& title, TProjectInfo& project)>;
     using TSelect = std::function<int(const QStringList& names, int& index)>;
-    using TOrder = std::function<bool(const QStringList& names, int& index, std::vector<int>& order)>;
+    using TOrder =
+        std::function<bool(const QStringList& names, int& index, std::vector<int>& order)>;
 
     std::deque<TEdit> Edits;
     std::deque<TSelect> Selects;
@@ -19,8 +20,9 @@ public:
     int EditCalls = 0;
     int SelectCalls = 0;
 
-    bool EditProject(QPoint, const QString& title, TProjectInfo& project, bool, const QList<QPair<QString, int>>&,
-                     const QString& defaultPath, const QString&) override {
+    bool EditProject(QPoint, const QString& title, TProjectInfo& project, bool,
+                     const QList<QPair<QString, int>>&, const QString& defaultPath,
+                     const QString&) override {
         ++EditCalls;
         if (project.ProjPath.isEmpty()) project.ProjPath = defaultPath;
         if (Edits.empty()) return false;
@@ -37,7 +39,8 @@ public:
         Selects.pop_front();
         return f(names, index);
     }
-    bool OrderProjects(QPoint, const QStringList& names, int& index, std::vector<int>& order) override {
+    bool OrderProjects(QPoint, const QStringList& names, int& index,
+                       std::vector<int>& order) override {
         if (Orders.empty()) return false;
         auto f = Orders.front();
         Orders.pop_front();

@@ -14,8 +14,8 @@ namespace QuillTest {
 
 namespace {
 
-QString g_root;     // per process
-QString g_home;     // per test
+QString g_root; // per process
+QString g_home; // per test
 int g_counter = 0;
 TScriptedPrompt* g_prompt = nullptr;
 
@@ -26,8 +26,10 @@ void SetEnv(const char* name, const QString& value) {
 void NewHome() {
     g_home = g_root + QStringLiteral("/t%1").arg(++g_counter);
     QDir().mkpath(g_home);
-    const QStringList sub = {".config", ".local/share", ".cache", "runtime", "Documents", "Desktop"};
-    for (const QString& s : sub) QDir().mkpath(g_home + u'/' + s);
+    const QStringList sub = {".config", ".local/share", ".cache",
+                             "runtime", "Documents",    "Desktop"};
+    for (const QString& s : sub)
+        QDir().mkpath(g_home + u'/' + s);
     QFile::setPermissions(g_home + QStringLiteral("/runtime"),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     SetEnv("HOME", g_home);
@@ -55,7 +57,9 @@ public:
 
 } // namespace
 
-QString Home() { return g_home; }
+QString Home() {
+    return g_home;
+}
 
 QString MakeDir(const QString& name) {
     const QString path = g_home + u'/' + name;
@@ -99,7 +103,8 @@ void InstallEnvironment() {
 
 void RemoveEnvironment() {
     // Also reached when only the test list was asked for (ctest does that at build time).
-    if (!qEnvironmentVariableIsSet("QUILL_KEEP_TEST_HOME") && !g_root.isEmpty()) QDir(g_root).removeRecursively();
+    if (!qEnvironmentVariableIsSet("QUILL_KEEP_TEST_HOME") && !g_root.isEmpty())
+        QDir(g_root).removeRecursively();
     g_root.clear();
 }
 

@@ -4,7 +4,7 @@
 #include "support/ScriptedPrompt.h"
 #include "support/TestEnv.h"
 
-#include "common/Win1252.h"
+#include "foundation/Win1252.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,7 +5,7 @@
 #include "support/TestEnv.h"
 
 #include "common/HListBox.h"
-#include "shell/IniFileUtils.h"
+#include "foundation/IniFileUtils.h"
 #include "tools/FileReplDlg.h"
 #include "tools/SearchResults.h"
 #include "tools/SearchRunner.h"

@@ -1,0 +1,657 @@
+#include "ftp/FtpSession.h"
+
+#include "foundation/Format.h"
+#include "foundation/Gettext.h"
+#include "ftp/FtpError.h"
+#include "ftp/FtpTls.h"
+
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QIODevice>
+#include <QThread>
+#include <openssl/crypto.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+
+namespace {
+
+constexpr int QuitTimeoutMs = 1000;
+// A user stop must end an upload within a second, the clean-up included.
+constexpr int AbortReplyBudgetMs = 600;
+constexpr int AbortDeleteBudgetMs = 300;
+constexpr int DataBlockSize = 64 * 1024;
+
+bool IsIpLiteral(const QString& host) {
+    QHostAddress a;
+    return a.setAddress(host);
+}
+
+EFtpError ReplyError(const TFtpReply& r) {
+    QString text = r.Text().trimmed();
+    if (text.isEmpty()) text = QString::number(r.Code);
+    return EFtpError(TFtpErrorKind::Reply, QString::number(r.Code) + u' ' + text, r.Code);
+}
+
+// A name holding CR or LF would send a second command of its own. The
+// arguments of PASS and ACCT are secrets and never shown.
+void CheckArgument(const QString& verb, const QString& argument) {
+    if (IsSafeArgument(argument) && IsSafeArgument(verb)) return;
+    const QString upper = verb.toUpper();
+    if (upper == QLatin1String("PASS") || upper == QLatin1String("ACCT"))
+        throw EFtpError(TFtpErrorKind::LoginFailed, Tr("Invalid character in the password"));
+    QString shown = argument;
+    shown.replace(u'\r', u' ').replace(u'\n', u' ').remove(QChar(0));
+    throw EFtpError(TFtpErrorKind::Other,
+                    FormatSafe(Tr("Invalid character in the name: %s"), {shown}));
+}
+
+bool NotImplemented(int code) {
+    return code == 500 || code == 501 || code == 502 || code == 504;
+}
+
+} // namespace
+
+QString TraceText(const QString& commandLine) {
+    const QString upper = commandLine.left(5).toUpper();
+    if (upper.startsWith(QLatin1String("PASS ")) || upper.startsWith(QLatin1String("ACCT ")))
+        return commandLine.left(5) + QStringLiteral("***");
+    return commandLine;
+}
+
+TFtpSession::TFtpSession() = default;
+
+TFtpSession::~TFtpSession() {
+    try {
+        Disconnect(false);
+    } catch (...) {
+    }
+    if (!fCertPwd.isEmpty()) OPENSSL_cleanse(fCertPwd.data(), static_cast<size_t>(fCertPwd.size()));
+}
+
+void TFtpSession::Log(const QString& text) const {
+    if (Callbacks.OnLog) Callbacks.OnLog(text);
+}
+
+TFtpWait TFtpSession::MakeWait(int timeoutMs, bool stoppable) const {
+    TFtpWait w;
+    w.Stop = stoppable ? &fAborted : nullptr;
+    w.Idle = Callbacks.OnIdle ? &Callbacks.OnIdle : nullptr;
+    w.TimeoutMs = timeoutMs > 0 ? timeoutMs
+                                : (Settings.TransferTimeout > 0 ? Settings.TransferTimeout : 60000);
+    return w;
+}
+
+bool TFtpSession::Pause(int ms) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms) {
+        if (fAborted.load()) return false;
+        QThread::msleep(static_cast<unsigned long>(std::min<qint64>(50, ms - timer.elapsed())));
+        if (Callbacks.OnIdle) Callbacks.OnIdle();
+    }
+    return !fAborted.load();
+}
+
+QByteArray TFtpSession::Encode(const QString& text) const {
+    if (FEncoding == feUtf8) return text.toUtf8();
+    // Servers without UTF8 take bytes; Latin-1 where it fits keeps names
+    // that old servers show correctly, anything else goes as UTF-8.
+    for (QChar c : text)
+        if (c.unicode() > 0xFF) return text.toUtf8();
+    return text.toLatin1();
+}
+
+void TFtpSession::SendLine(const QString& line, const QString& traceText, const TFtpWait& wait) {
+    if (Callbacks.OnTrace) Callbacks.OnTrace(QStringLiteral("> ") + traceText);
+    FCtrl.WriteAll(Encode(line) + "\r\n", wait);
+}
+
+TFtpReply TFtpSession::ReadReply(const TFtpWait& wait) {
+    if (FPushedBack) {
+        FLastReply = std::move(*FPushedBack);
+        FPushedBack.reset();
+        return FLastReply;
+    }
+    TFtpReplyAssembler assembler;
+    for (;;) {
+        const QString line = DecodeServerText(FCtrl.ReadLine(wait));
+        if (Callbacks.OnTrace) Callbacks.OnTrace(QStringLiteral("< ") + line);
+        const auto state = assembler.Feed(line);
+        if (state == TFtpReplyAssembler::rsInvalid) {
+            FCtrl.Close();
+            throw EFtpError(TFtpErrorKind::Closed,
+                            FormatSafe(Tr("Invalid reply from the server: %s"), {line.left(80)}));
+        }
+        if (state == TFtpReplyAssembler::rsComplete) break;
+    }
+    FLastReply = assembler.Take();
+    if (FLastReply.Code == 421) {
+        // "Service not available, closing control connection"
+        FCtrl.Close();
+        throw EFtpError(TFtpErrorKind::Closed, FLastReply.Text().trimmed(), 421);
+    }
+    return FLastReply;
+}
+
+void TFtpSession::DiscardStaleReplies() {
+    FPushedBack.reset();
+    if (!FCtrl.ReadPending()) {
+        FCtrl.Close();
+        throw EFtpError(TFtpErrorKind::Closed, Tr("Connection closed by the server"));
+    }
+    // Late replies (after a time-out) would be taken for the answer to the
+    // next command.
+    while (FCtrl.HasBufferedLine())
+        ReadReply(MakeWait(0));
+}
+
+TFtpReply TFtpSession::Command(const QString& verb, const QString& argument, int timeoutMs) {
+    CheckArgument(verb, argument);
+    if (!FCtrl.IsOpen()) throw EFtpError(TFtpErrorKind::Closed, Tr("FTP connection lost!"));
+    DiscardStaleReplies();
+    const QString line = argument.isEmpty() ? verb : verb + u' ' + argument;
+    const TFtpWait wait = MakeWait(timeoutMs);
+    SendLine(line, TraceText(line), wait);
+    return ReadReply(wait);
+}
+
+TFtpReply TFtpSession::CommandOk(const QString& verb, const QString& argument) {
+    TFtpReply r = Command(verb, argument);
+    if (!r.IsPositive()) throw ReplyError(r);
+    return r;
+}
+
+bool TFtpSession::IsConnected() {
+    if (!FCtrl.IsOpen()) return false;
+    if (!FCtrl.ReadPending()) {
+        FCtrl.Close();
+        return false;
+    }
+    return true;
+}
+
+void TFtpSession::Disconnect(bool sendQuit) {
+    if (FCtrl.IsOpen() && sendQuit) {
+        try {
+            DiscardStaleReplies();
+            const TFtpWait wait = MakeWait(QuitTimeoutMs, false);
+            SendLine(QStringLiteral("QUIT"), QStringLiteral("QUIT"), wait);
+            ReadReply(wait);
+        } catch (const EFtpError&) {
+        }
+        if (FCtrl.IsOpen() && FCtrl.IsTls()) {
+            TFtpWait wait = MakeWait(100, false);
+            try {
+                FCtrl.FinishSending(wait);
+            } catch (const EFtpError&) {
+            }
+        }
+    }
+    FCtrl.Close();
+    FProtectData = false;
+}
+
+TFtpTlsContext& TFtpSession::TlsContext() {
+    if (!FTls || !FTls->SameFiles(TlsFiles)) {
+        FTls.reset();
+        auto ask = [this](QByteArray& password) {
+            QString text;
+            if (!AskPassword(TFtpPasswordRequest::pkClientKey, text)) return false;
+            password = text.toUtf8();
+            return true;
+        };
+        FTls = std::make_unique<TFtpTlsContext>(TlsFiles, fCertPwd, ask);
+    }
+    return *FTls;
+}
+
+bool TFtpSession::AskPassword(TFtpPasswordRequest::TKind kind, QString& password) {
+    if (!Callbacks.OnNeedPassword) return false;
+    TFtpPasswordRequest request;
+    request.Kind = kind;
+    if (kind == TFtpPasswordRequest::pkServer) {
+        request.Host = Settings.Host;
+        request.Port = static_cast<uint32_t>(Settings.Port);
+        request.Username = Settings.Username;
+    } else if (kind == TFtpPasswordRequest::pkProxy) {
+        request.Host = Settings.ProxyPar.Server;
+        request.Port = Settings.ProxyPar.Port;
+        request.Username = Settings.ProxyPar.Username;
+    } else {
+        request.Host = TlsFiles.ClientKeyFile;
+    }
+    if (!Callbacks.OnNeedPassword(request) || request.Password.isEmpty()) return false;
+    password = request.Password;
+    return true;
+}
+
+void TFtpSession::StartControlTls(bool askCertificate) {
+    TFtpTlsContext& ctx = TlsContext();
+    // The TLS peer is whoever we connected to: the server, or the proxy.
+    FCtrl.StartTls(ctx.Handle(), FPeerHost, FPeerHost, nullptr, MakeWait(Settings.ConnectTimeout));
+    CheckCertificate(askCertificate);
+}
+
+void TFtpSession::CheckCertificate(bool askCertificate) {
+    X509* cert = SSL_get1_peer_certificate(FCtrl.Ssl());
+    const long result = cert ? SSL_get_verify_result(FCtrl.Ssl()) : X509_V_ERR_UNSPECIFIED;
+    fCertInfo = CertificateInfo(cert, FPeerHost, FPeerPort, result);
+    X509_free(cert);
+    fFingerPrint = fCertInfo.Fingerprint;
+    if (result == X509_V_OK) return;
+    if (!fFingerPrint.isEmpty() &&
+        fFingerPrint.compare(Settings.CertFingerprint.trimmed(), Qt::CaseInsensitive) == 0)
+        return;
+    if (askCertificate && !fFingerPrint.isEmpty() && Callbacks.OnConfirmCert &&
+        Callbacks.OnConfirmCert(fCertInfo)) {
+        Settings.CertFingerprint = fFingerPrint;
+        return;
+    }
+    FCtrl.Close();
+    throw EFtpError(TFtpErrorKind::Certificate, Tr("Error verifying server certificate"));
+}
+
+void TFtpSession::Connect(bool askCertificate) {
+    Disconnect(false);
+    FFeatures = TFtpFeatures();
+    FFeaturesKnown = false;
+    FUtf8 = false;
+    FEncoding = feASCII;
+    FProtectData = false;
+    FNoEpsv = FNoMlsd = false;
+    FNoMfmt = FNoMdtmSet = FNoSiteUtime = false;
+    FSystUtc = -1;
+    FLastReply = TFtpReply();
+
+    const TFtpProxyParams& proxy = Settings.ProxyPar;
+    const bool viaProxy = proxy.Mode != 0 && !proxy.Server.trimmed().isEmpty();
+    FPeerHost = viaProxy ? proxy.Server.trimmed() : Settings.Host.trimmed();
+    FPeerPort = viaProxy ? static_cast<int>(proxy.Port) : Settings.Port;
+    if (FPeerHost.isEmpty()) throw EFtpError(TFtpErrorKind::Other, Tr("No FTP server given"));
+    if (FPeerPort <= 0 || FPeerPort > 65535)
+        throw EFtpError(TFtpErrorKind::Other, FormatSafe(Tr("Invalid port: %d"), {FPeerPort}));
+
+    const TFtpWait wait = MakeWait(Settings.ConnectTimeout);
+    FCtrl.Connect(FPeerHost, static_cast<uint16_t>(FPeerPort), wait);
+    const int mode = Settings.SecureMode;
+    if (mode == 3) StartControlTls(askCertificate);
+
+    TFtpReply greeting = ReadReply(wait);
+    while (greeting.Code == 120)
+        greeting = ReadReply(wait);
+    if (greeting.Code != 220) throw ReplyError(greeting);
+
+    // HOST names the virtual server before anything else; an address names
+    // nothing the connection does not already say.
+    if (!viaProxy && !IsIpLiteral(Settings.Host.trimmed())) {
+        const TFtpReply feat = Command(QStringLiteral("FEAT"));
+        if (feat.Code == 211 && TFtpFeatures::Parse(feat).Has(QStringLiteral("HOST")))
+            Command(QStringLiteral("HOST"), Settings.Host.trimmed());
+    }
+
+    if (mode == 1 || mode == 2) {
+        const TFtpReply auth = Command(QStringLiteral("AUTH"), QStringLiteral("TLS"));
+        if (auth.Code == 234 || auth.Code == 334)
+            StartControlTls(askCertificate);
+        else if (mode == 2)
+            throw EFtpError(TFtpErrorKind::Tls,
+                            FormatSafe(Tr("The server does not offer TLS: %s"), {auth.FirstText()}),
+                            auth.Code);
+        else
+            Log(Tr("The server does not offer TLS: the connection is not encrypted"));
+    }
+
+    Login();
+
+    const TFtpReply feat = Command(QStringLiteral("FEAT"));
+    FFeaturesKnown = feat.Code == 211;
+    if (FFeaturesKnown) FFeatures = TFtpFeatures::Parse(feat);
+    AfterLogin();
+
+    CommandOk(QStringLiteral("TYPE"), QStringLiteral("I"));
+    if (FCtrl.IsTls()) {
+        Command(QStringLiteral("PBSZ"), QStringLiteral("0"));
+        CommandOk(QStringLiteral("PROT"), QStringLiteral("P"));
+        FProtectData = true;
+    }
+}
+
+void TFtpSession::AfterLogin() {
+    FUtf8 = FFeaturesKnown && FFeatures.Has(QStringLiteral("UTF8"));
+    if (FUtf8) {
+        Command(QStringLiteral("OPTS"), QStringLiteral("UTF8 ON"));
+        FEncoding = feUtf8;
+    } else {
+        FEncoding = fe8Bit;
+    }
+}
+
+void TFtpSession::UserPass(const QString& user, const std::function<bool(QString&)>& password,
+                           const QString& account) {
+    TFtpReply r = Command(QStringLiteral("USER"), user);
+    if (r.Code == 230 || r.Code == 232) return;
+    if (r.Code == 331) {
+        QString pass;
+        if (!password(pass))
+            throw EFtpError(TFtpErrorKind::LoginFailed, r.Text().trimmed(), r.Code);
+        r = Command(QStringLiteral("PASS"), pass);
+    }
+    if (r.Code == 332) {
+        const QString acct = account.isEmpty() ? Settings.Account : account;
+        r = Command(QStringLiteral("ACCT"), acct);
+    }
+    if (r.Code == 230 || r.Code == 202) return;
+    if (r.Code >= 500 || r.Code == 332 || r.Code == 331)
+        throw EFtpError(TFtpErrorKind::LoginFailed,
+                        QString::number(r.Code) + u' ' + r.Text().trimmed(), r.Code);
+    throw ReplyError(r);
+}
+
+void TFtpSession::Login() {
+    const TFtpProxyParams& proxy = Settings.ProxyPar;
+    const int mode = proxy.Server.trimmed().isEmpty() ? 0 : proxy.Mode;
+    const QString host = Settings.Port == 21
+                             ? Settings.Host.trimmed()
+                             : Settings.Host.trimmed() + u':' + QString::number(Settings.Port);
+    auto serverPassword = [this](QString& pass) {
+        if (Settings.Password.isEmpty()) {
+            QString asked;
+            if (!AskPassword(TFtpPasswordRequest::pkServer, asked)) return false;
+            Settings.Password = asked; // kept for the reconnects
+        }
+        pass = Settings.Password;
+        return true;
+    };
+    auto proxyPassword = [this](QString& pass) {
+        if (Settings.ProxyPar.Password.isEmpty()) {
+            QString asked;
+            if (!AskPassword(TFtpPasswordRequest::pkProxy, asked)) return false;
+            Settings.ProxyPar.Password = asked;
+        }
+        pass = Settings.ProxyPar.Password;
+        return true;
+    };
+    auto proxyLogin = [&] {
+        if (!proxy.Username.isEmpty()) UserPass(proxy.Username, proxyPassword, QString());
+    };
+    const QString& user = Settings.Username;
+    switch (mode) {
+    case 1: // USER user@hostname
+        proxyLogin();
+        UserPass(user + u'@' + host, serverPassword, QString());
+        break;
+    case 2: // SITE with logon
+        proxyLogin();
+        CommandOk(QStringLiteral("SITE"), host);
+        UserPass(user, serverPassword, QString());
+        break;
+    case 3: // OPEN
+        proxyLogin();
+        CommandOk(QStringLiteral("OPEN"), host);
+        UserPass(user, serverPassword, QString());
+        break;
+    case 4: { // USER user@firewalluser@hostname, PASS pass@firewallpass
+        auto combined = [&](QString& pass) {
+            if (!serverPassword(pass)) return false;
+            if (!proxy.Password.isEmpty()) pass += u'@' + proxy.Password;
+            return true;
+        };
+        UserPass(user + u'@' + proxy.Username + u'@' + host, combined, QString());
+        break;
+    }
+    case 5: // transparent
+        proxyLogin();
+        UserPass(user, serverPassword, QString());
+        break;
+    case 6: // USER hostuserID@hostname firewallUsername, ACCT firewallpass
+        UserPass(user + u'@' + host + u' ' + proxy.Username, serverPassword, proxy.Password);
+        break;
+    default:
+        UserPass(user, serverPassword, QString());
+        break;
+    }
+}
+
+QString TFtpSession::Pwd() {
+    const TFtpReply r = Command(QStringLiteral("PWD"));
+    if (r.Code != 257) throw ReplyError(r);
+    const QString dir = ParseQuotedPath(r.FirstText());
+    if (dir.isEmpty()) throw ReplyError(r);
+    return dir;
+}
+
+bool TFtpSession::MdtmIsUtc() {
+    if (FFeaturesKnown && (FFeatures.Has(QStringLiteral("MFMT")) ||
+                           !FFeatures.Params(QStringLiteral("MDTM")).isEmpty()))
+        return true;
+    if (FSystUtc < 0) {
+        FSystUtc = 0;
+        try {
+            const TFtpReply r = Command(QStringLiteral("SYST"));
+            const QString kind = r.FirstText().trimmed().toUpper();
+            if (r.Code == 215 && (kind.startsWith(QLatin1String("UNIX")) ||
+                                  kind.startsWith(QLatin1String("WINDOWS_NT"))))
+                FSystUtc = 1;
+        } catch (const EFtpError&) {
+        }
+    }
+    return FSystUtc == 1;
+}
+
+uint16_t TFtpSession::PassivePort() {
+    const bool ipv6 = FCtrl.PeerAddress().IsIPv6();
+    if (!FNoEpsv) {
+        const TFtpReply r = Command(QStringLiteral("EPSV"));
+        uint16_t port = 0;
+        if (r.Code == 229 && ParseEpsvReply(r.FirstText(), port)) return port;
+        if (!NotImplemented(r.Code) || ipv6) throw ReplyError(r);
+        FNoEpsv = true;
+    }
+    const TFtpReply r = Command(QStringLiteral("PASV"));
+    QString address;
+    uint16_t port = 0;
+    if (r.Code != 227 || !ParsePasvReply(r.Text(), address, port)) throw ReplyError(r);
+    // Only the port is taken: an address from the server could point the
+    // data connection at any other host.
+    return port;
+}
+
+void TFtpSession::SecureData(TFtpSocket& data) {
+    SSL_SESSION* session = SSL_get1_session(FCtrl.Ssl());
+    try {
+        data.StartTls(FTls->Handle(), FPeerHost, QString(), session, MakeWait(0));
+    } catch (...) {
+        if (session) SSL_SESSION_free(session);
+        throw;
+    }
+    if (session) SSL_SESSION_free(session);
+    if (!SSL_session_reused(data.Ssl())) {
+        // A new handshake must show the certificate the control connection showed.
+        X509* cert = SSL_get1_peer_certificate(data.Ssl());
+        const QString fingerprint = CertificateFingerprint(cert);
+        X509_free(cert);
+        if (fingerprint.compare(fFingerPrint, Qt::CaseInsensitive) != 0)
+            throw EFtpError(TFtpErrorKind::Certificate, Tr("Error verifying server certificate"));
+    }
+}
+
+TFtpReply TFtpSession::StartTransfer(const QString& verb, const QString& argument,
+                                     TFtpSocket& data) {
+    CheckArgument(verb, argument);
+    TFtpSocket listener;
+    const TSockAddr peer = FCtrl.PeerAddress();
+    if (Settings.Passive) {
+        TSockAddr target = peer;
+        target.SetPort(PassivePort());
+        data.ConnectTo(target, MakeWait(Settings.ConnectTimeout));
+    } else {
+        const TSockAddr local = FCtrl.LocalAddress();
+        listener.Listen(local);
+        const uint16_t port = listener.LocalAddress().Port();
+        const TFtpReply r =
+            local.IsIPv6()
+                ? Command(QStringLiteral("EPRT"), FormatEprtArgument(local.Address(), true, port))
+                : Command(QStringLiteral("PORT"), FormatPortArgument(local.Address(), port));
+        if (r.Code != 200) throw ReplyError(r);
+    }
+
+    TFtpReply first = Command(verb, argument);
+    if (!first.IsPreliminary()) {
+        if (first.IsPositive()) return first; // nothing to transfer
+        throw ReplyError(first);
+    }
+    if (!Settings.Passive) {
+        // The server connects now; only the control connection's peer may.
+        // A quick server may have sent everything and its final reply before
+        // we take the connection: the reply waits until the data is read.
+        TFtpSocket* sockets[] = {&listener, &FCtrl};
+        int watched = 2;
+        const TFtpWait wait = MakeWait(Settings.ConnectTimeout);
+        QElapsedTimer timer;
+        timer.start();
+        for (;;) {
+            TFtpWait left = wait;
+            left.TimeoutMs =
+                static_cast<int>(std::max<qint64>(1, wait.TimeoutMs - timer.elapsed()));
+            const int which = WaitReadableAny(sockets, watched, left);
+            if (which == 0) {
+                if (listener.TryAccept(data, peer)) break;
+            } else {
+                TFtpReply r = ReadReply(wait);
+                if (r.IsPreliminary()) continue;
+                if (!r.IsPositive()) throw ReplyError(r);
+                FPushedBack = std::move(r);
+                watched = 1;
+            }
+        }
+    }
+    if (FProtectData) {
+        try {
+            SecureData(data);
+        } catch (const EFtpError& e) {
+            data.Close();
+            if (e.Kind() == TFtpErrorKind::Stopped) throw;
+            // The server says why (proftpd: 425 or 522 without session reuse).
+            try {
+                const TFtpReply r = ReadReply(MakeWait(2000));
+                if (!r.IsPositive()) throw ReplyError(r);
+            } catch (const EFtpError& inner) {
+                if (inner.Kind() == TFtpErrorKind::Reply) throw;
+            }
+            throw;
+        }
+    }
+    return first;
+}
+
+QByteArray TFtpSession::ReadListingData(bool& isMlsd) {
+    isMlsd = FFeaturesKnown && FFeatures.Has(QStringLiteral("MLST")) && !FNoMlsd;
+    for (;;) {
+        TFtpSocket data;
+        TFtpReply first;
+        try {
+            first = StartTransfer(isMlsd ? QStringLiteral("MLSD") : QStringLiteral("LIST"),
+                                  QString(), data);
+        } catch (const EFtpError& e) {
+            if (isMlsd && e.Kind() == TFtpErrorKind::Reply && NotImplemented(e.ReplyCode())) {
+                FNoMlsd = true;
+                isMlsd = false;
+                continue;
+            }
+            throw;
+        }
+        QByteArray out;
+        if (first.IsPreliminary()) {
+            const TFtpWait wait = MakeWait(0);
+            char buf[DataBlockSize];
+            for (;;) {
+                const int n = data.Read(buf, sizeof(buf), wait);
+                if (n == 0) break;
+                out.append(buf, n);
+                if (Callbacks.OnWork) Callbacks.OnWork(wmRead, out.size());
+            }
+            data.Close();
+            const TFtpReply last = ReadReply(wait);
+            if (!last.IsPositive()) throw ReplyError(last);
+        }
+        return out;
+    }
+}
+
+TFtpReply TFtpSession::Store(QIODevice& source, const QString& remoteName, bool append,
+                             int64_t* bytesSent) {
+    TFtpSocket data;
+    TFtpReply first;
+    try {
+        first = StartTransfer(append ? QStringLiteral("APPE") : QStringLiteral("STOR"), remoteName,
+                              data);
+    } catch (const EFtpError& e) {
+        // Stopped before the data could flow: whatever the server still
+        // sends would come out of step; the next operation reconnects.
+        if (e.Kind() == TFtpErrorKind::Stopped) FCtrl.Close();
+        throw;
+    }
+    if (!first.IsPreliminary()) return first;
+    const TFtpWait wait = MakeWait(0);
+    try {
+        char buf[DataBlockSize];
+        int64_t done = 0;
+        for (;;) {
+            const qint64 n = source.read(buf, sizeof(buf));
+            if (n < 0)
+                throw EFtpError(TFtpErrorKind::Other,
+                                FormatSafe(Tr("Cannot read the file: %s"), {source.errorString()}));
+            if (n == 0) break;
+            data.WriteAll(buf, n, wait);
+            done += n;
+            if (bytesSent) *bytesSent = done;
+            if (Callbacks.OnWork) Callbacks.OnWork(wmWrite, done);
+        }
+        if (fAborted.load()) throw EFtpError(TFtpErrorKind::Stopped, Tr("Stopped by the user"));
+        data.FinishSending(wait);
+    } catch (const EFtpError& e) {
+        if (e.Kind() == TFtpErrorKind::Stopped) AbortStore(data, remoteName, append);
+        data.Close();
+        throw;
+    }
+    const TFtpReply last = ReadReply(wait);
+    data.Close();
+    if (last.Code >= 400) throw ReplyError(last);
+    return last;
+}
+
+void TFtpSession::AbortStore(TFtpSocket& data, const QString& remoteName, bool append) {
+    QElapsedTimer timer;
+    timer.start();
+    auto budget = [&](int total) {
+        return static_cast<int>(std::max<qint64>(1, total - timer.elapsed()));
+    };
+    try {
+        SendLine(QStringLiteral("ABOR"), QStringLiteral("ABOR"),
+                 MakeWait(AbortReplyBudgetMs, false));
+        data.Close();
+        // The transfer's own reply (426, or 226 when the server saw the end
+        // first) and the reply to ABOR.
+        const TFtpReply first = ReadReply(MakeWait(budget(AbortReplyBudgetMs), false));
+        if (first.Code >= 400 || first.Code == 226 || first.Code == 250) {
+            try {
+                ReadReply(MakeWait(budget(AbortReplyBudgetMs), false));
+            } catch (const EFtpError& e) {
+                // One reply for both is allowed when it is the ABOR answer.
+                if (e.Kind() != TFtpErrorKind::Timeout || first.Code >= 400) throw;
+            }
+        }
+        if (!append && FCtrl.IsOpen()) {
+            // A cut file looks newer than the local one and would never be
+            // replaced; without it the next transfer sends the file again.
+            DiscardStaleReplies();
+            const QString line = QStringLiteral("DELE ") + remoteName;
+            const TFtpWait wait = MakeWait(budget(AbortReplyBudgetMs + AbortDeleteBudgetMs), false);
+            SendLine(line, line, wait);
+            ReadReply(wait);
+        }
+    } catch (const EFtpError&) {
+        // Out of step with the server: the next operation reconnects.
+        FCtrl.Close();
+    }
+}

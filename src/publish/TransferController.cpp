@@ -1,0 +1,416 @@
+#include "publish/TransferController.h"
+
+#include "common/BlockingCall.h"
+#include "common/MsgDialogs.h"
+#include "common/ShowMemo.h"
+#include "foundation/AppPaths.h"
+#include "foundation/AppVersion.h"
+#include "foundation/Gettext.h"
+#include "ftp/FtpUtils.h"
+#include "projects/PasswordPrompt.h"
+#include "projects/ProjectInfo.h"
+#include "publish/TransferDlg.h"
+#include "publish/TransferStat.h"
+
+#include <QActionGroup>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QMenu>
+#include <QThread>
+#include <QTimer>
+#include <QWidget>
+
+namespace {
+
+// Hands the engine's reports to the status window on the UI thread without
+// waiting for it; only an error box waits for the user.
+class TStatusReporter final : public TTransferReporter {
+public:
+    TStatusReporter(TTransferStatus* window, QObject* ui, QString caption)
+        : FWindow(window), FUi(ui), FCaption(std::move(caption)) {}
+
+    void ShowWindow(const QString& title, const QString& action, const QString& target) override {
+        Post([=](TTransferStatus& w) { w.ShowWindow(title, action, target); });
+    }
+    void StartCopy() override {
+        Post([](TTransferStatus& w) { w.StartCopy(); });
+    }
+    void StartSync() override {
+        Post([](TTransferStatus& w) { w.StartSync(); });
+    }
+    void StartDelete() override {
+        Post([](TTransferStatus& w) { w.StartDelete(); });
+    }
+    void SetAction(const QString& text) override {
+        Post([=](TTransferStatus& w) { w.SetAction(text); });
+    }
+    void SetDir(const QString& text) override {
+        Post([=](TTransferStatus& w) { w.SetDir(text); });
+    }
+    void SetStatus(const QString& text) override {
+        Post([=](TTransferStatus& w) { w.SetStatus(text); });
+    }
+    void SetError(const QString& text) override {
+        Post([=](TTransferStatus& w) { w.SetError(text); });
+    }
+    void UpdateProgress(int64_t total, int64_t done) override {
+        // One report per percent is all the bar can show.
+        const int percent = total > 0 ? static_cast<int>(done * 100 / total) : -1;
+        if (percent == FLastPercent && done != total) return;
+        FLastPercent = percent;
+        Post([=](TTransferStatus& w) { w.UpdateProgress(total, done); });
+    }
+    void ShowError(const QString& text) override {
+        CallBlocking(FUi, [&] { ErrorDialog(FCaption, TMsgText::Raw(QString(), text)); });
+    }
+
+private:
+    template <typename F> void Post(F f) {
+        QPointer<TTransferStatus> window = FWindow;
+        if (!window) return;
+        QMetaObject::invokeMethod(
+            window.data(),
+            [window, f] {
+                if (window) f(*window);
+            },
+            Qt::QueuedConnection);
+    }
+
+    QPointer<TTransferStatus> FWindow;
+    QObject* FUi;
+    QString FCaption;
+    int FLastPercent = -2;
+};
+
+QString OneLineForLog(QString text) {
+    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    return text;
+}
+
+} // namespace
+
+TTransferController::TTransferController(TTransferHost& host, QObject* parent)
+    : QObject(parent), FHost(host) {
+    QWidget* window = FHost.HostWindow();
+    FDialog = new TTransferDialog(window);
+    FStatus = new TTransferStatus(window);
+    connect(FStatus, &TTransferStatus::CancelRequested, this, &TTransferController::Stop,
+            Qt::QueuedConnection);
+    FLog.LogName = FHost.AppPaths().LogName;
+    AskRequest = [this](const QString& dest, const QString& root, QString& filter, QString& subDirs,
+                        QString& fileName, int& request, QPoint pos) {
+        return FDialog && FDialog->Execute(dest, root, filter, subDirs, fileName, request, pos);
+    };
+}
+
+TTransferController::~TTransferController() {
+    // The windows belong to the main window; they go with it and save their
+    // sections then.
+    if (FBusy) Stop();
+}
+
+void TTransferController::LoadFromIni(const QString& iniName) {
+    if (FDialog) FDialog->LoadFromIni(iniName);
+    if (FStatus) FStatus->LoadFromIni(iniName, QStringLiteral("TransferStatus"));
+}
+
+QString TTransferController::MainCaption() const {
+    QWidget* window = FHost.HostWindow();
+    return window ? window->windowTitle() : QString();
+}
+
+void TTransferController::SetBusy(bool busy) {
+    if (FBusy == busy) return;
+    FBusy = busy;
+    FHost.BusyChanged(busy);
+    if (!busy) {
+        std::vector<std::function<void()>> actions;
+        actions.swap(FIdleActions);
+        for (auto& action : actions)
+            QTimer::singleShot(0, this, action);
+    }
+}
+
+void TTransferController::Stop() {
+    FStop.store(true);
+    if (TExtFtp* ftp = FFtp.load()) ftp->AbortTransfer();
+}
+
+bool TTransferController::StopAndWait(int timeoutMs) {
+    if (!FBusy) return true;
+    FHostStop = true;
+    if (FStatus) {
+        FStatus->WaitForOk = false;
+        // Already waiting for "OK": nothing is left to wait for.
+        if (FStatus->Finished() && FStatus->isVisible()) FStatus->done(QDialog::Accepted);
+    }
+    Stop();
+    if (!FWorkerRunning) return true;
+    QEventLoop loop;
+    connect(this, &TTransferController::WorkerFinished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    if (FWorkerRunning) loop.exec();
+    return !FWorkerRunning;
+}
+
+void TTransferController::RunWhenIdle(std::function<void()> action) {
+    if (!FBusy) {
+        QTimer::singleShot(0, this, std::move(action));
+        return;
+    }
+    FIdleActions.push_back(std::move(action));
+}
+
+bool TTransferController::AskPasswords(TProjectInfo& project) {
+    if (!AskMissingPassword(lkServer, project.Host, project.Port, project.Username,
+                            project.Password))
+        return false;
+    if (project.ProxyPar.Mode != 0 &&
+        !AskMissingPassword(lkProxy, project.ProxyPar.Server,
+                            static_cast<int>(project.ProxyPar.Port), project.ProxyPar.Username,
+                            project.ProxyPar.Password))
+        return false;
+    return true;
+}
+
+bool TTransferController::ConfirmCertificate(const TCerticateInfo& info) {
+    const QString text = FormatSafe(
+        Tr("The certificate of the server could not be verified:\r\n%s\r\n\r\nServer: "
+           "%s\r\nSubject: %s\r\nIssuer: %s\r\nValid until: %s\r\nFingerprint (SHA-256): "
+           "%s\r\n\r\nConnect anyway and trust this certificate for the project?"),
+        {info.VerifyError, info.Server, info.Subject, info.Issuer,
+         info.ValidUntil.toString(Qt::ISODate), info.Fingerprint});
+    return MessageDialog(TMsgPos::CenterMain(), MainCaption(), TMsgText::Raw(QString(), text),
+                         TMsgKind::Confirmation, mbYes | mbNo, mbNo) == mbYes;
+}
+
+bool TTransferController::NeedPassword(TFtpPasswordRequest& request) {
+    if (request.Kind == TFtpPasswordRequest::pkClientKey) {
+        QString answer;
+        const QString prompt = FormatSafe(
+            Tr("The private key of the client certificate:\r\n  %s\r\nrequires a password!"),
+            {request.Host});
+        if (PasswordAsker().AskPassword(Tr("FTP connection"), prompt, answer) != paOk) return false;
+        request.Password = answer;
+        return true;
+    }
+    QString answer;
+    if (!AskMissingPassword(request.Kind == TFtpPasswordRequest::pkProxy ? lkProxy : lkServer,
+                            request.Host, static_cast<int>(request.Port), request.Username, answer))
+        return false;
+    request.Password = answer;
+    return true;
+}
+
+void TTransferController::Transfer() {
+    if (FBusy) return;
+    TProjectInfo* project = FHost.ActiveProject();
+    if (!project || project->TransferMode == tmOff) return;
+    const QString dest = project->TransferMode == tmDirect
+                             ? project->RemotePath
+                             : project->Host + u'|' + project->RemotePath;
+    auto currentDocument = [this] {
+        QString name = FHost.ActiveDocumentName();
+        return name.startsWith(u'*') ? QString() : name;
+    };
+    QString document = currentDocument();
+    QString rel;
+    if (!document.isEmpty() && !TransferPaths::RelativeInside(
+                                   project->ProjPath, QFileInfo(document).absolutePath(), rel)) {
+        ErrorDialog(AppVersion::ProgramName(),
+                    MsgFormat(Tr("File:\r\n%s\r\nis not part of project"), {document}));
+        return;
+    }
+    QString filter = FFilter;
+    QString subDirs = project->SubDirs;
+    QString fileName = document;
+    int bits = document.isEmpty() ? selChangedDocs : selCurrentFile;
+    const QPoint pos = QCursor::pos() + QPoint(-200, 25);
+    if (!AskRequest || !AskRequest(dest, project->ProjPath, filter, subDirs, fileName, bits, pos))
+        return;
+    // The dialog's window was modal: the project may be another one now.
+    project = FHost.ActiveProject();
+    if (!project || project->TransferMode == tmOff) return;
+    if (filter != QLatin1String("*.*")) FFilter = filter;
+    TTransferRequest request = TTransferRequest::FromBits(bits);
+    request.Mask = filter;
+    if (request.Selection == selChosenDir) {
+        request.Folder = fileName;
+        if (subDirs != project->SubDirs) {
+            project->SubDirs = subDirs;
+            project->Changed = true;
+        }
+    }
+    if (request.Selection == selChangedDocs)
+        request.ChangedDocuments = FHost.MarkChangedDocuments();
+    FHost.SaveChangedDocuments();
+    request.CurrentFile = currentDocument();
+
+    // A destination that would overwrite or swallow the project is refused
+    // before anything is written.
+    const QString refusal = TTransferEngine::CheckDestination(*project, false);
+    if (!refusal.isEmpty()) {
+        ErrorDialog(MainCaption(), TMsgText::Raw(QString(), refusal));
+        if (request.Selection == selChangedDocs) FHost.ClearChangedMarks();
+        return;
+    }
+    FLog.Enabled = FHost.UseLogFile();
+    FLog.LogName = FHost.AppPaths().LogName;
+    FLog.OpenLog();
+    FLog.LogHeader(Tr("Transfer files to server"));
+    if (project->TransferMode == tmFtp && !AskPasswords(*project)) {
+        FLog.CloseLog();
+        if (request.Selection == selChangedDocs) FHost.ClearChangedMarks();
+        return;
+    }
+    RunCommand(cmTransfer, *project, request);
+    if (request.Selection == selChangedDocs) FHost.ClearChangedMarks();
+}
+
+void TTransferController::DeleteRemoteDirectory() {
+    if (FBusy) return;
+    TProjectInfo* project = FHost.ActiveProject();
+    if (!project || project->TransferMode == tmOff) return;
+    QString text = project->RemotePath;
+    if (project->TransferMode == tmFtp) {
+        text = project->Host;
+        if (!text.endsWith(u'/')) text += u'/';
+        text += project->RemotePath;
+    }
+    const QString refusal = TTransferEngine::CheckDestination(*project, true);
+    if (!refusal.isEmpty()) {
+        ErrorDialog(MainCaption(), TMsgText::Raw(QString(), refusal));
+        return;
+    }
+    const QPoint mouse = QCursor::pos();
+    if (!ConfirmDialog(TMsgPos{mouse.x(), mouse.y()}, MainCaption(),
+                       MsgFormat(Tr("Delete whole directory: \r\n%s?"), {text})))
+        return;
+    FLog.Enabled = FHost.UseLogFile();
+    FLog.LogName = FHost.AppPaths().LogName;
+    FLog.OpenLog();
+    FLog.LogHeader(Tr("Delete files on server"));
+    if (project->TransferMode == tmFtp && !AskPasswords(*project)) {
+        FLog.CloseLog();
+        return;
+    }
+    RunCommand(cmDelete, *project, TTransferRequest());
+}
+
+TTransferOutcome TTransferController::RunCommand(TCommand command, const TProjectInfo& project,
+                                                 const TTransferRequest& request) {
+    SetBusy(true);
+    FStop.store(false);
+    FHostStop = false;
+    const TProjectInfo snapshot = project;
+    std::unique_ptr<TExtFtp> ftp;
+    if (snapshot.TransferMode == tmFtp) {
+        ftp = std::make_unique<TExtFtp>(FHost.TlsSettings());
+        SetUpFtpClient(*ftp, snapshot);
+        ftp->fCertPwd = FHost.ClientKeyPassword();
+        TFtpCallbacks questions;
+        questions.OnConfirmCert = [this](const TCerticateInfo& info) {
+            return ConfirmCertificate(info);
+        };
+        questions.OnNeedPassword = [this](TFtpPasswordRequest& r) { return NeedPassword(r); };
+        const TFtpCallbacks marshalled = MarshalToUiThread(questions, this);
+        ftp->Callbacks.OnConfirmCert = marshalled.OnConfirmCert;
+        ftp->Callbacks.OnNeedPassword = marshalled.OnNeedPassword;
+        FFtp.store(ftp.get());
+    }
+    if (FStatus) FStatus->WaitForOk = ConfirmAtEnd;
+    TStatusReporter reporter(FStatus, this, MainCaption());
+    TTransferEngine engine(snapshot, FLog, reporter, FStop);
+    engine.Ftp = ftp.get();
+
+    // The work runs on its own thread; this one keeps the windows alive and
+    // answers the worker's questions until it is done.
+    TTransferOutcome outcome;
+    QThread* worker = QThread::create([&] {
+        outcome = command == cmTransfer ? engine.Transfer(request) : engine.DeleteRemote();
+    });
+    QEventLoop loop;
+    connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
+    FWorkerRunning = true;
+    worker->start();
+    loop.exec();
+    worker->wait();
+    delete worker;
+    FWorkerRunning = false;
+    FFtp.store(nullptr);
+    emit WorkerFinished();
+    // Whatever the worker reported last reaches the window before the end.
+    QCoreApplication::processEvents();
+
+    Finish(outcome, snapshot, ftp ? ftp->Settings.CertFingerprint : QString());
+    SetBusy(false);
+    return outcome;
+}
+
+void TTransferController::Finish(const TTransferOutcome& outcome, const TProjectInfo& project,
+                                 const QString& acceptedFingerprint) {
+    if (project.TransferMode == tmFtp && acceptedFingerprint != project.CertFingerprint) {
+        TProjectInfo* active = FHost.ActiveProject();
+        if (active && active->ProjFileName == project.ProjFileName) {
+            active->CertFingerprint = acceptedFingerprint;
+            active->Changed = true;
+        }
+    }
+    if (FHostStop && FStatus) FStatus->WaitForOk = false;
+    if (outcome.Stopped && FStatus) FStatus->SetStopped();
+    if (!outcome.ErrorMessage.isEmpty()) {
+        if (FStatus) FStatus->hide();
+        ErrorDialog(MainCaption(), TMsgText::Raw(QString(), outcome.ErrorMessage));
+    } else if (outcome.WindowShown && FStatus) {
+        FStatus->CloseWindow(outcome.Deleted, outcome.Copied);
+    }
+    FLog.CloseLog();
+    const QString logError = FLog.TakeWriteError();
+    if (!logError.isEmpty())
+        ErrorDialog(MainCaption(),
+                    MsgFormat(Tr("The transfer log could not be written:\r\n%s\r\nLogging was "
+                                 "switched off for this run."),
+                              {OneLineForLog(logError)}));
+}
+
+void TTransferController::ShowLog() {
+    const QString logName = FHost.AppPaths().LogName;
+    if (!QFileInfo::exists(logName)) {
+        ErrorDialog(MainCaption(), Tr("Log file not found!"));
+        return;
+    }
+    QWidget* window = FHost.HostWindow();
+    if (!FViewer) FViewer = new TShowTextDialog(window);
+    const QPoint pos = window ? window->frameGeometry().topLeft() + QPoint(20, 20) : QPoint(20, 20);
+    FViewer->Execute(Tr("Quill") + AppVersion::ProgVers(AppVersion::ProgramVersion()), logName, 0,
+                     sbDelete | sbPrint | sbSearch | sbSections | sbErrors, true, 0, pos,
+                     QStringLiteral("*.log"), QStringLiteral("*** "), Tr("Next error"),
+                     Tr("Previous error"), AppVersion::ProgramName(), Tr("Next section"),
+                     Tr("Previous section"));
+}
+
+QMenu* TTransferController::CreateLogMenu(QWidget* parent) {
+    auto* menu = new QMenu(Tr("File &transfer log"), parent);
+    auto* group = new QActionGroup(menu);
+    QAction* itmUseLog = menu->addAction(Tr("&Active"));
+    QAction* itmNoLog = menu->addAction(Tr("&Off"));
+    itmUseLog->setObjectName(QStringLiteral("itmUseLog"));
+    itmNoLog->setObjectName(QStringLiteral("itmNoLog"));
+    for (QAction* a : {itmUseLog, itmNoLog}) {
+        a->setCheckable(true);
+        group->addAction(a);
+    }
+    auto sync = [this, itmUseLog, itmNoLog] {
+        const bool on = FHost.UseLogFile();
+        itmUseLog->setChecked(on);
+        itmNoLog->setChecked(!on);
+    };
+    sync();
+    connect(menu, &QMenu::aboutToShow, menu, sync);
+    connect(itmUseLog, &QAction::triggered, this, [this] { FHost.SetUseLogFile(true); });
+    connect(itmNoLog, &QAction::triggered, this, [this] { FHost.SetUseLogFile(false); });
+    return menu;
+}

@@ -1,0 +1,889 @@
+#include "publish/TransferEngine.h"
+
+#include "foundation/Format.h"
+#include "foundation/Gettext.h"
+#include "ftp/FtpError.h"
+#include "ftp/FtpListing.h"
+#include "ftp/FtpReply.h"
+#include "ftp/FtpUtils.h"
+#include "publish/TransferLog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace TransferPaths;
+
+namespace {
+
+QString Arrow() {
+    return QStringLiteral(" ==> ");
+}
+
+bool IsRealDir(const QString& path) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool IsTemplate(const QString& name) {
+    return Extension(name).compare(QLatin1String("htt"), Qt::CaseInsensitive) == 0;
+}
+
+// Templates first, so that the page a template makes is fresh before the
+// page itself comes up in the same folder.
+QStringList SendOrder(const QStringList& files) {
+    QStringList templates, others;
+    for (const QString& name : files)
+        (IsTemplate(name) ? templates : others) << name;
+    return templates + others;
+}
+
+QString OneLine(QString text) {
+    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    text.replace(u'\n', u' ');
+    return text;
+}
+
+} // namespace
+
+class TTransferEngine::TTemplateBridge final : public TTemplateReporter {
+public:
+    explicit TTemplateBridge(TTransferEngine& engine) : FEngine(engine) {}
+    void ShowAction(const QString& text) override { FEngine.FReporter.SetAction(text); }
+    void ShowStatus(const QString& text) override { FEngine.FReporter.SetStatus(text); }
+    void Log(const QString& text, int indent) override { FEngine.FLog.LogLine(indent, text); }
+
+private:
+    TTransferEngine& FEngine;
+};
+
+TTransferRequest TTransferRequest::FromBits(int bits) {
+    TTransferRequest r;
+    r.Selection = bits & 7;
+    r.SubDirs = (bits & TransferSubDirsBit) != 0;
+    r.Sync = (bits & TransferSyncBit) != 0;
+    r.Overwrite = (bits & TransferOverwriteBit) != 0;
+    if (r.Selection == selCurrentFile || r.Selection == selChangedDocs) r.Sync = false;
+    if (r.Selection == selAllFiles) r.SubDirs = true;
+    return r;
+}
+
+bool BuildProjectFilter(const TProjectInfo& project, TTextFilter& filter, QString* error) {
+    QStringList parts;
+    if (!project.TextTypes.isEmpty()) parts << project.TextTypes;
+    if (!project.BinTypes.isEmpty()) parts << project.BinTypes;
+    QString list = parts.join(u',');
+    list.replace(u',', u'|');
+    filter = TTextFilter(false, true);
+    filter.SetMode(fmInclude);
+    try {
+        filter.SetFilter(list);
+    } catch (const EFilterError& e) {
+        if (error) *error = e.Message();
+        return false;
+    }
+    return true;
+}
+
+void SetUpFtpClient(TExtFtp& ftp, const TProjectInfo& project) {
+    ftp.Settings.Host = project.Host;
+    ftp.Settings.Port = project.Port;
+    ftp.Settings.Username = project.Username;
+    ftp.Settings.Password = project.Password;
+    ftp.Settings.RemotePath = project.RemotePath;
+    ftp.Settings.Passive = project.Passive;
+    ftp.Settings.ProxyPar = project.ProxyPar;
+    ftp.Settings.CertFingerprint = project.CertFingerprint;
+    ftp.Settings.TransferTimeout = 60000;
+    ftp.SetSecureTransfer(project.SecureMode);
+    ftp.CMode = project.CaseMode;
+}
+
+TTransferEngine::TTransferEngine(const TProjectInfo& project, TTransferLog& log,
+                                 TTransferReporter& reporter, const std::atomic<bool>& stop)
+    : FProject(project), FLog(log), FReporter(reporter), FStop(stop) {
+    if (!FProject.ProjPath.isEmpty() && !FProject.ProjPath.endsWith(u'/'))
+        FProject.ProjPath += u'/';
+}
+
+QString TTransferEngine::CheckDestination(const TProjectInfo& project, bool forDelete) {
+    if (project.TransferMode == tmDirect)
+        return CheckDirectDestination(project.RemotePath, project.ProjPath);
+    if (project.TransferMode == tmFtp && forDelete) {
+        const QString path = QDir::cleanPath(project.RemotePath.trimmed());
+        if (path.isEmpty() || path == QLatin1String(".") || path == QLatin1String("/"))
+            return Tr("The project has no remote directory:\r\nthe whole FTP account would be "
+                      "deleted!");
+    }
+    return QString();
+}
+
+QString TTransferEngine::Join(const QString& rel, const QString& name) {
+    if (rel.isEmpty()) return name;
+    if (name.isEmpty()) return rel;
+    return rel + u'/' + name;
+}
+
+QString TTransferEngine::LocalFolder(const QString& rel) const {
+    return FProject.ProjPath + rel;
+}
+
+QString TTransferEngine::DestFolder(const QString& rel) const {
+    QString root = FProject.RemotePath;
+    while (root.size() > 1 && root.endsWith(u'/'))
+        root.chop(1);
+    return rel.isEmpty() ? root : root + u'/' + MapCase(rel, FProject.CaseMode);
+}
+
+bool TTransferEngine::PassesFilter(const QString& name, bool filterOn) const {
+    return !filterOn || FFilter.MatchesFilter(Extension(name));
+}
+
+QString TTransferEngine::PrepareSource(const QString& folder, const QString& name) {
+    const QString path = folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
+    if (!IsTemplate(name)) return path;
+    TTemplateBridge bridge(*this);
+    const QString page = ExpandTemplate(path, &bridge);
+    if (page.isEmpty()) return QString();
+    // The page is made anew at every run; it carries the template's time so
+    // that an unchanged template is not sent again.
+    QFile file(page);
+    const QDateTime modified = QFileInfo(path).lastModified();
+    if (modified.isValid() && file.open(QIODevice::ReadWrite))
+        file.setFileTime(modified, QFileDevice::FileModificationTime);
+    return page;
+}
+
+void TTransferEngine::LogFileCopied(const QString& name, const QString& source) {
+    const QDateTime modified = QFileInfo(source).lastModified();
+    FLog.LogLine(8, Tr("File copied: ") + name + QStringLiteral(" - ") +
+                        modified.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+}
+
+void TTransferEngine::ReportCopyError(const QString& name, int code, const QString& reason) {
+    FLastResult = code;
+    FLog.LogError(8, Tr("Error copying: ") + name);
+    QString detail = QStringLiteral("(%1)").arg(code);
+    if (!reason.isEmpty()) detail += u' ' + OneLine(reason);
+    FLog.LogLine(10, detail);
+    FReporter.SetError(Tr("Error copying: ") + name);
+}
+
+// ---------------------------------------------------------------- transfer
+
+TTransferOutcome TTransferEngine::Transfer(const TTransferRequest& request) {
+    TTransferOutcome out;
+    FDeleted = FCopied = FLastResult = 0;
+    FConnectionLost = false;
+    QString error;
+    if (!BuildProjectFilter(FProject, FFilter, &error)) {
+        out.ErrorMessage = error;
+        return out;
+    }
+    const QString refusal = CheckDestination(FProject, false);
+    if (!refusal.isEmpty()) {
+        FLog.LogError(2, OneLine(refusal));
+        out.ErrorMessage = refusal;
+        return out;
+    }
+    if (FProject.TransferMode == tmDirect) {
+        FReporter.ShowWindow(Tr("Direct destination"), QString(), FProject.RemotePath);
+        out.WindowShown = true;
+        FLog.LogLine(2, Tr("Direct destination") + Arrow() + FProject.RemotePath);
+    } else if (FProject.TransferMode == tmFtp && Ftp) {
+        out.WindowShown = true;
+        if (!ConnectFtp(out)) {
+            DisconnectFtp();
+            out.Stopped = Stopped();
+            return out;
+        }
+    } else {
+        return out;
+    }
+
+    FFailed = false;
+    const bool normalEnd = RunSelection(request, out);
+    if (FProject.TransferMode == tmFtp) {
+        if (FConnectionLost) FFailed = true;
+        DisconnectFtp();
+    }
+    out.Stopped = Stopped();
+    out.LastResult = FLastResult;
+    out.Copied = FCopied;
+    out.Deleted = FFailed ? -1 : FDeleted;
+    if (normalEnd) FLog.LogSummary(4, out.Deleted, out.Copied);
+    return out;
+}
+
+bool TTransferEngine::ConnectFtp(TTransferOutcome& out) {
+    const QString host = FProject.Host;
+    FReporter.ShowWindow(Tr("FTP: ") + host, Tr("Trying to connect"), FProject.RemotePath);
+    FLog.LogLine(2, Tr("FTP: ") + host + Arrow() + FProject.RemotePath);
+    HookClientLog();
+    if (!Ftp->DoConnect(2, true)) {
+        const QString reason = Ftp->ErrorReport();
+        if (Stopped()) return false;
+        out.ErrorMessage = FormatSafe(Tr("Connection to FTP server:\r\n%s failed!"), {host});
+        FLog.LogError(4, OneLine(out.ErrorMessage) + QStringLiteral(" - ") + reason);
+        return false;
+    }
+    if (!Ftp->ForceDir(FProject.RemotePath, false)) {
+        const QString reason = Ftp->ErrorReport();
+        if (Stopped()) return false;
+        out.ErrorMessage =
+            FormatSafe(Tr("Cannot create remote directory:\r\n%s!"), {FProject.RemotePath});
+        FLog.LogError(4, OneLine(out.ErrorMessage) + QStringLiteral(" - ") + reason);
+        return false;
+    }
+    return true;
+}
+
+void TTransferEngine::HookClientLog() {
+    Ftp->Callbacks.OnLog = [this](const QString& text) {
+        // Connections and reconnects belong in the status window and the log;
+        // the client's reports of refused replies are normal steps (a folder
+        // that is not there yet) or come again with the failure they caused,
+        // so they would only look like errors where there are none.
+        if (text.startsWith(Tr("Reported error: "))) return;
+        FReporter.SetStatus(text);
+        FLog.LogLine(6, text);
+    };
+}
+
+void TTransferEngine::DisconnectFtp() {
+    if (!Ftp) return;
+    Ftp->fAborted.store(false);
+    Ftp->Disconnect();
+}
+
+bool TTransferEngine::FtpLevelUp() {
+    Ftp->DCount = 1;
+    if (Ftp->ForceDirUp()) return true;
+    FLog.LogError(6, Ftp->ErrorReport());
+    FConnectionLost = true;
+    return false;
+}
+
+QString TTransferEngine::FtpName(const QString& localName) const {
+    return Ftp->RetrieveName(Ftp->ModifyName(localName));
+}
+
+bool TTransferEngine::RunSelection(const TTransferRequest& r, TTransferOutcome& out) {
+    const bool ftp = FProject.TransferMode == tmFtp;
+    FExactName = false;
+    if (r.Selection == selAllFiles) {
+        if (r.Sync) {
+            FReporter.StartSync();
+            FLog.LogLine(4, Tr("Synchronize files"));
+            if (ftp)
+                SyncFtpPass(QString(), QString(), QString(), true, true, true,
+                            QStringLiteral("*.*"));
+            else
+                SyncLocalPass(QString(), QString(), true, true, true, QStringLiteral("*.*"));
+        }
+        if (!Stopped() && !FConnectionLost) {
+            FReporter.StartCopy();
+            FLog.LogLine(4, Tr("Copy files"));
+            const bool goOn =
+                ftp ? UploadFtpPass(QString(), QString(), true, true, QStringLiteral("*.*"),
+                                    r.Overwrite)
+                    : CopyLocalPass(QString(), true, true, QStringLiteral("*.*"), r.Overwrite);
+            if (!goOn) FFailed = true;
+        }
+        return true;
+    }
+    if (r.Selection == selChangedDocs) return ChangedDocuments(r, out);
+    if (r.Selection != selCurrentFile && r.Selection != selCurrentDir &&
+        r.Selection != selChosenDir)
+        return true;
+
+    QString folder;
+    QString mask = r.Mask.isEmpty() ? QStringLiteral("*.*") : r.Mask;
+    if (r.Selection == selChosenDir) {
+        folder = r.Folder;
+    } else {
+        if (r.CurrentFile.isEmpty()) return true;
+        folder = QFileInfo(r.CurrentFile).absolutePath();
+        if (r.Selection == selCurrentFile) {
+            mask = QFileInfo(r.CurrentFile).fileName();
+            FExactName = true;
+        } else {
+            mask = QStringLiteral("*.*");
+        }
+    }
+    QString rel;
+    if (folder.isEmpty() || !RelativeInside(FProject.ProjPath, folder, rel)) {
+        out.ErrorMessage = FormatSafe(Tr("File: %s\r\nnot found in project directory!"), {folder});
+        return false;
+    }
+    if (ftp && !rel.isEmpty() && !Ftp->ForceDir(rel)) {
+        Ftp->ErrorReport();
+        out.ErrorMessage = FormatSafe(Tr("Cannot create remote directory:\r\n%s!"), {rel});
+        return false;
+    }
+    const bool filterOn = r.Selection != selChosenDir;
+    FReporter.SetDir(rel);
+    if (r.Sync) {
+        FReporter.StartSync();
+        FLog.LogLine(4, Tr("Synchronize files"));
+        if (ftp)
+            SyncFtpPass(rel, QString(), rel, true, filterOn, r.SubDirs, mask);
+        else
+            SyncLocalPass(MapCase(rel, FProject.CaseMode), rel, true, filterOn, r.SubDirs, mask);
+    }
+    if (!Stopped() && !FConnectionLost) {
+        FReporter.StartCopy();
+        FLog.LogLine(4, Tr("Copy files"));
+        const bool goOn =
+            ftp ? UploadFtpPass(rel, QString(), filterOn, r.SubDirs, mask, r.Overwrite)
+                : CopyLocalPass(rel, filterOn, r.SubDirs, mask, r.Overwrite);
+        if (!goOn) FFailed = true;
+    }
+    return true;
+}
+
+bool TTransferEngine::ChangedDocuments(const TTransferRequest& r, TTransferOutcome& out) {
+    const bool ftp = FProject.TransferMode == tmFtp;
+    FReporter.StartCopy();
+    FLog.LogLine(4, Tr("Copy files"));
+    FExactName = true;
+    bool early = false;
+    for (const QString& document : r.ChangedDocuments) {
+        if (Stopped()) break;
+        const QFileInfo info(document);
+        QString rel;
+        // A document outside the project has no place at the destination.
+        if (!RelativeInside(FProject.ProjPath, info.absolutePath(), rel)) continue;
+        if (!ftp) {
+            if (!CopyLocalPass(rel, false, false, info.fileName(), r.Overwrite)) {
+                FFailed = true;
+                break;
+            }
+            continue;
+        }
+        if (!Ftp->ForceDir(rel)) {
+            Ftp->ErrorReport();
+            early = true;
+            break;
+        }
+        if (Stopped()) break;
+        if (!UploadFtpPass(rel, QString(), false, false, info.fileName(), r.Overwrite) ||
+            !Ftp->ForceDirUp()) {
+            early = true;
+            break;
+        }
+    }
+    FExactName = false;
+    if (early && !Stopped()) {
+        FFailed = true;
+        out.ErrorMessage = Tr("Error writing to FTP server!");
+        return false;
+    }
+    return true;
+}
+
+bool TTransferEngine::MatchesMask(const QString& name, const QString& mask) const {
+    return FExactName ? name == mask : NameMatchesMask(name, mask);
+}
+
+// ------------------------------------------------------ direct destination
+
+bool TTransferEngine::CopyLocalPass(const QString& rel, bool filterOn, bool subDirs,
+                                    const QString& mask, bool overwrite) {
+    const QString destDir = DestFolder(rel);
+    // Below the destination root every level must be a real folder: a link
+    // there would lead the copy out of the destination.
+    if (!QDir().mkpath(destDir) || (!rel.isEmpty() && !IsRealDir(destDir))) {
+        FLog.LogError(6, Tr("Error creating directory: ") + rel);
+        FReporter.SetError(Tr("Error creating directory: ") + rel);
+        return false;
+    }
+    const TFolderEntries local = ReadFolder(LocalFolder(rel));
+    if (subDirs) {
+        for (const QString& folder : local.Folders) {
+            if (Stopped()) break;
+            if (!CopyLocalPass(Join(rel, folder), filterOn, subDirs, mask, overwrite)) return false;
+        }
+    }
+    FReporter.SetDir(rel);
+    FLog.LogFolder(6, rel);
+    QSet<QString> sent;
+    for (const QString& name : SendOrder(local.Files)) {
+        if (Stopped()) break;
+        if (name.startsWith(u'~') || !MatchesMask(name, mask) || !PassesFilter(name, filterOn))
+            continue;
+        const QString source = PrepareSource(LocalFolder(rel), name);
+        if (source.isEmpty()) continue;
+        const QString sendName = QFileInfo(source).fileName();
+        if (sent.contains(sendName)) continue;
+        const QString dest = destDir + u'/' + MapCase(sendName, FProject.CaseMode);
+        if (!overwrite && QFileInfo::exists(dest)) {
+            const qint64 src = ModifiedUtc(source).toSecsSinceEpoch();
+            const qint64 dst = ModifiedUtc(dest).toSecsSinceEpoch();
+            if (src - dst <= 2) continue;
+        }
+        FReporter.SetStatus(Join(rel, sendName));
+        FReporter.UpdateProgress(0, 0);
+        QString reason;
+        const int code = CopyLocalFile(
+            source, dest, FStop,
+            [this](int64_t total, int64_t done) { FReporter.UpdateProgress(total, done); },
+            &reason);
+        if (code == frUserStop) break;
+        if (code != frOk) {
+            ReportCopyError(sendName, code, reason);
+            return false;
+        }
+        sent.insert(sendName);
+        ++FCopied;
+        LogFileCopied(sendName, source);
+    }
+    // No empty folders are left behind at the destination.
+    if (!rel.isEmpty()) QDir().rmdir(destDir);
+    return true;
+}
+
+void TTransferEngine::SyncLocalPass(const QString& destRel, const QString& localRel, bool hasLocal,
+                                    bool filterOn, bool subDirs, const QString& mask) {
+    QString root = FProject.RemotePath;
+    while (root.size() > 1 && root.endsWith(u'/'))
+        root.chop(1);
+    const QString destDir = destRel.isEmpty() ? root : root + u'/' + destRel;
+    if (destRel.isEmpty() ? !QFileInfo(destDir).isDir() : !IsRealDir(destDir)) {
+        FLog.LogError(6, Tr("Directory not found: ") + destRel);
+        return;
+    }
+    const TFolderEntries dest = ReadFolder(destDir);
+    TFolderEntries local;
+    if (hasLocal) local = ReadFolder(LocalFolder(localRel));
+    if (subDirs) {
+        for (const QString& folder : dest.Folders) {
+            if (Stopped()) break;
+            QString counterpart;
+            for (const QString& l : std::as_const(local.Folders))
+                if (MapCase(l, FProject.CaseMode) == folder) {
+                    counterpart = l;
+                    break;
+                }
+            SyncLocalPass(Join(destRel, folder), Join(localRel, counterpart),
+                          !counterpart.isEmpty(), filterOn, subDirs, mask);
+        }
+    }
+    FReporter.SetDir(destRel);
+    FLog.LogFolder(6, destRel);
+    // A destination file has a counterpart when a local file is published
+    // under its name, whatever the case rule made of the local name.
+    QSet<QString> published;
+    for (const QString& l : std::as_const(local.Files))
+        published.insert(MapCase(l, FProject.CaseMode));
+    for (const QString& name : dest.Files) {
+        if (Stopped()) break;
+        if (name.startsWith(u'~') || !MatchesMask(name, mask) || !PassesFilter(name, filterOn))
+            continue;
+        FReporter.SetStatus(Join(destRel, name));
+        if (published.contains(name)) continue;
+        if (QFile::remove(destDir + u'/' + name)) {
+            ++FDeleted;
+            FLog.LogLine(8, Tr("File deleted: ") + name);
+        } else {
+            FLog.LogError(8, Tr("Error deleting: ") + name);
+        }
+    }
+}
+
+// ------------------------------------------------------------------- FTP
+
+bool TTransferEngine::UploadFtpPass(const QString& rel, const QString& enter, bool filterOn,
+                                    bool subDirs, const QString& mask, bool overwrite) {
+    if (!Ftp->ReConnect(Ftp->fCurrentDir, true, false)) {
+        FLog.LogError(6, Ftp->ErrorReport());
+        FConnectionLost = true;
+        return false;
+    }
+    if (!enter.isEmpty()) {
+        if (Stopped()) return true;
+        if (!Ftp->ForceDir(enter)) {
+            const QString reason = Ftp->ErrorReport();
+            if (Stopped()) return true;
+            FLog.LogError(6, Tr("Error creating directory: ") + rel);
+            FReporter.SetError(Tr("Error creating directory: ") + rel);
+            // Where a failed level leaves the client is not sure: back to
+            // the parent, or stop when that is not possible.
+            if (!Ftp->Connected()) {
+                FLog.LogLine(8, reason);
+                FConnectionLost = true;
+                return false;
+            }
+            return true;
+        }
+    }
+    bool ok = true;
+    const TFolderEntries local = ReadFolder(LocalFolder(rel));
+    if (subDirs) {
+        for (const QString& folder : local.Folders) {
+            if (Stopped()) break;
+            if (!UploadFtpPass(Join(rel, folder), folder, filterOn, subDirs, mask, overwrite)) {
+                ok = false;
+                break;
+            }
+        }
+    }
+    if (ok && !Stopped()) {
+        FReporter.SetDir(rel);
+        FLog.LogFolder(6, rel);
+        if (!Ftp->GetFileList()) {
+            FLog.LogError(6, Tr("Error reading directory: ") + rel);
+            FLog.LogLine(8, Ftp->ErrorReport());
+            if (!Ftp->Connected()) FConnectionLost = true;
+            ok = false;
+        }
+        QSet<QString> sent;
+        const QStringList files = ok ? SendOrder(local.Files) : QStringList();
+        for (const QString& name : files) {
+            if (Stopped()) break;
+            if (name.startsWith(u'~') || !MatchesMask(name, mask) || !PassesFilter(name, filterOn))
+                continue;
+            const QString source = PrepareSource(LocalFolder(rel), name);
+            if (source.isEmpty()) continue;
+            const QString sendName = QFileInfo(source).fileName();
+            if (sent.contains(sendName)) continue;
+            if (!overwrite && Ftp->CheckTimeStamp(sendName, 5, true, ModifiedUtc(source)) >= 2)
+                continue;
+            FReporter.SetStatus(Join(rel, sendName));
+            FReporter.UpdateProgress(0, 0);
+            const TUploadResult result =
+                UploadFtpFile(*Ftp, source, sendName, [this](int64_t total, int64_t done) {
+                    FReporter.UpdateProgress(total, done);
+                });
+            if (result.Code != frOk && result.Code != frUserStop)
+                ReportCopyError(sendName, result.Code, result.Error);
+            switch (result.Partial) {
+            case pfNone:
+                break;
+            case pfDeleted:
+                FLog.LogLine(10, Tr("Incomplete file deleted: ") + sendName);
+                break;
+            case pfDatedBack:
+                FLog.LogError(10, Tr("Incomplete file could not be deleted, its time was set to "
+                                     "1970: ") +
+                                      sendName);
+                break;
+            case pfUnknown:
+                FLog.LogError(10, Tr("Incomplete file may be left on the server: ") + sendName);
+                break;
+            }
+            if (result.Code == frUserStop) break;
+            if (result.Code != frOk) {
+                if (!Ftp->Connected()) FConnectionLost = true;
+                ok = false;
+                break;
+            }
+            Ftp->SetTimeStampFromFile(source, sendName, true);
+            sent.insert(sendName);
+            ++FCopied;
+            LogFileCopied(sendName, source);
+        }
+    }
+    if (!enter.isEmpty() && !FConnectionLost && !FtpLevelUp()) ok = false;
+    return ok;
+}
+
+void TTransferEngine::SyncFtpPass(const QString& remoteRel, const QString& enter,
+                                  const QString& localRel, bool hasLocal, bool filterOn,
+                                  bool subDirs, const QString& mask) {
+    if (!Ftp->ReConnect(Ftp->fCurrentDir, true, false)) {
+        FLog.LogError(6, Ftp->ErrorReport());
+        FConnectionLost = true;
+        return;
+    }
+    if (!enter.isEmpty()) {
+        if (Stopped()) return;
+        // Listed names are entered as the server spelt them.
+        if (!Ftp->ForceDir(enter, false)) {
+            Ftp->ErrorReport();
+            FLog.LogError(6, Tr("Error creating directory: ") + remoteRel);
+            return;
+        }
+    }
+    TFolderEntries local;
+    if (hasLocal) local = ReadFolder(LocalFolder(localRel));
+    if (subDirs) {
+        TDirectoryList dirs;
+        if (Ftp->GetDirList(dirs)) {
+            for (const TFtpFileInfo& dir : dirs) {
+                if (Stopped() || FConnectionLost) break;
+                QString counterpart;
+                for (const QString& l : std::as_const(local.Folders))
+                    if (FtpName(l) == dir.FFileName) {
+                        counterpart = l;
+                        break;
+                    }
+                SyncFtpPass(Join(remoteRel, dir.FFileName), dir.FFileName,
+                            Join(localRel, counterpart), !counterpart.isEmpty(), filterOn, subDirs,
+                            mask);
+            }
+        } else {
+            FLog.LogError(6, Tr("Error reading directory: ") + remoteRel);
+            FLog.LogLine(8, Ftp->ErrorReport());
+            if (!Ftp->Connected()) FConnectionLost = true;
+        }
+    }
+    if (!Stopped() && !FConnectionLost) {
+        FReporter.SetDir(remoteRel);
+        FLog.LogFolder(6, remoteRel);
+        QSet<QString> published;
+        for (const QString& l : std::as_const(local.Files))
+            published.insert(FtpName(l));
+        TFileList files;
+        if (Ftp->GetFileList(files)) {
+            for (const TFtpFileInfo& file : files) {
+                if (Stopped()) break;
+                const QString& name = file.FFileName;
+                if (!MatchesMask(name, mask) || !PassesFilter(name, filterOn)) continue;
+                FReporter.SetStatus(Join(remoteRel, name));
+                if (published.contains(name)) continue;
+                if (Ftp->DeleteFile(name)) {
+                    ++FDeleted;
+                    FLog.LogLine(8, Tr("File deleted: ") + name);
+                } else {
+                    Ftp->ErrorReport();
+                    FLog.LogError(8, Tr("Error deleting: ") + name);
+                }
+            }
+        } else {
+            FLog.LogError(6, Tr("Error reading directory: ") + remoteRel);
+            FLog.LogLine(8, Ftp->ErrorReport());
+            if (!Ftp->Connected()) FConnectionLost = true;
+        }
+    }
+    if (!enter.isEmpty() && !FConnectionLost) FtpLevelUp();
+}
+
+// ---------------------------------------------------------- remote delete
+
+TTransferOutcome TTransferEngine::DeleteRemote() {
+    TTransferOutcome out;
+    FDeleted = FCopied = FLastResult = 0;
+    FConnectionLost = false;
+    FFailed = false;
+    const QString refusal = CheckDestination(FProject, true);
+    if (!refusal.isEmpty()) {
+        FLog.LogError(2, OneLine(refusal));
+        out.ErrorMessage = refusal;
+        return out;
+    }
+    if (FProject.TransferMode == tmDirect) {
+        FReporter.ShowWindow(Tr("Direct destination"), QString(), FProject.RemotePath);
+        out.WindowShown = true;
+        FLog.LogLine(2, Tr("Direct destination") + Arrow() + FProject.RemotePath);
+        FReporter.StartDelete();
+        LocalDeleteTree(FProject.RemotePath, QString());
+    } else if (FProject.TransferMode == tmFtp && Ftp) {
+        const QString host = FProject.Host;
+        FReporter.ShowWindow(Tr("FTP: ") + host, Tr("Trying to connect"), FProject.RemotePath);
+        out.WindowShown = true;
+        FLog.LogLine(2, Tr("FTP: ") + host + Arrow() + FProject.RemotePath);
+        HookClientLog();
+        bool entered = false;
+        QString reason;
+        if (Ftp->DoConnect(2, true)) {
+            entered = EnterRemoteFolder(FProject.RemotePath, false);
+            // Whatever the path says, the login folder itself is never emptied.
+            if (entered && Ftp->fCurrentDir == Ftp->fDir) entered = false;
+        }
+        if (!entered) {
+            reason = Ftp->ErrorReport();
+            DisconnectFtp();
+            out.Stopped = Stopped();
+            if (!out.Stopped) {
+                out.ErrorMessage =
+                    FormatSafe(Tr("Connection to FTP server:\r\n%s failed!"), {host});
+                FLog.LogError(4, OneLine(out.ErrorMessage) + QStringLiteral(" - ") + reason);
+            }
+            return out;
+        }
+        FReporter.StartDelete();
+        ServerDeleteTree(QString(), QString());
+        if (FConnectionLost) FFailed = true;
+        DisconnectFtp();
+    } else {
+        return out;
+    }
+    out.Stopped = Stopped();
+    out.Deleted = FFailed ? -1 : FDeleted;
+    FLog.LogSummary(4, out.Deleted, 0);
+    return out;
+}
+
+bool TTransferEngine::LocalDeleteTree(const QString& root, const QString& rel) {
+    QString base = root;
+    while (base.size() > 1 && base.endsWith(u'/'))
+        base.chop(1);
+    const QString folder = rel.isEmpty() ? base : base + u'/' + rel;
+    // The root may be reached through a link (it is the configured
+    // destination); below it only real folders are entered.
+    if (rel.isEmpty() ? !QFileInfo(folder).isDir() : !IsRealDir(folder)) {
+        FLog.LogError(6, Tr("Directory not found: ") + rel);
+        return false;
+    }
+    const TFolderEntries entries = ReadFolder(folder);
+    bool ok = entries.Ok;
+    for (const QString& sub : entries.Folders) {
+        if (Stopped()) break;
+        if (!LocalDeleteTree(root, Join(rel, sub))) ok = false;
+    }
+    FReporter.SetDir(rel);
+    FLog.LogFolder(6, rel);
+    if (Stopped()) return false;
+    QStringList names = entries.Links + entries.Special;
+    for (const QString& name : entries.Files)
+        if (!entries.Links.contains(name)) names << name;
+    names.sort();
+    for (const QString& name : std::as_const(names)) {
+        if (Stopped()) break;
+        // unlink() removes a link itself, never what it points to.
+        const bool removed = ::unlink(QFile::encodeName(folder + u'/' + name).constData()) == 0;
+        if (removed) {
+            ++FDeleted;
+            FLog.LogLine(8, Tr("File deleted: ") + name);
+            FReporter.SetStatus(Join(rel, name));
+        } else {
+            ok = false;
+            FLog.LogError(8, Tr("Error deleting: ") + name);
+            FReporter.SetStatus(Tr("Error: ") + Join(rel, name));
+        }
+        FReporter.UpdateProgress(0, 0);
+    }
+    if (Stopped()) return false;
+    if (QDir().rmdir(folder)) {
+        FLog.LogLine(6, Tr("Directory deleted: ") + rel);
+        return ok;
+    }
+    FLog.LogError(6, Tr("Error deleting: ") + rel);
+    return false;
+}
+
+bool TTransferEngine::EnterRemoteFolder(const QString& name, bool mapName) {
+    const QString before = Ftp->fCurrentDir;
+    const QString sent = mapName ? Ftp->ModifyName(name) : name;
+    QString now;
+    try {
+        const TFtpReply r = Ftp->Command(QStringLiteral("CWD"), Ftp->MakeQuotedPath(sent));
+        Ftp->fValidDirectoryListing = false;
+        if (r.Code != 250 && r.Code != 200) return false;
+        now = Ftp->Pwd();
+    } catch (const EFtpError&) {
+        return false;
+    }
+    // Only the folder that was asked for may be emptied: the server must
+    // report it as that child of the folder before.
+    const QString expected =
+        sent.startsWith(u'/') ? QDir::cleanPath(sent) : QDir::cleanPath(before + u'/' + sent);
+    if (QDir::cleanPath(now) != expected || expected == QDir::cleanPath(before)) {
+        try {
+            Ftp->Command(QStringLiteral("CWD"), Ftp->MakeQuotedPath(before));
+        } catch (const EFtpError&) {
+        }
+        return false;
+    }
+    Ftp->fCurrentDir = now;
+    return true;
+}
+
+QSet<QString> TTransferEngine::RemoteLinks() {
+    // STAT with a path answers with a LIST-style listing on the control
+    // connection, where servers show links as links; a server without it
+    // leaves the listing's own kinds to decide.
+    QSet<QString> links;
+    try {
+        const TFtpReply r = Ftp->Command(QStringLiteral("STAT"), QStringLiteral("."));
+        if (!r.IsPositive()) return links;
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        for (QString line : r.Lines) {
+            if (line.size() >= 4 && line.at(0).isDigit() && line.at(1).isDigit() &&
+                line.at(2).isDigit() && (line.at(3) == u'-' || line.at(3) == u' '))
+                line = line.mid(4);
+            TFtpListEntry entry;
+            if (ParseListLine(line.trimmed(), now, entry) && entry.Kind == leLink &&
+                IsSafeListingName(entry.Name))
+                links.insert(Ftp->RetrieveName(entry.Name));
+        }
+    } catch (const EFtpError&) {
+    }
+    return links;
+}
+
+bool TTransferEngine::ServerDeleteTree(const QString& name, const QString& rel) {
+    if (!Ftp->ReConnect(Ftp->fCurrentDir, true, false)) {
+        FConnectionLost = true;
+        return false;
+    }
+    const QString place = FProject.Host + u':' + QString::number(FProject.Port) + u'/' + rel;
+    if (!name.isEmpty() && !EnterRemoteFolder(name, true)) {
+        if (!Ftp->Connected()) FConnectionLost = true;
+        FReporter.ShowError(FormatSafe(Tr("Error deleting on: \r\n%s"), {place}));
+        return false;
+    }
+    FReporter.SetDir(rel);
+    FLog.LogFolder(6, rel);
+    TFileList files;
+    TDirectoryList dirs;
+    if (!Ftp->GetFileList(files) || !Ftp->GetDirList(dirs)) {
+        Ftp->ErrorReport();
+        if (!Ftp->Connected()) FConnectionLost = true;
+        if (!name.isEmpty() && !FConnectionLost) FtpLevelUp();
+        FReporter.ShowError(FormatSafe(Tr("Error deleting on: \r\n%s"), {place}));
+        return false;
+    }
+    // Links go as links (DELE removes the link, not its target), also those
+    // that the machine listing shows as the folders they point to.
+    const QSet<QString> links = RemoteLinks();
+    std::vector<TFtpFileInfo> toDelete(files.begin(), files.end());
+    std::vector<TFtpFileInfo> folders;
+    for (const TFtpFileInfo& dir : dirs)
+        (links.contains(dir.FFileName) ? toDelete : folders).push_back(dir);
+    for (const TFtpFileInfo& file : toDelete) {
+        if (Stopped()) break;
+        const bool removed = Ftp->DeleteFile(file.FFileName);
+        if (removed) {
+            ++FDeleted;
+            FLog.LogLine(8, Tr("File deleted: ") + file.FFileName);
+            FReporter.SetStatus(Join(rel, file.FFileName));
+        } else {
+            Ftp->ErrorReport();
+            FLog.LogError(8, Tr("Error deleting: ") + file.FFileName);
+            FReporter.SetStatus(Tr("Error: ") + Join(rel, file.FFileName));
+            if (!Ftp->Connected()) {
+                FConnectionLost = true;
+                return false;
+            }
+        }
+        FReporter.UpdateProgress(0, 0);
+    }
+    bool allDone = true;
+    for (const TFtpFileInfo& dir : folders) {
+        if (Stopped() || FConnectionLost) {
+            allDone = false;
+            break;
+        }
+        if (!ServerDeleteTree(dir.FFileName, Join(rel, dir.FFileName))) {
+            allDone = false;
+            break;
+        }
+    }
+    if (FConnectionLost) return false;
+    if (!name.isEmpty() && !FtpLevelUp()) return false;
+    if (Stopped()) return false;
+    // The project's folder itself stays: the next transfer needs it anyway.
+    if (name.isEmpty()) return allDone;
+    if (allDone && Ftp->DeleteDir(name)) {
+        FLog.LogLine(6, Tr("Directory deleted: ") + rel);
+        return true;
+    }
+    Ftp->ErrorReport();
+    FLog.LogError(6, Tr("Error deleting: ") + rel);
+    return false;
+}

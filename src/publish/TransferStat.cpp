@@ -1,0 +1,256 @@
+#include "publish/TransferStat.h"
+
+#include "foundation/Format.h"
+#include "foundation/Gettext.h"
+#include "foundation/IniFileUtils.h"
+#include "publish/Prgrss.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+
+QString D(const char* text) {
+    return TrD(DomainDialogs, text);
+}
+
+} // namespace
+
+TTransferStatus::TTransferStatus(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(D("Transfer status"));
+    setModal(false);
+    auto* layout = new QVBoxLayout(this);
+    ActionLabel = new QLabel(this);
+    DestLabel = new QLabel(this);
+    QFont bold = font();
+    bold.setBold(true);
+    ActionLabel->setFont(bold);
+    DestLabel->setFont(bold);
+    DirLabel = new QLabel(this);
+    layout->addWidget(ActionLabel);
+    layout->addWidget(DestLabel);
+    layout->addWidget(DirLabel);
+    layout->addWidget(new QLabel(D("Protocol:"), this));
+    lbxLog = new QListWidget(this);
+    lbxLog->setMinimumHeight(120);
+    layout->addWidget(lbxLog, 1);
+    StatusLabel = new QLabel(this);
+    StatusLabel->setFixedHeight(16);
+    layout->addWidget(StatusLabel);
+    pbTransfer = new TNewProgressBar(this);
+    layout->addWidget(pbTransfer);
+    auto* row = new QHBoxLayout;
+    ProgLabel = new QLabel(this);
+    row->addWidget(ProgLabel, 1);
+    Button = new QPushButton(D("Cancel"), this);
+    row->addWidget(Button);
+    layout->addLayout(row);
+    connect(Button, &QPushButton::clicked, this, [this] { ButtonClick(); });
+    resize(420, 360);
+    cw = width();
+}
+
+TTransferStatus::~TTransferStatus() {
+    SaveBounds();
+}
+
+void TTransferStatus::LoadFromIni(const QString& iniName, const QString& section) {
+    FIniName = iniName;
+    FIniSection = section;
+    const TUnicodeIniFile ini = TUnicodeIniFile::CreateForRead(iniName);
+    if (!ini.SectionExists(section)) return;
+    const int left = ini.ReadInteger(section, QStringLiteral("Left"), x());
+    const int top = ini.ReadInteger(section, QStringLiteral("Top"), y());
+    const int w = ini.ReadInteger(section, QStringLiteral("Width"), width());
+    const int h = ini.ReadInteger(section, QStringLiteral("Height"), height());
+    setGeometry(left, top, std::max(w, 200), std::max(h, 200));
+}
+
+void TTransferStatus::SaveBounds() {
+    if (FIniName.isEmpty()) return;
+    TUnicodeIniFile ini = TUnicodeIniFile::CreateForWrite(FIniName);
+    const QRect g = geometry();
+    ini.WriteInteger(FIniSection, QStringLiteral("Left"), g.left());
+    ini.WriteInteger(FIniSection, QStringLiteral("Top"), g.top());
+    ini.WriteInteger(FIniSection, QStringLiteral("Width"), g.width());
+    ini.WriteInteger(FIniSection, QStringLiteral("Height"), g.height());
+    ini.UpdateFile();
+}
+
+QString TTransferStatus::Shorten(const QLabel* label, const QString& text, int width) const {
+    return QFontMetrics(label->font()).elidedText(text, Qt::ElideMiddle, std::max(40, width));
+}
+
+void TTransferStatus::ShowWindow(const QString& title, const QString& action,
+                                 const QString& target) {
+    FStopped = false;
+    WStatus = false;
+    setWindowTitle(title);
+    SetTarget(target);
+    SetAction(action);
+    ProgLabel->clear();
+    pbTransfer->SetPosition(0);
+    pbTransfer->show();
+    StatusLabel->setWordWrap(false);
+    StatusLabel->setFixedHeight(16);
+    StatusLabel->clear();
+    lbxLog->clear();
+    SetDir(QString());
+    Button->setText(D("Cancel"));
+    Button->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    setModal(false);
+    show();
+    raise();
+}
+
+void TTransferStatus::StartDelete() {
+    SetAction(D("Deleting"));
+    lbxLog->addItem(D("Delete files:"));
+}
+
+void TTransferStatus::StartSync() {
+    SetAction(D("Synchronizing"));
+    lbxLog->addItem(D("Delete files:"));
+}
+
+void TTransferStatus::StartCopy() {
+    SetAction(D("Copying to"));
+    if (lbxLog->count() == 1) lbxLog->clear();
+    lbxLog->addItem(D("Copy files:"));
+}
+
+void TTransferStatus::SetAction(const QString& text) {
+    FAction = text;
+    ActionLabel->setText(Shorten(ActionLabel, text, cw - 2 * ActionLabel->x()));
+}
+
+void TTransferStatus::SetTarget(const QString& text) {
+    FTarget = text;
+    DestLabel->setText(Shorten(DestLabel, text, cw - 2 * DestLabel->x()));
+}
+
+void TTransferStatus::SetDir(const QString& text) {
+    FDir = text;
+    DirLabel->setText(Shorten(DirLabel, text, cw - 2 * DirLabel->x()));
+}
+
+void TTransferStatus::ShowStatusText(const QString& text, const QColor& color, bool twoLines) {
+    QPalette p = StatusLabel->palette();
+    p.setColor(QPalette::WindowText, color);
+    StatusLabel->setPalette(p);
+    StatusLabel->setWordWrap(twoLines);
+    StatusLabel->setFixedHeight(twoLines ? 32 : 16);
+    StatusLabel->setText(twoLines ? text : Shorten(StatusLabel, text, pbTransfer->width()));
+}
+
+void TTransferStatus::SetStatus(const QString& text) {
+    ShowStatusText(text, Qt::blue, false);
+    lbxLog->addItem(QStringLiteral("  ") + text);
+    lbxLog->setCurrentRow(lbxLog->count() - 1);
+}
+
+void TTransferStatus::SetError(const QString& text) {
+    ShowStatusText(text, Qt::red, false);
+    lbxLog->addItem(text);
+    lbxLog->setCurrentRow(lbxLog->count() - 1);
+}
+
+void TTransferStatus::SetPosition(int percent) {
+    pbTransfer->SetPosition(percent);
+}
+
+QString TTransferStatus::SizeText(int64_t bytes) {
+    const char* units[] = {"B", "KB", "MB", "GB", "TB"};
+    double value = static_cast<double>(bytes);
+    int unit = 0;
+    while (value >= 1024.0 && unit < 4) {
+        value /= 1024.0;
+        ++unit;
+    }
+    if (unit == 0) return QStringLiteral("%1 B").arg(bytes);
+    return QStringLiteral("%1 %2").arg(value, 0, 'f', 1).arg(QLatin1String(units[unit]));
+}
+
+QString TTransferStatus::ProgressText(int64_t total, int64_t done) {
+    return FormatSafe(D("%s of %s copied"), {SizeText(done), SizeText(total)});
+}
+
+void TTransferStatus::UpdateProgress(int64_t total, int64_t done) {
+    if (total > 0) {
+        pbTransfer->SetPosition(
+            static_cast<int>(std::lround(static_cast<double>(done) / total * 100.0)));
+        ProgLabel->setText(ProgressText(total, done));
+    } else {
+        pbTransfer->SetPosition(0);
+        ProgLabel->clear();
+    }
+}
+
+QString TTransferStatus::ResultText(bool stopped, int deleted, int copied, bool* isError) {
+    if (isError) *isError = false;
+    if (stopped) return D("Canceled by user!");
+    if (deleted < 0) {
+        if (isError) *isError = true;
+        return D("Error during file transfer!");
+    }
+    if (deleted == 0 && copied == 0) return D("Nothing to do!");
+    if (deleted == 0) return FormatSafe(D("%u file(s) copied"), {copied});
+    if (copied == 0) return FormatSafe(D("%u file(s) deleted!"), {deleted});
+    return FormatSafe(D("%u file(s) deleted\r\n%u file(s) copied!"), {deleted, copied});
+}
+
+void TTransferStatus::CloseWindow(int deleted, int copied) {
+    hide();
+    pbTransfer->SetPosition(0);
+    ProgLabel->clear();
+    bool error = false;
+    QString text = ResultText(FStopped, deleted, copied, &error);
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    ShowStatusText(text, error ? Qt::red : Qt::blue, true);
+    WStatus = true;
+    Button->setText(D("OK"));
+    Button->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
+    QApplication::beep();
+    if (WaitForOk) {
+        setModal(true);
+        exec();
+        setModal(false);
+    } else {
+        show();
+    }
+    raise();
+    activateWindow();
+}
+
+void TTransferStatus::ButtonClick() {
+    if (WStatus) {
+        hide();
+        if (isModal()) done(QDialog::Accepted);
+        return;
+    }
+    FStopped = true;
+    emit CancelRequested();
+}
+
+void TTransferStatus::reject() {
+    // Esc and the window's close button act like the button.
+    ButtonClick();
+}
+
+void TTransferStatus::closeEvent(QCloseEvent* event) {
+    if (WStatus) {
+        QDialog::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    ButtonClick();
+}

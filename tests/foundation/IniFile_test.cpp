@@ -1,0 +1,193 @@
+#include "foundation/IniFileUtils.h"
+
+#include "support/TestEnv.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using QuillTest::ReadFile;
+using QuillTest::WriteFile;
+
+namespace {
+
+QString DecodeUtf16Le(const QByteArray& bytes) {
+    QStringDecoder dec(QStringDecoder::Utf16LE);
+    return dec(QByteArrayView(bytes).sliced(2));
+}
+
+QByteArray Utf16Be(const QString& text) {
+    QStringEncoder enc(QStringEncoder::Utf16BE);
+    return enc(text);
+}
+
+} // namespace
+
+TEST(IniFile, Utf8WithBomIsReadAndWrittenBackAsUtf16LeWithUnicodeSection) {
+    const QString name =
+        WriteFile("cfg/a.ini", "\xEF\xBB\xBF[Config]\r\nStdPath=/home/\xC3\xA9t\xC3\xA9/web/\r\n"
+                               "; a comment\r\n\r\n[Form]\nLeft = 12 \n");
+    {
+        auto ini = TUnicodeIniFile::CreateForWrite(name);
+        EXPECT_EQ(ini.ReadString("config", "STDPATH", ""),
+                  QString::fromUtf8("/home/\xC3\xA9t\xC3\xA9/web/"));
+        EXPECT_EQ(ini.ReadInteger("Form", "left", 0), 12);
+        ASSERT_TRUE(ini.UpdateFile()) << ini.LastError().toStdString();
+    }
+    const QByteArray bytes = ReadFile(name);
+    ASSERT_TRUE(bytes.startsWith("\xFF\xFE"));
+    EXPECT_EQ(DecodeUtf16Le(bytes),
+              QString::fromUtf8("[Config]\r\nStdPath=/home/\xC3\xA9t\xC3\xA9/web/\r\n\r\n"
+                                "[Form]\r\nLeft=12\r\n\r\n"
+                                "[Unicode]\r\nEncoding=UTF-16LE\r\n"));
+    // And it reads back the same.
+    auto again = TUnicodeIniFile::CreateForRead(name);
+    EXPECT_EQ(again.ReadString("Config", "StdPath", ""),
+              QString::fromUtf8("/home/\xC3\xA9t\xC3\xA9/web/"));
+}
+
+TEST(IniFile, EncodingsWithoutBomFallBackToWindows1252) {
+    struct Case {
+        QByteArray Bytes;
+        QString Expected;
+    } cases[] = {
+        {"[S]\r\nK=caf\xC3\xA9\r\n", QString::fromUtf8("caf\xC3\xA9")}, // valid UTF-8
+        {"[S]\r\nK=caf\xE9 \x80\r\n",
+         QString::fromUtf8("caf\xC3\xA9 \xE2\x82\xAC")}, // Windows-1252
+        {QByteArray("\xFE\xFF") + Utf16Be(QString::fromUtf8("[S]\nK=\xC3\xB6")),
+         QString::fromUtf8("\xC3\xB6")}, // UTF-16BE with mark
+    };
+    for (const Case& c : cases) {
+        const QString name = WriteFile("enc.ini", c.Bytes);
+        auto ini = TUnicodeIniFile::CreateForRead(name);
+        EXPECT_EQ(ini.ReadString("S", "K", "-"), c.Expected);
+    }
+}
+
+TEST(IniFile, ValuesAreKeptVerbatimButTrimmed) {
+    // Stored passwords contain quotes, ';' and '=': nothing may be stripped.
+    const QString name =
+        WriteFile("v.ini", "[P]\nPassword= \"a;b=c\" ;x \nEmpty=\nNoEquals\n=orphan\n");
+    auto ini = TUnicodeIniFile::CreateForRead(name);
+    EXPECT_EQ(ini.ReadString("P", "Password", ""), "\"a;b=c\" ;x");
+    EXPECT_EQ(ini.ReadString("P", "Empty", "def"), "");
+    EXPECT_TRUE(ini.ValueExists("P", "Empty"));
+    EXPECT_FALSE(ini.ValueExists("P", "NoEquals"));
+}
+
+TEST(IniFile, NumbersHexBooleansAndMalformedValues) {
+    const QString name =
+        WriteFile("n.ini", "[N]\nHex=$1F\nNeg=-42\nBad=12a\nBig=99999999999\nTrue=true\nOne=1\n"
+                           "Two=2\nZero=0\nI64=0x10\nI64b=-9000000000\nHexWrap=$FFFFFFFF\n");
+    auto ini = TUnicodeIniFile::CreateForRead(name);
+    EXPECT_EQ(ini.ReadInteger("N", "Hex", 0), 31);
+    EXPECT_EQ(ini.ReadInteger("N", "Neg", 0), -42);
+    EXPECT_EQ(ini.ReadInteger("N", "Bad", 7), 7);
+    EXPECT_EQ(ini.ReadInteger("N", "Big", 7), 7);
+    EXPECT_EQ(ini.ReadInteger("N", "HexWrap", 0), -1);
+    EXPECT_EQ(ini.ReadInteger("N", "Missing", 5), 5);
+    EXPECT_TRUE(ini.ReadBool("N", "True", true)); // not a number: the default
+    EXPECT_FALSE(ini.ReadBool("N", "True", false));
+    EXPECT_TRUE(ini.ReadBool("N", "One", false));
+    EXPECT_TRUE(ini.ReadBool("N", "Two", false));
+    EXPECT_FALSE(ini.ReadBool("N", "Zero", true));
+    EXPECT_EQ(ini.ReadInteger("N", "I64", 3), 3); // "0x" only for 64-bit values
+    EXPECT_EQ(ini.ReadInt64("N", "I64", 3), 16);
+    EXPECT_EQ(ini.ReadInt64("N", "I64b", 3), -9000000000LL);
+}
+
+TEST(IniFile, NamesCompareWithoutCaseAndFileOrderIsKept) {
+    const QString name = WriteFile("o.ini", "[Zeta]\nb=1\na=2\n[alpha]\nK=v\n");
+    auto ini = TUnicodeIniFile::CreateForWrite(name);
+    ini.WriteString("ALPHA", "k", "w"); // same key, other case: replaced in place
+    ini.WriteString("zeta", "C", "3");  // appended to the existing section
+    ini.WriteString("New", "x", "y");   // new section at the end
+    EXPECT_EQ(ini.ReadSections(), (QStringList{"Zeta", "alpha", "Unicode", "New"}));
+    EXPECT_EQ(ini.ReadSection("zeta"), (QStringList{"b", "a", "C"}));
+    EXPECT_EQ(ini.ReadString("Alpha", "K", ""), "w");
+    ini.EraseSectionValues("Zeta");
+    EXPECT_TRUE(ini.SectionExists("zeta"));
+    EXPECT_TRUE(ini.ReadSection("zeta").isEmpty());
+    ini.EraseSection("ALPHA");
+    EXPECT_FALSE(ini.SectionExists("alpha"));
+    ini.DiscardChanges();
+}
+
+TEST(IniFile, ClearedFileStartsWithUnicodeSection) {
+    const QString name = WriteFile("c.ini", "[Old]\nK=1\n");
+    {
+        auto ini = TUnicodeIniFile::CreateForWrite(name, true);
+        ini.WriteProgramInfo("Version", "1.2.3");
+        ini.WriteBool("B", "Yes", true);
+        ini.WriteBool("B", "No", false);
+        ini.WriteInt64("B", "Big", 1LL << 40);
+        ASSERT_TRUE(ini.UpdateFile());
+    }
+    EXPECT_EQ(DecodeUtf16Le(ReadFile(name)),
+              QString("[Unicode]\r\nEncoding=UTF-16LE\r\nVersion=1.2.3\r\n\r\n"
+                      "[B]\r\nYes=1\r\nNo=0\r\nBig=1099511627776\r\n"));
+}
+
+TEST(IniFile, ReadOnlyObjectNeverWrites) {
+    const QString name = WriteFile("r.ini", "[A]\nK=1\n");
+    {
+        auto ini = TUnicodeIniFile::CreateForRead(name);
+        ini.WriteString("A", "K", "2");
+        EXPECT_TRUE(ini.UpdateFile());
+    }
+    EXPECT_EQ(ReadFile(name), QByteArray("[A]\nK=1\n"));
+}
+
+TEST(IniFile, MissingFileReadsAsEmpty) {
+    auto ini = TUnicodeIniFile::CreateForRead(QuillTest::Home() + "/nothing/here.ini");
+    EXPECT_TRUE(ini.ReadSections().isEmpty());
+    EXPECT_EQ(ini.ReadInteger("A", "B", 9), 9);
+}
+
+TEST(IniFile, FailedWriteKeepsTheOldFileAndReportsTheName) {
+    if (::geteuid() == 0) {
+        // root ignores permission bits; use a path whose parent is a file instead.
+        const QString blocker = WriteFile("blocker", "x");
+        auto ini = TUnicodeIniFile::CreateForWrite(blocker + "/cfg.ini");
+        ini.WriteString("A", "K", "v");
+        EXPECT_FALSE(ini.UpdateFile());
+        EXPECT_TRUE(ini.LastError().startsWith("Error writing to \"" + blocker + "/cfg.ini\""))
+            << ini.LastError().toStdString();
+        ini.DiscardChanges();
+        return;
+    }
+    const QString dir = QuillTest::MakeDir("locked");
+    const QString name = WriteFile("locked/cfg.ini", "[A]\nK=old\n");
+    ::chmod(QFile::encodeName(name).constData(), 0444);
+    ::chmod(QFile::encodeName(dir).constData(), 0555);
+    {
+        auto ini = TUnicodeIniFile::CreateForWrite(name);
+        ini.WriteString("A", "K", "new");
+        EXPECT_FALSE(ini.UpdateFile());
+        EXPECT_TRUE(ini.LastError().startsWith("Error writing to \"" + name + "\""));
+        ini.DiscardChanges();
+    }
+    EXPECT_EQ(ReadFile(name), QByteArray("[A]\nK=old\n"));
+    ::chmod(QFile::encodeName(dir).constData(), 0755);
+}
+
+TEST(IniFile, WriteGoesThroughSymlinkAndKeepsPermissions) {
+    const QString target = WriteFile("real/settings.ini", "[A]\nK=1\n");
+    ::chmod(QFile::encodeName(target).constData(), 0640);
+    const QString link = QuillTest::Home() + "/link.ini";
+    ASSERT_TRUE(QFile::link(target, link));
+    {
+        auto ini = TUnicodeIniFile::CreateForWrite(link);
+        ini.WriteString("A", "K", "2");
+        ASSERT_TRUE(ini.UpdateFile());
+    }
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(TUnicodeIniFile::CreateForRead(target).ReadString("A", "K", ""), "2");
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+}

@@ -1,0 +1,279 @@
+// The transfer engine against real FTP servers on 127.0.0.1 (pyftpdlib and
+// proftpd): publishing with remote times, the second run, the tolerance,
+// synchronising, the case rule, templates, a server that dies, a stopped
+// upload, and deleting the remote folder.
+#include "TransferTestKit.h"
+#include "ftp/FtpTestServers.h"
+
+#include "ftp/FtpUtils.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace FtpTest;
+using namespace TransferKit;
+
+namespace {
+
+enum TServerKind { skPyftpdlib, skProftpd };
+
+class TransferFtp : public TQuillTest, public ::testing::WithParamInterface<TServerKind> {
+protected:
+    void SetUp() override {
+        if (GetParam() == skProftpd && !RunningAsRoot()) GTEST_SKIP() << "proftpd needs root";
+        work = QuillTest::MakeDir(QStringLiteral("ftp"));
+        // The servers' sessions run as nobody inside the home folder.
+        ::chmod(QFile::encodeName(QuillTest::Home()).constData(), 0755);
+        ::chmod(QFile::encodeName(QFileInfo(QuillTest::Home()).absolutePath()).constData(), 0755);
+        ::chmod(QFile::encodeName(work).constData(), 0755);
+        home = work + QStringLiteral("/home");
+        QDir().mkpath(home);
+        OpenUp(home);
+        site = QuillTest::MakeDir(QStringLiteral("site"));
+        project.ProjPath = site + u'/';
+        project.TransferMode = tmFtp;
+        project.Host = QStringLiteral("127.0.0.1");
+        project.Port = ports.Control();
+        project.Username = QStringLiteral("test");
+        project.Password = QStringLiteral("secret");
+        project.Passive = true;
+        project.RemotePath = QStringLiteral("/www");
+        remote = home + QStringLiteral("/www");
+        log.LogName = QuillTest::Home() + QStringLiteral("/quill.log");
+        log.Now = [] { return QStringLiteral("NOW"); };
+        ASSERT_TRUE(StartServer());
+    }
+
+    bool StartServer() {
+        if (GetParam() == skPyftpdlib) return StartPyFtpd(server, ports, ports.Control(), home);
+        // proftpd wants its TLS files even when the client stays in clear.
+        const TCertificates certs = TCertificates::Make(work + QStringLiteral("/certs"));
+        TProOptions options;
+        options.Cert = certs.ServerCrt;
+        options.Key = certs.ServerKey;
+        return StartProFtpd(server, ports, home, work + QStringLiteral("/proftpd"), options);
+    }
+
+    TTransferOutcome Run(const TTransferRequest& request) {
+        TExtFtp ftp;
+        SetUpFtpClient(ftp, project);
+        ftp.Settings.ConnectTimeout = 5000;
+        ftp.Settings.TransferTimeout = 10000;
+        client = &ftp;
+        log.OpenLog();
+        log.LogHeader(QStringLiteral("Transfer files to server"));
+        TTransferEngine engine(project, log, reporter, stop);
+        engine.Ftp = &ftp;
+        const TTransferOutcome out = engine.Transfer(request);
+        log.CloseLog();
+        client = nullptr;
+        return out;
+    }
+    TTransferOutcome RunAll(bool sync = false) {
+        return Run(TTransferRequest::FromBits(selAllFiles | (sync ? TransferSyncBit : 0)));
+    }
+    TTransferOutcome Delete() {
+        TExtFtp ftp;
+        SetUpFtpClient(ftp, project);
+        ftp.Settings.ConnectTimeout = 5000;
+        log.OpenLog();
+        log.LogHeader(QStringLiteral("Delete files on server"));
+        TTransferEngine engine(project, log, reporter, stop);
+        engine.Ftp = &ftp;
+        const TTransferOutcome out = engine.DeleteRemote();
+        log.CloseLog();
+        return out;
+    }
+    QStringList LastRun() { return Body(ReadLog(log.LogName)); }
+
+    TPortBlock ports;
+    TServerProcess server;
+    QString work, home, site, remote;
+    TProjectInfo project;
+    TTransferLog log;
+    TRecorder reporter;
+    std::atomic<bool> stop{false};
+    TExtFtp* client = nullptr;
+};
+
+const QByteArray Template = "<!-- #var\ntitle = Home\n-->\n<title>[%title]</title>\n";
+
+TEST_P(TransferFtp, PublishesWithTimesThenOnlyWhatChanged) {
+    project.CaseMode = tcLower;
+    Put(site, QStringLiteral("index.html"), "home");
+    Put(site, QStringLiteral("css/site.css"), "body{}");
+    Put(site, QStringLiteral("Img/Logo.PNG"), QByteArray(200000, 'p'));
+    Put(site, QStringLiteral("page.htt"), Template);
+    Put(site, QStringLiteral("~preview.html"), "never sent");
+    Put(site, QStringLiteral("notes.txt"), "not a project type");
+
+    TTransferOutcome out = RunAll(true);
+    EXPECT_EQ(out.Copied, 4);
+    EXPECT_EQ(out.Deleted, 0);
+    EXPECT_EQ(Tree(remote),
+              (QStringList{"css/site.css", "img/logo.png", "index.html", "page.html"}));
+    for (const QString& f : Tree(remote))
+        EXPECT_EQ(TimeOf(remote + u'/' + f), T0()) << f.toStdString();
+    EXPECT_EQ(QuillTest::ReadFile(remote + QStringLiteral("/page.html")).trimmed(),
+              "<title>Home</title>");
+    EXPECT_EQ(QuillTest::ReadFile(remote + QStringLiteral("/img/logo.png")).size(), 200000);
+    EXPECT_EQ(LastRun().last(), "    4 file(s) copied");
+
+    // Unchanged: nothing is deleted, nothing sent, under the lower-case names too.
+    out = RunAll(true);
+    EXPECT_EQ(out.Copied, 0);
+    EXPECT_EQ(out.Deleted, 0);
+    EXPECT_EQ(LastRun().last(), "    Nothing to do!");
+
+    // Five seconds newer is within the server's tolerance, six are not.
+    SetTime(site + QStringLiteral("/index.html"), 5);
+    SetTime(site + QStringLiteral("/css/site.css"), 6);
+    out = RunAll(true);
+    EXPECT_EQ(out.Copied, 1);
+    EXPECT_EQ(LastRun().filter(QStringLiteral("File copied: ")).size(), 1);
+    EXPECT_EQ(TimeOf(remote + QStringLiteral("/css/site.css")), T0().addSecs(6));
+
+    // A file gone locally goes on the server, and only that one.
+    QFile::remove(site + QStringLiteral("/css/site.css"));
+    out = RunAll(true);
+    EXPECT_EQ(out.Deleted, 1);
+    EXPECT_EQ(out.Copied, 0);
+    EXPECT_EQ(Tree(remote), (QStringList{"img/logo.png", "index.html", "page.html"}));
+    EXPECT_TRUE(LastRun().contains(QStringLiteral("        File deleted: site.css")));
+}
+
+TEST_P(TransferFtp, DeleteRemoteDirectoryKeepsToItsFolder) {
+    // Outside the project's folder, inside the server's tree.
+    const QString outside = home + QStringLiteral("/outside");
+    Put(outside, QStringLiteral("keep.html"), "keep");
+    OpenUp(outside);
+    Put(remote, QStringLiteral("index.html"), "home");
+    Put(remote, QStringLiteral("css/site.css"), "css");
+    Put(remote, QStringLiteral("css/deep/x.css"), "x");
+    Put(home, QStringLiteral("other/y.html"), "beside the project's folder");
+    // A link to that folder inside the project's remote folder.
+    // (relative, so that it also resolves inside proftpd's chroot).
+    ASSERT_EQ(::symlink("../../outside",
+                        QFile::encodeName(remote + QStringLiteral("/css/outside")).constData()),
+              0);
+    for (const QString& d :
+         {remote, remote + QStringLiteral("/css"), remote + QStringLiteral("/css/deep")})
+        OpenUp(d);
+
+    const TTransferOutcome out = Delete();
+    EXPECT_TRUE(out.ErrorMessage.isEmpty()) << out.ErrorMessage.toStdString();
+    EXPECT_EQ(Tree(outside), QStringList{"keep.html"});
+    EXPECT_EQ(Tree(home + QStringLiteral("/other")), QStringList{"y.html"});
+    EXPECT_TRUE(QFileInfo(remote).isDir()); // the project's folder stays
+    const QStringList run = LastRun();
+    EXPECT_TRUE(run.contains(QStringLiteral("        File deleted: index.html")));
+    EXPECT_TRUE(run.contains(QStringLiteral("      Directory deleted: css/deep")));
+    // Removed as a link (pyftpdlib's machine listing shows it as a folder).
+    EXPECT_EQ(out.Deleted, 4);
+    EXPECT_EQ(Tree(remote), QStringList());
+    EXPECT_TRUE(reporter.Errors.isEmpty());
+    EXPECT_EQ(run.last(), "    4 file(s) deleted");
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, TransferFtp, ::testing::Values(skPyftpdlib, skProftpd),
+                         [](const auto& info) {
+                             return std::string(info.param == skPyftpdlib ? "pyftpdlib"
+                                                                          : "proftpd");
+                         });
+
+class TransferFtpFaults : public TransferFtp {};
+
+TEST_P(TransferFtpFaults, ServerKilledMidRun) {
+    for (int i = 0; i < 20; ++i)
+        Put(site, QStringLiteral("f%1.html").arg(i, 2, 10, QLatin1Char('0')), "page");
+    reporter.OnStatus = [this](const QString& text) {
+        if (text == QLatin1String("f10.html")) server.Stop();
+    };
+    const TTransferOutcome out = RunAll();
+    EXPECT_EQ(out.Deleted, -1);
+    EXPECT_EQ(out.Copied, 10);
+    EXPECT_TRUE(out.LastResult == frNoConnection || out.LastResult == frConnectionLost)
+        << out.LastResult;
+    const QStringList run = LastRun();
+    EXPECT_EQ(run.filter(QStringLiteral("File copied: ")).size(), 10);
+    EXPECT_TRUE(run.contains(QStringLiteral("        *** Error copying: f10.html")));
+    EXPECT_TRUE(run.filter(QStringLiteral("File copied: f10.html")).isEmpty());
+    EXPECT_FALSE(run.filter(QStringLiteral("Reported error: ")).isEmpty());
+    EXPECT_EQ(run.last(), "    Error on file transfer!");
+    EXPECT_EQ(Tree(remote).size(), 10);
+}
+
+TEST_P(TransferFtpFaults, StoppedUploadLeavesNothingTheNextRunWouldSkip) {
+    const QByteArray big(8 * 1024 * 1024, 'b');
+    Put(site, QStringLiteral("big.png"), big);
+    Put(site, QStringLiteral("a.html"), "a");
+    reporter.OnProgress = [this, &big](int64_t total, int64_t done) {
+        // What the status window's Cancel does, from inside the upload.
+        if (total == big.size() && done > 0 && client && !stop) {
+            stop = true;
+            client->AbortTransfer();
+        }
+    };
+    TTransferOutcome out = RunAll();
+    EXPECT_TRUE(out.Stopped);
+    EXPECT_EQ(out.Copied, 1); // a.html went before
+    EXPECT_NE(out.Deleted, -1);
+    EXPECT_FALSE(QFileInfo::exists(remote + QStringLiteral("/big.png")));
+
+    reporter.OnProgress = nullptr;
+    stop = false;
+    out = RunAll();
+    EXPECT_FALSE(out.Stopped);
+    EXPECT_EQ(out.Copied, 1);
+    EXPECT_EQ(QFileInfo(remote + QStringLiteral("/big.png")).size(), big.size());
+    EXPECT_EQ(TimeOf(remote + QStringLiteral("/big.png")), T0());
+}
+
+TEST_P(TransferFtpFaults, UploadCutEveryTimeLeavesNoPartialFile) {
+    // A server that drops every upload after 300 KB (and survives).
+    server.Stop();
+    TPyOptions options;
+    options.CutStor = 300 * 1024;
+    ASSERT_TRUE(StartPyFtpd(server, ports, ports.Control(), home, options));
+    Put(remote, QStringLiteral("big.png"), "the old copy", -100);
+    Put(site, QStringLiteral("big.png"), QByteArray(2 * 1024 * 1024, 'b'));
+    const TTransferOutcome out = RunAll();
+    EXPECT_EQ(out.Deleted, -1);
+    EXPECT_EQ(out.LastResult, frConnectionLost);
+    const QStringList run = LastRun();
+    EXPECT_TRUE(run.contains(QStringLiteral("        *** Error copying: big.png")));
+    EXPECT_TRUE(run.contains(QStringLiteral("          Incomplete file deleted: big.png")));
+    // No cut copy with a fresh time is left to pass for current.
+    EXPECT_FALSE(QFileInfo::exists(remote + QStringLiteral("/big.png")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, TransferFtpFaults, ::testing::Values(skPyftpdlib),
+                         [](const auto&) { return std::string("pyftpdlib"); });
+
+TEST(TransferFtpRules, DeletingWithoutRemoteFolderIsRefused) {
+    TProjectInfo project;
+    project.ProjPath = QuillTest::MakeDir(QStringLiteral("site")) + u'/';
+    project.TransferMode = tmFtp;
+    project.Host = QStringLiteral("127.0.0.1");
+    TTransferLog log;
+    TRecorder reporter;
+    std::atomic<bool> stop{false};
+    for (const QString& path :
+         {QString(), QStringLiteral("/"), QStringLiteral("."), QStringLiteral(" ")}) {
+        project.RemotePath = path;
+        TExtFtp ftp;
+        SetUpFtpClient(ftp, project);
+        TTransferEngine engine(project, log, reporter, stop);
+        engine.Ftp = &ftp;
+        const TTransferOutcome out = engine.DeleteRemote();
+        EXPECT_FALSE(out.ErrorMessage.isEmpty()) << path.toStdString();
+        EXPECT_FALSE(out.WindowShown);
+        EXPECT_FALSE(ftp.Connected());
+    }
+}
+
+} // namespace
