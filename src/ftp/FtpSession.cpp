@@ -27,7 +27,7 @@ bool IsIpLiteral(const QString& host) {
 }
 
 EFtpError ReplyError(const TFtpReply& r) {
-    QString text = r.Text().trimmed();
+    QString text = ShowRemoteName(r.Text().trimmed());
     if (text.isEmpty()) text = QString::number(r.Code);
     return EFtpError(TFtpErrorKind::Reply, QString::number(r.Code) + u' ' + text, r.Code);
 }
@@ -93,16 +93,14 @@ bool TFtpSession::Pause(int ms) {
 }
 
 QByteArray TFtpSession::Encode(const QString& text) const {
-    if (FEncoding == feUtf8) return text.toUtf8();
-    // Servers without UTF8 take bytes; Latin-1 where it fits keeps names
-    // that old servers show correctly, anything else goes as UTF-8.
-    for (QChar c : text)
-        if (c.unicode() > 0xFF) return text.toUtf8();
-    return text.toLatin1();
+    // One encoding for the whole connection, whatever the server announced:
+    // names the client makes go as UTF-8, names the server listed go back
+    // with the bytes it sent.
+    return EncodeRemoteName(text);
 }
 
 void TFtpSession::SendLine(const QString& line, const QString& traceText, const TFtpWait& wait) {
-    if (Callbacks.OnTrace) Callbacks.OnTrace(QStringLiteral("> ") + traceText);
+    if (Callbacks.OnTrace) Callbacks.OnTrace(QStringLiteral("> ") + ShowRemoteName(traceText));
     FCtrl.WriteAll(Encode(line) + "\r\n", wait);
 }
 
@@ -114,8 +112,8 @@ TFtpReply TFtpSession::ReadReply(const TFtpWait& wait) {
     }
     TFtpReplyAssembler assembler;
     for (;;) {
-        const QString line = DecodeServerText(FCtrl.ReadLine(wait));
-        if (Callbacks.OnTrace) Callbacks.OnTrace(QStringLiteral("< ") + line);
+        const QString line = DecodeRemoteName(FCtrl.ReadLine(wait));
+        if (Callbacks.OnTrace) Callbacks.OnTrace(QStringLiteral("< ") + ShowRemoteName(line));
         const auto state = assembler.Feed(line);
         if (state == TFtpReplyAssembler::rsInvalid) {
             FCtrl.Close();

@@ -29,7 +29,7 @@ bool NotImplementedCode(int code) {
 }
 
 bool IsHexDigit(QChar c) {
-    return c.isDigit() || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
+    return IsAsciiDigit(c) || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
 }
 
 } // namespace
@@ -342,8 +342,7 @@ bool TExtFtp::ReadListing() {
             try {
                 bool mlsd = false;
                 const QByteArray data = ReadListingData(mlsd);
-                FListing =
-                    ParseListing(DecodeServerText(data), mlsd, QDateTime::currentDateTimeUtc());
+                FListing = ParseListing(data, mlsd, QDateTime::currentDateTimeUtc());
                 FListingIsMlsd = mlsd;
                 fValidDirectoryListing = true;
                 return true;
