@@ -148,6 +148,9 @@ private:
     bool FBusy = false;
     bool FHostStop = false;
     bool FWorkerRunning = false;
+    // The passwords of the running command were typed in, not stored.
+    bool FAskedServerPassword = false;
+    bool FAskedProxyPassword = false;
     QString FFilter;
     std::vector<std::function<void()>> FIdleActions;
 

@@ -74,6 +74,8 @@ struct TTransferOutcome {
     QString ErrorMessage;
     // The code of the last failed copy or upload (0 when none failed).
     int LastResult = 0;
+    // The server refused the login (a wrong user name or password).
+    bool LoginRefused = false;
 };
 
 // The project's file-type list ("TextTypes" and "BinTypes") as one filter of
@@ -114,8 +116,10 @@ private:
     static QString Join(const QString& rel, const QString& name);
     bool PassesFilter(const QString& name, bool filterOn) const;
     // The file to send for a local file: itself, or the HTML page of a
-    // template (empty when the template gives none).
-    QString PrepareSource(const QString& folder, const QString& name);
+    // template (empty when the template gives none; then `stalePage` names
+    // the page beside it, which must not be sent either).
+    QString PrepareSource(const QString& folder, const QString& name, QString* stalePage);
+    void ConnectionFailed(TTransferOutcome& out, const QString& reason);
     void LogFileCopied(const QString& name, const QString& source);
     void ReportCopyError(const QString& name, int code, const QString& reason);
 

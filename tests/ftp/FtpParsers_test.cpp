@@ -384,7 +384,8 @@ TEST(FtpListing, EachNameIsDecodedOnItsOwn) {
     const char raw[] = "type=file;size=1; caf\xe9.html\r\n"
                        "type=file;size=2; \xc3\xa9t\xc3\xa9.html\r\n"
                        "type=file;size=3; \xe6\x97\xa5\xe6\x9c\xac.html\r\n"
-                       "type=file;size=4; a\x00" "b\r\n"
+                       "type=file;size=4; a\x00"
+                       "b\r\n"
                        "type=file;size=5; last-without-line-end";
     const QByteArray data(raw, sizeof(raw) - 1);
     const auto entries = ParseListing(data, true, QDateTime::currentDateTimeUtc());

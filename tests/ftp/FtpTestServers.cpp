@@ -267,7 +267,8 @@ bool StartProFtpd(TServerProcess& server, const TPortBlock& ports, const QString
                                {QStringLiteral("KEY"), options.Key},
                                {QStringLiteral("TLS_REQUIRED"),
                                 options.TlsRequired ? QStringLiteral("on") : QStringLiteral("off")},
-                               {QStringLiteral("CLIENT_CERT"), clientCert}});
+                               {QStringLiteral("CLIENT_CERT"), clientCert},
+                               {QStringLiteral("TLS_PROTOCOL"), options.TlsProtocol}});
     const QString confFile = workDir + QStringLiteral("/proftpd.conf");
     WriteText(confFile, conf);
     if (!server.Start(QStringLiteral("proftpd"),

@@ -85,6 +85,10 @@ struct TProOptions {
     QString Cert, Key;
     QString ClientCa; // non-empty: client certificates are required (TLSVerifyClient)
     bool TlsRequired = false;
+    // "TLSv1.2 TLSv1.3", or "TLSv1.2" alone: then the data connections
+    // resume the control connection's session itself (session tickets are
+    // a TLS 1.3 matter), which is where a client's unclean closes show.
+    QString TlsProtocol = QStringLiteral("TLSv1.2 TLSv1.3");
 };
 
 // proftpd (plain and explicit TLS on Control(), implicit TLS on Implicit())
