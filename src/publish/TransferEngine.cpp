@@ -857,7 +857,8 @@ bool TTransferEngine::ServerDeleteTree(const QString& name, const QString& rel) 
     TFileList files;
     TDirectoryList dirs;
     if (!Ftp->GetFileList(files) || !Ftp->GetDirList(dirs)) {
-        Ftp->ErrorReport();
+        FLog.LogError(6, Tr("Error reading directory: ") + shownRel);
+        FLog.LogLine(8, Ftp->ErrorReport());
         if (!Ftp->Connected()) FConnectionLost = true;
         if (!name.isEmpty() && !FConnectionLost) FtpLevelUp();
         FReporter.ShowError(FormatSafe(Tr("Error deleting on: \r\n%s"), {place}));

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -94,6 +95,7 @@ TFakeFtpServer::~TFakeFtpServer() {
     if (FThread.joinable()) FThread.join();
     if (FCtrl >= 0) ::close(FCtrl);
     if (FPassive >= 0) ::close(FPassive);
+    if (FDecoy >= 0) ::close(FDecoy);
     for (int fd : FAbandoned)
         ::close(fd);
     ::close(FListen);
@@ -116,6 +118,11 @@ int TFakeFtpServer::Connections() {
 int TFakeFtpServer::IntruderBytes() {
     auto lock = Lock();
     return FIntruderBytes;
+}
+
+int TFakeFtpServer::DecoyConnections() {
+    auto lock = Lock();
+    return FDecoyConnections;
 }
 
 void TFakeFtpServer::Reply(const QString& line) {
@@ -186,6 +193,8 @@ QByteArray TFakeFtpServer::StateListing(bool mlsd, bool all) {
                 entries.push_back(
                     {LastPart(it.key()), false, false, it.value().size(), Times.value(it.key())});
     }
+    std::sort(entries.begin(), entries.end(),
+              [](const TEntry& a, const TEntry& b) { return a.Name < b.Name; });
     QByteArray out;
     if (!mlsd && all) {
         out += "drwxr-xr-x   2 u        g            4096 Jan  1  2020 .\r\n";
@@ -287,6 +296,16 @@ int TFakeFtpServer::OpenData() {
         if (WaitReadable(FPassive, 5000)) fd = ::accept4(FPassive, nullptr, nullptr, SOCK_CLOEXEC);
         ::close(FPassive);
         FPassive = -1;
+        if (FDecoy >= 0) {
+            if (WaitReadable(FDecoy, 0)) {
+                const int caught = ::accept4(FDecoy, nullptr, nullptr, SOCK_CLOEXEC);
+                if (caught >= 0) ::close(caught);
+                auto lock = Lock();
+                ++FDecoyConnections;
+            }
+            ::close(FDecoy);
+            FDecoy = -1;
+        }
         return fd;
     }
     if (FActivePort == 0) return -1;
@@ -434,7 +453,20 @@ void TFakeFtpServer::Default(const QString& verb, const QString& arg) {
         socklen_t len = sizeof(a);
         ::getsockname(FPassive, reinterpret_cast<sockaddr*>(&a), &len);
         const uint16_t port = ntohs(a.sin_port);
-        if (verb == QLatin1String("EPSV"))
+        QString decoy = verb == QLatin1String("EPSV") ? EpsvAddress : PasvAddress;
+        decoy.replace(u',', u'.');
+        if (!decoy.isEmpty() && decoy != QLatin1String("127.0.0.1")) {
+            if (FDecoy >= 0) ::close(FDecoy);
+            FDecoy = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            const sockaddr_in d = Address(decoy.toLatin1().constData(), port);
+            ::bind(FDecoy, reinterpret_cast<const sockaddr*>(&d), sizeof(d));
+            ::listen(FDecoy, 4);
+        }
+        if (verb == QLatin1String("EPSV") && !EpsvAddress.isEmpty())
+            Reply(QStringLiteral("229 Entering Extended Passive Mode (|1|%1|%2|)")
+                      .arg(EpsvAddress)
+                      .arg(port));
+        else if (verb == QLatin1String("EPSV"))
             Reply(QStringLiteral("229 Entering Extended Passive Mode (|||%1|)").arg(port));
         else
             Reply(QStringLiteral("227 Entering Passive Mode (%1,%2,%3).")

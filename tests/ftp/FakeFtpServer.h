@@ -33,6 +33,9 @@ public:
     QString Password = QStringLiteral("secret"); // empty: any password
     bool Epsv = true;
     QString PasvAddress = QStringLiteral("127,0,0,1"); // as it appears in the PASV reply
+    QString EpsvAddress; // named in the EPSV reply ("|1|addr|port|") when set
+    // Another loopback address named in PASV or EPSV gets a listener of its
+    // own on the same port, which counts who connects to it.
     bool Intruder = false;      // in active mode connect from 127.0.0.2 first
     QByteArray Listing;         // LIST and MLSD send this ...
     bool ListFromState = false; // ... or a listing of the current folder made from the state
@@ -48,7 +51,8 @@ public:
     bool CdupToRoot = false;
     bool ShowLinks = false; // listings show links as links (else as folders)
     // Called first for every command; true when it answered.
-    std::function<bool(TFakeFtpServer&, const QString& verb, const QString& arg)> Hook;
+    using THook = std::function<bool(TFakeFtpServer&, const QString& verb, const QString& arg)>;
+    THook Hook;
 
     // State (lock with Lock() while the server runs).
     QSet<QString> Dirs = {QStringLiteral("/")};
@@ -61,6 +65,7 @@ public:
     QStringList Commands();
     int Connections();
     int IntruderBytes(); // what the intruder received
+    int DecoyConnections();
 
     // For hooks (server thread).
     void Reply(const QString& line);
@@ -104,4 +109,6 @@ private:
     int FConnections = 0;
     std::vector<int> FAbandoned;
     int FIntruderBytes = 0;
+    int FDecoy = -1;
+    int FDecoyConnections = 0;
 };

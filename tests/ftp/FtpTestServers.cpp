@@ -153,6 +153,7 @@ TCertificates TCertificates::Make(const QString& dir) {
     c.ServerKey = f("server.key");
     c.ServerPem = f("server.pem");
     c.OtherPem = f("other.pem");
+    c.ExpiredPem = f("expired.pem");
     c.SelfCrt = f("self.crt");
     c.SelfKey = f("self.key");
     c.SelfPem = f("self.pem");

@@ -43,8 +43,8 @@ bool WaitForPortClosed(uint16_t port, int timeoutMs = 5000);
 // The certificates of make_certs.sh in `dir`.
 struct TCertificates {
     QString Dir;
-    QString Ca, ServerCrt, ServerKey, ServerPem, OtherPem, SelfCrt, SelfKey, SelfPem, ClientCrt,
-        ClientKey;
+    QString Ca, ServerCrt, ServerKey, ServerPem, OtherPem, ExpiredPem, SelfCrt, SelfKey, SelfPem,
+        ClientCrt, ClientKey;
     QString ClientKeyPass = QStringLiteral("clientpass");
     static TCertificates Make(const QString& dir);
 };
