@@ -346,11 +346,8 @@ bool TExtFtp::ForceDir(const QString& path, bool mapNames, bool strict) {
     if (absolute) DCount = 0;
     if (!ok && !start.isEmpty() && Connected() && !SameDir(fCurrentDir, start)) {
         // Part of the path may exist now: go on from where the caller was,
-        // not from somewhere inside it.
-        const int levelsMade = DCount;
-        DCount = 0;
-        ChangeToDir(start);
-        DCount = levelsMade;
+        // not from somewhere inside it (then there is nothing to climb).
+        if (ChangeToDir(start)) DCount = 0;
     }
     return ok;
 }
