@@ -142,7 +142,7 @@ const TIconDef IconTable[] = {
     {"Distances", "", gsPlain, dwMargins, clNone},
     {"Frames", "", gsPlain, dwBorder, clNone},
     {"Lists", "", gsPlain, dwBullets, clNone},
-    {"Backgrounds", "bg", gsSmall | gsBold, dwSwatch, 12632256},
+    {"Backgrounds", "bg", gsSmall | gsBold, dwSwatch, 13668448},
     // other
     {"JavaScript implementation", "JS", gsBold, dwNone, clNone},
     {"Insert hash value of file", "0x", gsBold, dwNone, clNone},
