@@ -592,6 +592,18 @@ TEST_F(Catalogue, EveryActionIsThereWithItsNameCaptionTagCategoryKeyAndHandler) 
               QStringLiteral("Insert or change color value"));
 }
 
+TEST_F(Catalogue, CategoriesComeInTheOrderOfTheKeyboardLayout) {
+    // The layout lists categories in the order of their first action.
+    QStringList order;
+    for (QAction* a : FActions->Actions()) {
+        const QString category = a->property("category").toString();
+        if (!order.contains(category)) order << category;
+    }
+    EXPECT_EQ(order,
+              (QStringList{"Global", "Styles", "Fonts", "Wrapping", "Lists", "Tables", "Alignment",
+                           "Dimensions", "Colors", "Other", "Frames", "Forms"}));
+}
+
 TEST_F(Catalogue, EveryActionWritesExactlyItsMarkup) {
     for (const TExpectedAction& e : Expected) {
         SCOPED_TRACE(e.Name);
