@@ -220,6 +220,7 @@ bool HashCommand(TAuthoringContext& context, const TAuthoringCommand& c) {
     const QStringList chosen = Prompt().ChooseFiles(choose);
     if (chosen.isEmpty()) return false;
     const QString file = chosen.first();
+    if (!CheckReadable(file, FileError(file))) return false;
     const QString name = QLatin1String(c.Open);
     const QCryptographicHash::Algorithm algorithm = name == u"MD5"    ? QCryptographicHash::Md5
                                                     : name == u"SHA1" ? QCryptographicHash::Sha1

@@ -1,16 +1,11 @@
 #include "authoring/FileHash.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 THashResult HashFile(const QString& file, QCryptographicHash::Algorithm algorithm,
                      const std::atomic_bool* stop, std::atomic_int* percent, qint64 blockSize) {
     THashResult result;
     QFile f(file);
-    if (QFileInfo(file).isDir()) {
-        result.Error = QFile::tr("Is a directory");
-        return result;
-    }
     if (!f.open(QIODevice::ReadOnly)) {
         result.Error = f.errorString();
         return result;

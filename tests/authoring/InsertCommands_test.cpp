@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -681,6 +682,10 @@ TEST(FileHash, MissingFilesFolderAndStopGiveNoDigest) {
     const THashResult folder = HashFile(QuillTest::Home(), QCryptographicHash::Md5);
     EXPECT_EQ(folder.Status, THashResult::Failed);
     EXPECT_TRUE(folder.Digest.isEmpty());
+    const THashResult unreadable =
+        HashFile(QStringLiteral("/proc/self/mem"), QCryptographicHash::Md5);
+    EXPECT_EQ(unreadable.Status, THashResult::Failed);
+    EXPECT_FALSE(unreadable.Error.isEmpty());
     std::atomic_bool stop{true};
     const THashResult stopped = HashFile(some, QCryptographicHash::Md5, &stop);
     EXPECT_EQ(stopped.Status, THashResult::Stopped);
@@ -707,16 +712,23 @@ TEST_F(Commands, HashOfAnEmptyFileAndTheFolderItRemembers) {
     EXPECT_FALSE(doc.Run("ActionHashSHA1"));
 }
 
-TEST_F(Commands, HashOfAMissingFileSaysWhyAndWritesNothing) {
+TEST_F(Commands, HashOfAFileThatCannotBeReadSaysWhyAndWritesNothing) {
+    // Gone, a folder, and a file whose reading fails after it was opened
+    // (the process's own memory: reading at offset 0 is refused).
+    const QString gone = QuillTest::Home() + QStringLiteral("/gone.iso");
+    const QString folder = QuillTest::MakeDir(QStringLiteral("folder.iso"));
+    const QString unreadable = QStringLiteral("/proc/self/mem");
+    ASSERT_TRUE(QFileInfo(unreadable).isFile()) << "it opens: the reading itself fails";
     for (const char* command : {"ActionHashMD5", "ActionHashSHA1", "ActionHashSHA256"}) {
-        SCOPED_TRACE(command);
-        TDoc doc(FPrompts, FColors, "<p>|</p>");
-        QuillTest::Prompt().ExpectFiles(
-            QStringList{QuillTest::Home() + QStringLiteral("/gone.iso")});
-        QuillTest::Prompt().ExpectMessage(QStringLiteral("gone.iso"), mbOk);
-        doc.Run(command);
-        EXPECT_EQ(doc.Marked(), QStringLiteral("<p>|</p>"));
-        EXPECT_TRUE(doc.Context().LastSizeFile().isEmpty());
+        for (const QString& file : {gone, folder, unreadable}) {
+            SCOPED_TRACE(std::string(command) + " " + file.toStdString());
+            TDoc doc(FPrompts, FColors, "<p>|</p>");
+            QuillTest::Prompt().ExpectFiles(QStringList{file});
+            QuillTest::Prompt().ExpectMessage(QDir::toNativeSeparators(file), mbOk);
+            doc.Run(command);
+            EXPECT_EQ(doc.Marked(), QStringLiteral("<p>|</p>"));
+            EXPECT_TRUE(doc.Context().LastSizeFile().isEmpty());
+        }
     }
 }
 
