@@ -16,8 +16,8 @@ namespace {
 QByteArray ManySections(int sections) {
     QByteArray text;
     for (int i = 0; i < sections; ++i)
-        text += "[Dialog" + QByteArray::number(i) + "]\r\nLeft=10\r\nTop=20\r\nHistory0=" +
-                QByteArray::number(i) + " some text\r\n";
+        text += "[Dialog" + QByteArray::number(i) +
+                "]\r\nLeft=10\r\nTop=20\r\nHistory0=" + QByteArray::number(i) + " some text\r\n";
     return text;
 }
 
@@ -31,8 +31,8 @@ void ReadSections(benchmark::State& state) {
     file.close();
     for (auto _ : state) {
         const auto ini = TUnicodeIniFile::CreateForRead(name);
-        benchmark::DoNotOptimize(ini.ReadString(QStringLiteral("dialog0"), QStringLiteral("left"),
-                                                QString()));
+        benchmark::DoNotOptimize(
+            ini.ReadString(QStringLiteral("dialog0"), QStringLiteral("left"), QString()));
     }
     state.SetItemsProcessed(state.iterations() * sections);
     state.counters["bytes"] = static_cast<double>(file.size());

@@ -1,6 +1,7 @@
 #include "document/TextFile.h"
 
 #include "foundation/SafeFile.h"
+#include "foundation/Utf16Sniff.h"
 #include "foundation/Win1252.h"
 
 #include <QFile>
@@ -58,6 +59,10 @@ TDetection DetectEncoding(const QByteArray& bytes) {
     }
     if (n >= 2 && d[0] == 0xFF && d[1] == 0xFE) return {seUTF16LE, 2};
     if (n >= 2 && d[0] == 0xFE && d[1] == 0xFF) return {seUTF16BE, 2};
+    // Read as ANSI, such a file shows its first letter and a NUL after each.
+    const QByteArrayView head(bytes.constData(), n);
+    if (LooksLikeUtf16WithoutMark(head, false)) return {seUTF16LE, 0};
+    if (LooksLikeUtf16WithoutMark(head, true)) return {seUTF16BE, 0};
     return {seAnsi, 0};
 }
 

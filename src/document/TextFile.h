@@ -22,7 +22,8 @@ struct TDetection {
 
 // Looks at most at the first 16384 bytes: a UTF-8 mark; else the first byte
 // at or above 0x80 decides UTF-8 (a well-formed sequence) or not; else a
-// UTF-16 mark; else ANSI. Pure ASCII is ANSI.
+// UTF-16 mark; else UTF-16 without a mark when every other byte is zero;
+// else ANSI. Pure ASCII is ANSI.
 TDetection DetectEncoding(const QByteArray& bytes);
 
 // Decodes the bytes after `skip` in `encoding`. `invalid` is set when bytes

@@ -3,6 +3,7 @@
 #include "foundation/Format.h"
 #include "foundation/Gettext.h"
 #include "foundation/SafeFile.h"
+#include "foundation/Utf16Sniff.h"
 #include "foundation/Win1252.h"
 
 #include <QFile>
@@ -51,19 +52,6 @@ bool HasLineBreakOrNul(QStringView text) {
     return false;
 }
 
-// A file without a mark written in UTF-16 has a zero byte in every other
-// place while it holds ASCII, which the section lines always are.
-bool LooksLikeUtf16(const QByteArray& bytes, int zeroParity) {
-    const qsizetype n = std::min<qsizetype>(bytes.size(), 4096) & ~qsizetype(1);
-    if (n < 4) return false;
-    qsizetype zeros = 0;
-    for (qsizetype i = zeroParity; i < n; i += 2)
-        if (bytes[i] == 0) ++zeros;
-    for (qsizetype i = 1 - zeroParity; i < n; i += 2)
-        if (bytes[i] == 0) return false;
-    return zeros * 2 >= n / 2; // at least half of the characters ASCII
-}
-
 QString DecodeUtf16(QByteArrayView bytes, bool bigEndian, bool* valid) {
     QStringDecoder dec(bigEndian ? QStringDecoder::Utf16BE : QStringDecoder::Utf16LE,
                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
@@ -93,7 +81,6 @@ QString DecodeUtf8OrAnsiByLine(QByteArrayView bytes) {
     return out;
 }
 
-
 QString DecodeSettingsBytes(const QByteArray& bytes, bool* valid) {
     if (valid) *valid = true;
     const QByteArrayView view(bytes);
@@ -104,9 +91,9 @@ QString DecodeSettingsBytes(const QByteArray& bytes, bool* valid) {
         return DecodeUtf16(view.sliced(2), false, valid);
     else if (bytes.startsWith("\xFE\xFF"))
         return DecodeUtf16(view.sliced(2), true, valid);
-    else if (LooksLikeUtf16(bytes, 1))
+    else if (LooksLikeUtf16WithoutMark(view, false))
         return DecodeUtf16(view, false, valid);
-    else if (LooksLikeUtf16(bytes, 0))
+    else if (LooksLikeUtf16WithoutMark(view, true))
         return DecodeUtf16(view, true, valid);
     else
         text = DecodeUtf8OrAnsiByLine(view);
@@ -211,8 +198,7 @@ TUnicodeIniFile::TUnicodeIniFile(TUnicodeIniFile&& other) noexcept
     : FFileName(std::move(other.FFileName)), FWritable(other.FWritable), FDirty(other.FDirty),
       FLastError(std::move(other.FLastError)), FSections(std::move(other.FSections)),
       FIndex(std::move(other.FIndex)), FLoadState(other.FLoadState),
-      FLoadError(std::move(other.FLoadError)),
-      FNewFilePermissions(other.FNewFilePermissions) {
+      FLoadError(std::move(other.FLoadError)), FNewFilePermissions(other.FNewFilePermissions) {
     other.FDirty = false;
     other.FWritable = false;
 }

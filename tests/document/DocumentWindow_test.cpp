@@ -13,8 +13,8 @@
 #include <QMainWindow>
 #include <QTest>
 
-#include <gtest/gtest.h>
 #include <cstring>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -372,21 +372,27 @@ TEST_F(DocumentWindow, EveryByteOfAFileWithNulReachesTheEditorAndComesBack) {
         const char* Label;
         QByteArray Bytes;
         int Lines;
+        QByteArray X; // the typed "x" in the file's encoding
     } cases[] = {
-        {"NUL inside a line", QByteArray("<p>a\0b</p>\n<p>after</p>\n", 23), 3},
-        {"UTF-16LE without mark", QByteArray("H\0T\0M\0L\0\r\0\n\0", 12), 2},
-        {"binary", QByteArray("\x7F" "ELF\2\1\1\0\0\0\0\0\0\0\0\0\3\0>\0", 20), 1},
+        {"NUL inside a line", QByteArray("<p>a\0b</p>\n<p>after</p>\n", 24), 3, "x"},
+        {"UTF-16LE without mark", QByteArray("H\0T\0M\0L\0\r\0\n\0", 12), 2, QByteArray("x\0", 2)},
+        {"binary",
+         QByteArray("\x7F"
+                    "ELF\2\1\1\0\0\0\0\0\0\0\0\0\3\0>\0",
+                    20),
+         1, "x"},
     };
     for (const Case& c : cases) {
         const QString name = QuillTest::WriteFile("nul.html", c.Bytes);
         TMDIForm doc(&Host, ftText);
+        doc.UseBom = false; // as without a project
         ASSERT_TRUE(doc.LoadText(name)) << c.Label;
         EXPECT_EQ(doc.Buffer().LineCount(), c.Lines) << c.Label;
         // An edit and a save write every byte back, the edit included.
         doc.Buffer().SetCaretXY({1, 1});
         doc.Buffer().SetSelText("x");
         ASSERT_TRUE(doc.SaveText()) << c.Label;
-        EXPECT_EQ(QuillTest::ReadFile(name), "x" + c.Bytes) << c.Label;
+        EXPECT_EQ(QuillTest::ReadFile(name), c.X + c.Bytes) << c.Label;
     }
     TMDIForm doc(&Host, ftHtml);
     doc.Buffer().LoadText(QString("a") + QChar(0) + "b\nc");
@@ -440,7 +446,8 @@ TEST_F(DocumentWindow, TemplateAndAutosaveCopiesLoseNoCharacter) {
     ansi.InitNewText("*New2", QuillTest::Home() + "/", seAnsi);
     ansi.Buffer().SetSelText(QString::fromUtf8("caf\xC3\xA9 \xC5\x91"));
     ansi.SaveTextToTemp();
-    EXPECT_EQ(QuillTest::ReadFile(ansi.TsvName), QByteArray("\xEF\xBB\xBF" "caf\xC3\xA9 \xC5\x91"));
+    EXPECT_EQ(QuillTest::ReadFile(ansi.TsvName), QByteArray("\xEF\xBB\xBF"
+                                                            "caf\xC3\xA9 \xC5\x91"));
     EXPECT_EQ(ansi.Encoding, seAnsi);
     ansi.Buffer().SelectAll();
     ansi.Buffer().SetSelText(QString::fromUtf8("caf\xC3\xA9"));

@@ -283,7 +283,8 @@ TEST(IniFile, UnreadableFilesAreSetAsideNotOverwritten) {
     EXPECT_EQ(TUnicodeIniFile::SetAsideUnreadable(name), name + ".bad2");
     EXPECT_EQ(ReadFile(name + ".bad"), QByteArray("first"));
     // Readable, empty and missing files stay where they are.
-    for (const QByteArray& bytes : {QByteArray("[A]\nK=1\n"), QByteArray(), QByteArray("; only\n")}) {
+    for (const QByteArray& bytes :
+         {QByteArray("[A]\nK=1\n"), QByteArray(), QByteArray("; only\n")}) {
         const QString good = WriteFile("good.ini", bytes);
         EXPECT_EQ(TUnicodeIniFile::CreateForRead(good).LoadState(), TUnicodeIniFile::lsLoaded);
         EXPECT_EQ(TUnicodeIniFile::SetAsideUnreadable(good), QString());

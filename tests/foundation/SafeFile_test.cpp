@@ -7,11 +7,13 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <gtest/gtest.h>
+#include <cstdio>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -118,7 +120,8 @@ TEST(SafeFile, LoopsOfSymbolicLinksAreRefused) {
     ASSERT_TRUE(QFile::link(dir + "/s", dir + "/s"));
     for (const QString name : {"a", "b", "s"}) {
         QString error;
-        EXPECT_FALSE(SafeFile::WriteAtomically(dir + "/" + name, "x", &error)) << name.toStdString();
+        EXPECT_FALSE(SafeFile::WriteAtomically(dir + "/" + name, "x", &error))
+            << name.toStdString();
         EXPECT_EQ(error, QString::fromLocal8Bit(std::strerror(ELOOP)));
         EXPECT_TRUE(QFileInfo(dir + "/" + name).isSymLink()) << name.toStdString();
     }
@@ -138,11 +141,14 @@ TEST(SafeFile, FullDiskKeepsTheOldContentOnEveryPath) {
         const QString dir = disk.Path() + "/case" + QString::number(int(path));
         ASSERT_TRUE(QDir().mkpath(dir));
         const QString name = dir + "/page.html";
-        if (path != pNew) ASSERT_TRUE(SafeFile::WriteAtomically(name, oldContent));
-        if (path == pHardLink)
+        if (path != pNew) {
+            ASSERT_TRUE(SafeFile::WriteAtomically(name, oldContent));
+        }
+        if (path == pHardLink) {
             ASSERT_EQ(::link(QFile::encodeName(name).constData(),
                              QFile::encodeName(dir + "/other.html").constData()),
                       0);
+        }
         disk.Fill(16 * 1024);
         QString error;
         bool ok = false;
@@ -150,19 +156,32 @@ TEST(SafeFile, FullDiskKeepsTheOldContentOnEveryPath) {
             // Root writes anywhere: a child without root's rights does the write.
             ASSERT_EQ(::chown(QFile::encodeName(name).constData(), 65534, 65534), 0);
             ::chmod(QFile::encodeName(dir).constData(), 0555);
+            // It needs a way in through the test's private folders.
+            std::vector<std::pair<QByteArray, mode_t>> opened;
+            for (QDir up(disk.Path()); !up.isRoot(); up.cdUp()) {
+                const QByteArray path = QFile::encodeName(up.absolutePath());
+                struct stat st {};
+                if (::stat(path.constData(), &st) == 0 && !(st.st_mode & S_IXOTH)) {
+                    opened.emplace_back(path, st.st_mode & 07777);
+                    ::chmod(path.constData(), (st.st_mode & 07777) | S_IXOTH);
+                }
+            }
             const pid_t child = ::fork();
             if (child == 0) {
                 if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
                 QString childError;
                 const bool written = SafeFile::WriteAtomically(name, newContent, &childError);
-                ::_exit(written ? 0 : childError == QString::fromLocal8Bit(std::strerror(ENOSPC))
-                                          ? 1
-                                          : 2);
+                if (!written) std::fprintf(stderr, "child: %s\n", qPrintable(childError));
+                ::_exit(written                                                       ? 0
+                        : childError == QString::fromLocal8Bit(std::strerror(ENOSPC)) ? 1
+                                                                                      : 2);
             }
             int status = 0;
             ::waitpid(child, &status, 0);
             ASSERT_TRUE(WIFEXITED(status));
             EXPECT_EQ(WEXITSTATUS(status), 1) << "0: written, 2: another error, 3: no setuid";
+            for (const auto& [path, mode] : opened)
+                ::chmod(path.constData(), mode);
             ::chmod(QFile::encodeName(dir).constData(), 0755);
         } else {
             if (path == pLockedFolder) ::chmod(QFile::encodeName(dir).constData(), 0555);
@@ -171,11 +190,14 @@ TEST(SafeFile, FullDiskKeepsTheOldContentOnEveryPath) {
             EXPECT_FALSE(ok);
             EXPECT_EQ(error, QString::fromLocal8Bit(std::strerror(ENOSPC)));
         }
-        if (path == pNew)
+        if (path == pNew) {
             EXPECT_FALSE(QFileInfo::exists(name));
-        else
+        } else {
             EXPECT_EQ(QuillTest::ReadFile(name), oldContent);
-        if (path == pHardLink) EXPECT_EQ(QuillTest::ReadFile(dir + "/other.html"), oldContent);
+        }
+        if (path == pHardLink) {
+            EXPECT_EQ(QuillTest::ReadFile(dir + "/other.html"), oldContent);
+        }
         QStringList left = FolderEntries(dir);
         left.removeAll("other.html");
         EXPECT_EQ(left, path == pNew ? QStringList() : QStringList{"page.html"});

@@ -32,9 +32,10 @@ bool PlainToken(const QString& s) {
 }
 
 bool PlainName(const QString& s) {
-    if (!IsSafeListingName(s) || s.trimmed() != s || s.contains(QLatin1String(" -> "))) return false;
+    if (!IsSafeListingName(s) || s.trimmed() != s || s.contains(QLatin1String(" -> ")))
+        return false;
     for (QChar c : s)
-        if (c.unicode() < 0x20 || c.isSpace() && c != u' ') return false;
+        if (c.unicode() < 0x20 || (c.isSpace() && c != u' ')) return false;
     return true;
 }
 

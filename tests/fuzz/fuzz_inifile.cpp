@@ -35,7 +35,8 @@ void CheckWrite(const QByteArray& bytes) {
     const QString section = QString::fromUtf8(parts[0]);
     const QString key = QString::fromUtf8(parts[1]);
     const QString value = QString::fromUtf8(parts[2]);
-    TUnicodeIniFile ini = TUnicodeIniFile::CreateFromBytes(QByteArray("[Unicode]\nEncoding=UTF-16LE\n"));
+    TUnicodeIniFile ini =
+        TUnicodeIniFile::CreateFromBytes(QByteArray("[Unicode]\nEncoding=UTF-16LE\n"));
     if (!ini.WriteString(section, key, value)) {
         FUZZ_CHECK(!TUnicodeIniFile::CanStore(section, key, value));
         return;

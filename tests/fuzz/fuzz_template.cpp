@@ -13,8 +13,8 @@ namespace {
 bool PlainWord(const QString& s) {
     if (s.isEmpty() || s.size() > 40) return false;
     for (QChar c : s)
-        if (c.unicode() <= 0x20 || c == u'=' || c == u']' || c == u'[' || c == u'/' ||
-            c == u'%' || c.isSpace() || c.category() == QChar::Other_Format ||
+        if (c.unicode() <= 0x20 || c == u'=' || c == u']' || c == u'[' || c == u'/' || c == u'%' ||
+            c.isSpace() || c.category() == QChar::Other_Format ||
             c.category() == QChar::Other_Surrogate)
             return false;
     return true;

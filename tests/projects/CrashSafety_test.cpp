@@ -53,8 +53,8 @@ TEST_P(KilledWriter, LeavesTheOldOrTheNewContentWhole) {
         pid_t child = 0;
         ASSERT_EQ(::posix_spawn(&child, argv[0], nullptr, nullptr, argv, environ), 0);
         // Somewhere within the first few writes, start-up included.
-        ::usleep(static_cast<useconds_t>(
-            QRandomGenerator::global()->bounded(1000 * (5 + 3 * writeMs))));
+        ::usleep(
+            static_cast<useconds_t>(QRandomGenerator::global()->bounded(1000 * (5 + 3 * writeMs))));
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
@@ -64,14 +64,13 @@ TEST_P(KilledWriter, LeavesTheOldOrTheNewContentWhole) {
         ASSERT_GE(version, 0) << "kill " << i << ": a mixed or cut file of " << left.size()
                               << " bytes";
         ++seen[version];
-        const QStringList entries =
-            QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                QDir::NoDotAndDotDot);
+        const QStringList entries = QDir(dir).entryList(QDir::AllEntries | QDir::Hidden |
+                                                        QDir::System | QDir::NoDotAndDotDot);
         ASSERT_EQ(entries, QStringList{c.FileName}) << "kill " << i;
     }
     // Kills fell both before and after a complete write.
-    std::printf("%s: %d old, %d new after %d kills (one write %lld ms)\n", c.Name, seen[0],
-                seen[1], Kills, static_cast<long long>(writeMs));
+    std::printf("%s: %d old, %d new after %d kills (one write %lld ms)\n", c.Name, seen[0], seen[1],
+                Kills, static_cast<long long>(writeMs));
 }
 
 INSTANTIATE_TEST_SUITE_P(

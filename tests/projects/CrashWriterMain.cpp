@@ -11,9 +11,10 @@
 int main(int argc, char** argv) {
     if (argc != 3) return 2;
     const QString kind = QString::fromLocal8Bit(argv[1]);
-    const CrashWriters::TKind k = kind == QLatin1String("document")        ? CrashWriters::ckDocument
-                                  : kind == QLatin1String("configuration") ? CrashWriters::ckConfiguration
-                                                                           : CrashWriters::ckProject;
+    const CrashWriters::TKind k = kind == QLatin1String("document") ? CrashWriters::ckDocument
+                                  : kind == QLatin1String("configuration")
+                                      ? CrashWriters::ckConfiguration
+                                      : CrashWriters::ckProject;
     const QString file = QString::fromLocal8Bit(argv[2]);
     for (int version = 1;; version ^= 1)
         if (!CrashWriters::Write(k, file, version)) {

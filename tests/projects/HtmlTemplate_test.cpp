@@ -168,7 +168,8 @@ TEST(HtmlTemplate, LongNamesExpandAndKeepTheirBackup) {
     // The page and its backup ("<page>.bak") still fit the 255-byte limit.
     const QString folder = QuillTest::MakeDir("long");
     for (const QString& base : {QString(246, u'n'), QString(82, QChar(0x6F22))}) {
-        const QString name = WriteFile(folder + u'/' + base + ".htt", "<!-- #var\nv = one\n-->\n[%v]\n");
+        const QString name =
+            WriteFile(folder + u'/' + base + ".htt", "<!-- #var\nv = one\n-->\n[%v]\n");
         QString error;
         const QString html = ExpandTemplate(name, nullptr, &error);
         ASSERT_EQ(html, folder + u'/' + base + ".html") << error.toStdString();

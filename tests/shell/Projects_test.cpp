@@ -335,7 +335,7 @@ TEST_F(Projects, AProjectFileOfAnotherListedProjectIsNotTaken) {
     // "Save project as" onto B's file, through another spelling of its path.
     QuillTest::Prompt().ExpectFiles({ProjDir + "/../Quill-Projects/b.prj"});
     QuillTest::Prompt().ExpectMessage("belongs to the project \"Site B\"", mbOk);
-    QuillTest::Prompt().ExpectFiles({});
+    QuillTest::Prompt().ExpectFiles(QStringList());
     Form->Action("ActionProjectSaveAs")->trigger();
     EXPECT_EQ(Form->ActProject->ProjFileName, ProjDir + "/a.prj");
     EXPECT_EQ(TUnicodeIniFile::CreateForRead(ProjDir + "/b.prj").ReadString("Project", "Name", ""),
