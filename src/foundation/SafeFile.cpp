@@ -190,9 +190,15 @@ bool TPendingFile::Write(const QByteArray& data, QString* error) {
 bool TPendingFile::Commit(QString* error) {
     if (FFd < 0) return Fail(error, EBADF);
     if (::fdatasync(FFd) != 0) return Fail(error, errno);
+    const QByteArray target = QFile::encodeName(FTarget);
     if (FTempName.isEmpty()) {
-        // Give the unnamed file a name only now, right before the rename.
+        // A new file takes its name in one step; nothing else is ever named.
         const QByteArray self = "/proc/self/fd/" + QByteArray::number(FFd);
+        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, target.constData(), AT_SYMLINK_FOLLOW) ==
+            0)
+            return Finish(error);
+        // An existing file is replaced through a name of our own, given only
+        // now, right before the rename: a crash in between leaves that name.
         for (int attempt = 0; attempt < 100 && FTempName.isEmpty(); ++attempt) {
             const QByteArray name = TempName(FFolder);
             if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(),
@@ -204,9 +210,12 @@ bool TPendingFile::Commit(QString* error) {
         }
         if (FTempName.isEmpty()) return Fail(error, EEXIST);
     }
-    if (::rename(FTempName.constData(), QFile::encodeName(FTarget).constData()) != 0)
-        return Fail(error, errno);
+    if (::rename(FTempName.constData(), target.constData()) != 0) return Fail(error, errno);
     FTempName.clear();
+    return Finish(error);
+}
+
+bool TPendingFile::Finish(QString* error) {
     const int fd = FFd;
     FFd = -1;
     if (::close(fd) != 0) return Fail(error, errno);

@@ -55,6 +55,8 @@ public:
     int Handle() const { return FFd; }
 
 private:
+    bool Finish(QString* error);
+
     QString FTarget;
     QByteArray FFolder;
     QByteArray FTempName; // set once the file has a name
