@@ -152,6 +152,16 @@ QString WriteTarget(const QString& fileName) {
     return QString();
 }
 
+bool IsTemporaryName(const QString& fileName) {
+    const QString name = QFileInfo(fileName).fileName();
+    if (name.size() != 19 || !name.startsWith(QLatin1String(".quill-")) ||
+        !name.endsWith(QLatin1String(".tmp")))
+        return false;
+    for (QChar c : QStringView(name).sliced(7, 8))
+        if (!((c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9'))) return false;
+    return true;
+}
+
 QString WriteErrorText(const QString& fileName, const QString& reason) {
     QString text = FormatSafe(Tr("Error writing to \"%s\""), {fileName});
     if (!reason.isEmpty()) text += QStringLiteral("\r\n") + reason;

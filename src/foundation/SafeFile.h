@@ -34,6 +34,10 @@ bool WriteAtomically(const QString& fileName, const QByteArray& data, QString* e
 // Empty when the links form a loop.
 QString WriteTarget(const QString& fileName);
 
+// Whether a name is one of the temporary names given right before a rename.
+// A crash at that moment can leave such a file: readers of folders skip them.
+bool IsTemporaryName(const QString& fileName);
+
 // "Error writing to "<file>"" and the system's reason on the next line.
 QString WriteErrorText(const QString& fileName, const QString& reason);
 

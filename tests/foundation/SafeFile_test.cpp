@@ -209,3 +209,12 @@ TEST(SafeFile, ErrorTextNamesTheFile) {
     EXPECT_EQ(SafeFile::WriteErrorText("/a/b.html", "No space left on device"),
               "Error writing to \"/a/b.html\"\r\nNo space left on device");
 }
+
+TEST(SafeFile, TemporaryNamesAreRecognised) {
+    for (const char* name : {".quill-ab12cd34.tmp", "/site/.quill-00000000.tmp"})
+        EXPECT_TRUE(SafeFile::IsTemporaryName(name)) << name;
+    for (const char* name :
+         {"quill-ab12cd34.tmp", ".quill-ab12cd3.tmp", ".quill-AB12CD34.tmp", ".quill-ab12cd34.tmpx",
+          ".quill-ab12cd34.html", "page.html", "/.quill-ab12cd34.tmp/page.html"})
+        EXPECT_FALSE(SafeFile::IsTemporaryName(name)) << name;
+}

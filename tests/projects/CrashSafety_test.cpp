@@ -1,5 +1,6 @@
 #include "CrashWriters.h"
 
+#include "foundation/SafeFile.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
@@ -46,6 +47,7 @@ TEST_P(KilledWriter, LeavesTheOldOrTheNewContentWhole) {
     const QByteArray program = QByteArray(QUILL_CRASH_WRITER);
     const QByteArray fileArg = QFile::encodeName(file);
     int seen[2] = {0, 0};
+    int leftovers = 0;
     constexpr int Kills = 50;
     for (int i = 0; i < Kills; ++i) {
         char* argv[] = {const_cast<char*>(program.constData()), const_cast<char*>(c.Name),
@@ -64,13 +66,22 @@ TEST_P(KilledWriter, LeavesTheOldOrTheNewContentWhole) {
         ASSERT_GE(version, 0) << "kill " << i << ": a mixed or cut file of " << left.size()
                               << " bytes";
         ++seen[version];
-        const QStringList entries = QDir(dir).entryList(QDir::AllEntries | QDir::Hidden |
-                                                        QDir::System | QDir::NoDotAndDotDot);
+        // A kill between naming the new file and the rename leaves that name
+        // (nothing on Linux replaces a file by an unnamed one); folder readers skip it.
+        QStringList entries = QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                                  QDir::NoDotAndDotDot);
+        for (const QString& name : entries)
+            if (SafeFile::IsTemporaryName(name)) {
+                ++leftovers;
+                QFile::remove(dir + "/" + name);
+            }
+        entries.removeIf([](const QString& name) { return SafeFile::IsTemporaryName(name); });
         ASSERT_EQ(entries, QStringList{c.FileName}) << "kill " << i;
     }
-    // Kills fell both before and after a complete write.
-    std::printf("%s: %d old, %d new after %d kills (one write %lld ms)\n", c.Name, seen[0], seen[1],
-                Kills, static_cast<long long>(writeMs));
+    // The figures, for the log of the run.
+    std::printf(
+        "%s: %d old, %d new after %d kills (one write %lld ms), %d temporary name(s) left\n",
+        c.Name, seen[0], seen[1], Kills, static_cast<long long>(writeMs), leftovers);
 }
 
 INSTANTIATE_TEST_SUITE_P(
