@@ -55,8 +55,8 @@ TEST_P(KilledWriter, LeavesTheOldOrTheNewContentWhole) {
         pid_t child = 0;
         ASSERT_EQ(::posix_spawn(&child, argv[0], nullptr, nullptr, argv, environ), 0);
         // Somewhere within the first few writes, start-up included.
-        ::usleep(
-            static_cast<useconds_t>(QRandomGenerator::global()->bounded(1000 * (5 + 3 * writeMs))));
+        ::usleep(static_cast<useconds_t>(
+            QRandomGenerator::global()->bounded(1000 * (20 + 4 * writeMs))));
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
