@@ -58,13 +58,11 @@ void CheckMadeLine(const QByteArray& bytes) {
                                        : QStringLiteral("%1:%2")
                                              .arg(p[5] % 24, 2, 10, QLatin1Char('0'))
                                              .arg(p[4] % 60, 2, 10, QLatin1Char('0'));
-    const QString line = QStringLiteral("-rw-r--r--   1 %1 %2 %3 %4 %5 %6 %7")
-                             .arg(owner, group)
-                             .arg(size)
-                             .arg(QLatin1String(months[month]))
-                             .arg(day, 2)
-                             .arg(when, 5)
-                             .arg(name);
+    // Put together by hand: arg() would read a "%1" inside a name as a placeholder.
+    const QString line = QStringLiteral("-rw-r--r--   1 ") + owner + u' ' + group + u' ' +
+                         QString::number(size) + u' ' + QLatin1String(months[month]) + u' ' +
+                         QStringLiteral("%1").arg(day, 2) + u' ' + QStringLiteral("%1").arg(when, 5) +
+                         u' ' + name;
     TFtpListEntry entry;
     FUZZ_CHECK(ParseListLine(line, Now, entry));
     FUZZ_CHECK(entry.Name == name);

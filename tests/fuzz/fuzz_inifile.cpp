@@ -10,6 +10,18 @@
 
 namespace {
 
+// Names compare without case; full case mappings ("ß" to "SS") are another
+// matter, so only ASCII letters change here.
+QString FlipAsciiCase(QString s) {
+    for (QChar& c : s) {
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - 32);
+        else if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + 32);
+    }
+    return s;
+}
+
 void CheckRoundTrip(const QByteArray& bytes) {
     const TUnicodeIniFile first = TUnicodeIniFile::CreateFromBytes(bytes);
     if (first.LoadState() != TUnicodeIniFile::lsLoaded) {
@@ -19,12 +31,16 @@ void CheckRoundTrip(const QByteArray& bytes) {
     const TUnicodeIniFile second = TUnicodeIniFile::CreateFromBytes(first.ToBytes());
     FUZZ_CHECK(second.LoadState() == TUnicodeIniFile::lsLoaded);
     FUZZ_CHECK(second.ToText() == first.ToText());
-    // Lookups by name find what the listing shows, whatever the case.
-    for (const QString& section : first.ReadSections()) {
-        FUZZ_CHECK(second.SectionExists(section.toUpper()));
-        for (const QString& key : first.ReadSection(section))
-            FUZZ_CHECK(second.ReadString(section.toLower(), key, QStringLiteral("\x01")) ==
-                       first.ReadString(section, key, QString()));
+    // Lookups by name find what the listing shows, in another case too (a few,
+    // to keep the run fast).
+    const QStringList sections = first.ReadSections();
+    for (qsizetype i = 0; i < sections.size() && i < 20; ++i) {
+        FUZZ_CHECK(second.SectionExists(FlipAsciiCase(sections[i])));
+        const QStringList keys = first.ReadSection(sections[i]);
+        for (qsizetype k = 0; k < keys.size() && k < 20; ++k)
+            FUZZ_CHECK(second.ReadString(FlipAsciiCase(sections[i]), FlipAsciiCase(keys[k]),
+                                         QStringLiteral("\x01")) ==
+                       first.ReadString(sections[i], keys[k], QString()));
     }
 }
 

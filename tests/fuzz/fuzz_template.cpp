@@ -10,8 +10,17 @@
 
 namespace {
 
+QString AsciiUpper(QString s) {
+    for (QChar& c : s)
+        if (c >= u'a' && c <= u'z') c = QChar(c.unicode() - 32);
+    return s;
+}
+
 bool PlainWord(const QString& s) {
     if (s.isEmpty() || s.size() > 40) return false;
+    // These start or end the block of definitions.
+    if (s.startsWith(QLatin1String("-->")) || s.startsWith(QLatin1String("<!--"), Qt::CaseInsensitive))
+        return false;
     for (QChar c : s)
         if (c.unicode() <= 0x20 || c == u'=' || c == u']' || c == u'[' || c == u'/' || c == u'%' ||
             c.isSpace() || c.category() == QChar::Other_Format ||
@@ -36,7 +45,7 @@ void CheckMadeTemplate(const QByteArray& bytes) {
         if (seen.contains(name.toLower())) continue; // the first definition wins
         seen << name.toLower();
         lines << name + QStringLiteral(" = ") + value + QStringLiteral("  // note");
-        body << QStringLiteral("<p>[%") + name.toUpper() + QStringLiteral("]</p>");
+        body << QStringLiteral("<p>[%") + AsciiUpper(name) + QStringLiteral("]</p>");
         expected << QStringLiteral("<p>") + value + QStringLiteral("</p>");
     }
     lines << QStringLiteral("-->");
