@@ -90,8 +90,8 @@ THauptForm::THauptForm(const TCommandLine& commandLine, QWidget* parent)
 
     // The authoring commands run on the active document.
     FAuthoringPrompts = std::make_unique<TWidgetAuthoringPrompts>(this);
-    FAuthoringContext =
-        std::make_unique<TMDIAuthoringContext>(Settings.CustomColors, *FAuthoringPrompts);
+    FAuthoringContext = std::make_unique<TMDIAuthoringContext>(
+        Settings.CustomColors, *FAuthoringPrompts, &Settings.FileSizeFormat);
     FAuthoring = new TAuthoringActions(this, [this]() -> TAuthoringContext* {
         TMDIForm* doc = ActiveMDI();
         if (!doc) return nullptr;
@@ -126,8 +126,8 @@ THauptForm::~THauptForm() = default;
 void THauptForm::SetAuthoringPrompts(TAuthoringPrompts* prompts) {
     // The context keeps a reference to the prompts: make a new one.
     FAuthoringPrompts.reset(prompts);
-    FAuthoringContext =
-        std::make_unique<TMDIAuthoringContext>(Settings.CustomColors, *FAuthoringPrompts);
+    FAuthoringContext = std::make_unique<TMDIAuthoringContext>(
+        Settings.CustomColors, *FAuthoringPrompts, &Settings.FileSizeFormat);
 }
 
 bool THauptForm::Init() {

@@ -357,7 +357,7 @@ void THauptForm::CreateMenus() {
 
     QMenu* insert = menuBar()->addMenu(TrC("menu", "&Insert"));
     insert->setObjectName(QStringLiteral("itmInsert"));
-    insert->addMenu(FAuthoring->CreateCodesMenu(insert));
+    FAuthoring->FillInsertMenu(insert);
 
     QMenu* prefs = menuBar()->addMenu(Tr("P&references"));
     prefs->setObjectName(QStringLiteral("itmPreferences"));
