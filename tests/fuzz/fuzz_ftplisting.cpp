@@ -61,8 +61,8 @@ void CheckMadeLine(const QByteArray& bytes) {
     // Put together by hand: arg() would read a "%1" inside a name as a placeholder.
     const QString line = QStringLiteral("-rw-r--r--   1 ") + owner + u' ' + group + u' ' +
                          QString::number(size) + u' ' + QLatin1String(months[month]) + u' ' +
-                         QStringLiteral("%1").arg(day, 2) + u' ' + QStringLiteral("%1").arg(when, 5) +
-                         u' ' + name;
+                         QStringLiteral("%1").arg(day, 2) + u' ' +
+                         QStringLiteral("%1").arg(when, 5) + u' ' + name;
     TFtpListEntry entry;
     FUZZ_CHECK(ParseListLine(line, Now, entry));
     FUZZ_CHECK(entry.Name == name);

@@ -19,7 +19,8 @@ QString AsciiUpper(QString s) {
 bool PlainWord(const QString& s) {
     if (s.isEmpty() || s.size() > 40) return false;
     // These start or end the block of definitions.
-    if (s.startsWith(QLatin1String("-->")) || s.startsWith(QLatin1String("<!--"), Qt::CaseInsensitive))
+    if (s.startsWith(QLatin1String("-->")) ||
+        s.startsWith(QLatin1String("<!--"), Qt::CaseInsensitive))
         return false;
     for (QChar c : s)
         if (c.unicode() <= 0x20 || c == u'=' || c == u']' || c == u'[' || c == u'/' || c == u'%' ||
