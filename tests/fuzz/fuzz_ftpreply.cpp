@@ -43,7 +43,10 @@ void CheckTexts(const QString& text) {
         FUZZ_CHECK(written.size() == 14);
         const QDateTime again = ParseFtpTime(written);
         FUZZ_CHECK(again.isValid());
-        FUZZ_CHECK(again.toSecsSinceEpoch() == time.toSecsSinceEpoch());
+        // Written in whole seconds: the same moment without its fraction
+        // (toSecsSinceEpoch() rounds towards 1970, so it cannot compare
+        // times before it that carry one).
+        FUZZ_CHECK(again == time.addMSecs(-time.time().msec()));
     }
 }
 
