@@ -23,13 +23,13 @@ TEditorBuffer& TMDIAuthoringContext::Buffer() {
     return FDocument->Buffer();
 }
 TFileTypes TMDIAuthoringContext::FileType() const {
-    return FDocument ? FDocument->FileType : ftNone;
+    return FDocument ? FDocument->FileType() : ftNone;
 }
 QString TMDIAuthoringContext::TextPath() const {
-    return FDocument ? FDocument->TextPath : QString();
+    return FDocument ? FDocument->TextPath() : QString();
 }
 bool TMDIAuthoringContext::DecComma() const {
-    return FDocument ? FDocument->DecComma : true;
+    return FDocument ? FDocument->DecComma() : true;
 }
 QPoint TMDIAuthoringContext::AtCursor() const {
     return FDocument ? QPoint(FDocument->XAtCursor(), FDocument->YAtCursor()) : QPoint();
@@ -503,7 +503,7 @@ bool ApplyViewSettings(TFileTypes type, const THighlighterScheme* scheme,
         }
     }
     for (TMDIForm* doc : documents)
-        if (doc && doc->FileType == type) ApplyTypeSettings(doc, scheme, props, gutter);
+        if (doc && doc->FileType() == type) ApplyTypeSettings(doc, scheme, props, gutter);
     return saved;
 }
 

@@ -21,13 +21,14 @@
 
 #include <cmath>
 
-uint32_t RoundedTimeStamp(qint64 msecsSinceEpoch) {
-    const qint64 seconds = (msecsSinceEpoch + 500) / 1000;
-    return static_cast<uint32_t>(seconds);
+TDiskStamp TDiskStamp::Of(const QString& fileName) {
+    const QFileInfo info(fileName);
+    if (!info.exists()) return TDiskStamp{};
+    return TDiskStamp{info.lastModified().toMSecsSinceEpoch(), info.size()};
 }
 
 TMDIForm::TMDIForm(TDocumentHost* host, TFileTypes fileType, QWidget* parent)
-    : QWidget(parent), FileType(fileType), FHost(host) {
+    : QWidget(parent), FHost(host), FFileType(fileType) {
     setObjectName(QStringLiteral("TMDIForm"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -41,17 +42,12 @@ TMDIForm::TMDIForm(TDocumentHost* host, TFileTypes fileType, QWidget* parent)
     FEditor->viewport()->installEventFilter(this);
     connect(FEditor, &TSourceEditor::StatusChanged, this, &TMDIForm::OnStatusChanged);
 
-    Encoding = seAnsi;
-    DecComma = true;
     THighlighterKind kind;
     if (HighlighterOfType(fileType, kind)) {
         FLexer = Lexers::Create(kind, this);
         FEditor->setLexer(FLexer);
     }
-    DocId = FHost ? FHost->GetId() : 0;
-    HlEnabled = true;
-    UseBom = true;
-    Updating = false;
+    FDocId = FHost ? FHost->GetId() : 0;
     // The selection stays visible while another window has the focus.
     FEditor->SendScintilla(QsciScintilla::SCI_HIDESELECTION, 0L);
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &TMDIForm::UpdateControls);
@@ -67,17 +63,41 @@ bool TMDIForm::Modified() const {
     return FEditor->Buffer().Modified();
 }
 
+void TMDIForm::FocusEditor() {
+    FEditor->setFocus();
+}
+
+void TMDIForm::SetReadOnly(bool readOnly) {
+    FEditor->setReadOnly(readOnly);
+}
+
+void TMDIForm::SetKeyStrokes(const TKeyStrokes& strokes) {
+    FEditor->SetKeyStrokes(strokes);
+}
+
+bool TMDIForm::InsertMode() const {
+    return FEditor->InsertMode();
+}
+
+int TMDIForm::EditorTabWidth() const {
+    return FEditor->EditorTabWidth();
+}
+
+int TMDIForm::EditorRightEdge() const {
+    return FEditor->EditorRightEdge();
+}
+
 void TMDIForm::SetProperties(const THighlighterScheme* scheme, const TSynEditProperties& props,
                              const TSynGutterProperties& gutter) {
-    HlEnabled = props.Highlight;
+    FHlEnabled = props.Highlight;
     const QFont font = Lexers::ToQFont(props.Font);
     const QColor background = Lexers::ToQColor(props.BgColor);
     if (FLexer) {
         if (scheme)
             Lexers::Apply(FLexer, *scheme, font, background, palette().color(QPalette::WindowText));
-        FEditor->setLexer(HlEnabled ? FLexer : nullptr);
+        FEditor->setLexer(FHlEnabled ? FLexer : nullptr);
     }
-    if (!FLexer || !HlEnabled) {
+    if (!FLexer || !FHlEnabled) {
         FEditor->setFont(font);
         FEditor->setPaper(background);
         FEditor->setColor(palette().color(QPalette::WindowText));
@@ -114,8 +134,8 @@ void TMDIForm::SetBackground(TColorInt color) {
 }
 
 void TMDIForm::SetTextLangId(uint16_t id) {
-    FTextLangId = (FileType == ftHtml || FileType == ftText) ? id : 0;
-    DecComma = GetCommaMode();
+    FTextLangId = (FFileType == ftHtml || FFileType == ftText) ? id : 0;
+    FDecComma = GetCommaMode();
 }
 
 bool TMDIForm::GetCommaMode() const {
@@ -125,10 +145,10 @@ bool TMDIForm::GetCommaMode() const {
 QString TMDIForm::GetTextName() const {
     const QString root = FHost ? FHost->HtmPath() : QString();
     if (!root.isEmpty()) {
-        const qsizetype at = TextName.indexOf(root, 0, Qt::CaseInsensitive);
-        if (at >= 0) return TextName.mid(at + root.size(), 255);
+        const qsizetype at = FTextName.indexOf(root, 0, Qt::CaseInsensitive);
+        if (at >= 0) return FTextName.mid(at + root.size(), 255);
     }
-    return TextName;
+    return FTextName;
 }
 
 int TMDIForm::XAtCursor() const {
@@ -158,15 +178,15 @@ void TMDIForm::InsertNewLine() {
 
 void TMDIForm::InitNewText(const QString& name, const QString& dir, TSynEncoding encoding,
                            const QString& defaultTemplate, const QString& userTemplate) {
-    TextPath = dir;
-    Encoding = encoding;
+    FTextPath = dir;
+    FEncoding = encoding;
     QString text;
     TBufferCoord caret{1, 1};
-    if (FileType == ftHtml) {
+    if (FFileType == ftHtml) {
         TextFile::TContent content;
         if (!userTemplate.isEmpty() && TextFile::Read(userTemplate, content, nullptr)) {
             text = content.Text;
-            TextPath = QFileInfo(userTemplate).absolutePath() + u'/';
+            FTextPath = QFileInfo(userTemplate).absolutePath() + u'/';
             if (auto marker = TemplateText::TakeCaretMarker(text)) caret = *marker;
         } else if (!defaultTemplate.isEmpty() &&
                    TextFile::Read(defaultTemplate, content, nullptr)) {
@@ -174,22 +194,16 @@ void TMDIForm::InitNewText(const QString& name, const QString& dir, TSynEncoding
             if (auto marker = TemplateText::TakeCaretMarker(text)) caret = *marker;
         }
     } else {
-        text = TemplateText::NewDocumentText(FileType, encoding, caret);
+        text = TemplateText::NewDocumentText(FFileType, encoding, caret);
     }
     Buffer().LoadText(text);
     Buffer().SetCaretXY(caret);
     Buffer().SetModified(false);
-    LineBreak = lbCRLF;
-    Status = tsNew;
-    TimeStamp = 0;
-    TextName = name;
+    FLineBreak = lbCRLF;
+    FStatus = tsNew;
+    FDiskStamp = TDiskStamp{};
+    FTextName = name;
     setWindowTitle(name);
-}
-
-uint32_t TMDIForm::FileTimeStamp(const QString& fileName) const {
-    const QFileInfo info(fileName);
-    if (!info.exists()) return 0;
-    return RoundedTimeStamp(info.lastModified().toMSecsSinceEpoch());
 }
 
 QString TMDIForm::ErrorLoading(const QString& error, const QString& fileName) const {
@@ -207,19 +221,19 @@ bool TMDIForm::LoadText(const QString& fileName) {
         return false;
     }
     Buffer().LoadText(content.Text);
-    LineBreak = content.LineBreak;
-    LoadedWithInvalidBytes = content.InvalidBytes;
-    TimeStamp = FileTimeStamp(fileName);
-    TextName = fileName;
-    TextPath = QFileInfo(fileName).absolutePath() + u'/';
+    FLineBreak = content.LineBreak;
+    FLoadedWithInvalidBytes = content.InvalidBytes;
+    FDiskStamp = TDiskStamp::Of(fileName);
+    FTextName = fileName;
+    FTextPath = QFileInfo(fileName).absolutePath() + u'/';
     // The owner's write permission stands for the "read-only attribute"; it also
     // counts for root, who may write anything.
     const QFileInfo info(fileName);
     if (!info.isWritable() || !(info.permissions() & QFileDevice::WriteOwner)) {
-        Status = tsReadOnly;
+        FStatus = tsReadOnly;
         setWindowTitle(u'*' + fileName);
     } else {
-        Status = tsOld;
+        FStatus = tsOld;
         setWindowTitle(fileName);
     }
     ApplyLoadEncodingRule(content.Encoding);
@@ -231,36 +245,36 @@ bool TMDIForm::LoadText(const QString& fileName) {
 void TMDIForm::ApplyLoadEncodingRule(TSynEncoding detected) {
     // Other documents keep the encoding of their file; an HTML document takes
     // the preset one (the project's) and its header is made to say so.
-    if (FileType != ftHtml || Encoding == detected) {
-        Encoding = detected;
+    if (FFileType != ftHtml || FEncoding == detected) {
+        FEncoding = detected;
         return;
     }
-    if (GetEncodingFromHeader() != Encoding) ChangeEncoding(Encoding);
+    if (GetEncodingFromHeader() != FEncoding) ChangeEncoding(FEncoding);
 }
 
 bool TMDIForm::ReLoadText() {
     TextFile::TContent content;
     QString error;
-    if (!TextFile::Read(TextName, content, &error)) {
-        ErrorDialog(TMsgText::Raw(QString(), ErrorLoading(error, TextName)));
+    if (!TextFile::Read(FTextName, content, &error)) {
+        ErrorDialog(TMsgText::Raw(QString(), ErrorLoading(error, FTextName)));
         return false;
     }
     const TBufferCoord caret = Buffer().CaretXY();
     Buffer().LoadText(content.Text);
     Buffer().SetCaretXY(caret);
-    LineBreak = content.LineBreak;
-    LoadedWithInvalidBytes = content.InvalidBytes;
-    TimeStamp = FileTimeStamp(TextName);
-    const bool converted = FileType == ftHtml && Encoding != content.Encoding;
+    FLineBreak = content.LineBreak;
+    FLoadedWithInvalidBytes = content.InvalidBytes;
+    FDiskStamp = TDiskStamp::Of(FTextName);
+    const bool converted = FFileType == ftHtml && FEncoding != content.Encoding;
     ApplyLoadEncodingRule(content.Encoding);
     if (converted) Buffer().SetModified(true);
     if (FHost) FHost->ShowStatus(true);
     return true;
 }
 
-bool TMDIForm::ConfirmLossyWrite() {
+bool TMDIForm::ConfirmLossyWrite(const QString& fileName) {
     const QString text = Buffer().Text();
-    const qsizetype lost = TextFile::CountUnmappable(text, Encoding);
+    const qsizetype lost = TextFile::CountUnmappable(text, FEncoding);
     if (lost > 0) {
         // Characters the encoding cannot hold would be written as "?".
         const int answer = ConfirmCancelDialog(
@@ -268,58 +282,100 @@ bool TMDIForm::ConfirmLossyWrite() {
             MsgFormat(
                 Tr("%s\r\nholds %d character(s) that %s cannot represent.\r\n"
                    "Yes: save as UTF-8 instead\r\nNo: save them as \"?\"\r\nCancel: do not save"),
-                {TextName, static_cast<int>(lost), TextFile::EncodingDisplayName(Encoding)}));
+                {fileName, static_cast<int>(lost), TextFile::EncodingDisplayName(FEncoding)}));
         if (answer == mbCancel) return false;
         if (answer == mbYes) ChangeEncoding(seUTF8);
     }
-    if (LoadedWithInvalidBytes) {
+    if (FLoadedWithInvalidBytes) {
         const int answer = MessageDialog(
             TMsgPos::CenterMain(), FHost ? FHost->MainCaption() : QString(),
             MsgFormat(
                 Tr("%s\r\nheld bytes that are not valid %s; they were replaced while loading.\r\n"
                    "Save anyway and overwrite the original bytes?"),
-                {TextName, TextFile::EncodingDisplayName(Encoding)}),
+                {fileName, TextFile::EncodingDisplayName(FEncoding)}),
             TMsgKind::Confirmation, mbYes | mbNo, mbNo);
         if (answer != mbYes) return false;
     }
     return true;
 }
 
-bool TMDIForm::SaveText() {
-    const QString folder = QFileInfo(TextName).absolutePath() + u'/';
-    if (TextPath.compare(folder, Qt::CaseInsensitive) != 0) TextPath = folder;
-    if (!ConfirmLossyWrite()) return false;
+bool TMDIForm::WriteFile(const QString& fileName) {
+    if (!ConfirmLossyWrite(fileName)) return false;
     QString error;
-    if (!TextFile::Write(TextName, Buffer().Text(), Encoding, UseBom, LineBreak, &error)) {
+    if (!TextFile::Write(fileName, Buffer().Text(), FEncoding, FUseBom, FLineBreak, &error)) {
         ErrorDialog(TMsgText::Raw(QString(), error));
         return false;
     }
     DeleteAutosaveCopy();
-    TimeStamp = FileTimeStamp(TextName);
-    LoadedWithInvalidBytes = false;
+    FDiskStamp = TDiskStamp::Of(fileName);
+    FLoadedWithInvalidBytes = false;
     Buffer().SetModified(false);
-    Status = tsOld;
-    setWindowTitle(TextName);
+    return true;
+}
+
+bool TMDIForm::SaveText() {
+    if (!WriteFile(FTextName)) return false;
+    FTextPath = QFileInfo(FTextName).absolutePath() + u'/';
+    FStatus = tsOld;
+    setWindowTitle(FTextName);
+    return true;
+}
+
+bool TMDIForm::SaveAs(const QString& fileName) {
+    // The autosave copy of the old name goes with a successful write.
+    if (!WriteFile(fileName)) return false;
+    FTextName = fileName;
+    FTextPath = QFileInfo(fileName).absolutePath() + u'/';
+    FStatus = tsOld;
+    setWindowTitle(fileName);
     return true;
 }
 
 void TMDIForm::DeleteAutosaveCopy() {
-    if (!TsvName.isEmpty() && QFile::exists(TsvName)) QFile::remove(TsvName);
+    if (!FTsvName.isEmpty() && QFile::exists(FTsvName)) QFile::remove(FTsvName);
+    FTsvName.clear();
+}
+
+QString TMDIForm::AutosaveCopyName() const {
+    return (FStatus == tsNew ? FTextPath + FTextName.mid(1) : FTextName) + QStringLiteral(".tsv");
+}
+
+bool TMDIForm::AutosaveCopyIsNewer(const QString& fileName) {
+    const QFileInfo copy(fileName + QStringLiteral(".tsv"));
+    const QFileInfo file(fileName);
+    return copy.isFile() && file.isFile() && copy.lastModified() > file.lastModified();
+}
+
+bool TMDIForm::RecoverAutosaveCopy() {
+    const QString copy = AutosaveCopyName();
+    TextFile::TContent content;
+    QString error;
+    if (!TextFile::Read(copy, content, &error)) {
+        ErrorDialog(TMsgText::Raw(QString(), ErrorLoading(error, copy)));
+        return false;
+    }
+    // Replaced as one edit: undo brings the file's text back.
+    Buffer().SelectAll();
+    Buffer().SetSelText(content.Text);
+    Buffer().SetCaretXY(TBufferCoord{1, 1});
+    // The copy stays until the document is saved, so a second crash loses nothing.
+    FTsvName = copy;
+    if (FHost) FHost->ShowStatus(true);
+    return true;
 }
 
 void TMDIForm::SaveTextToTemp() {
     if (!Modified()) return;
-    TsvName = Status == tsNew ? TextPath + TextName.mid(1) : TextName;
-    TsvName += QStringLiteral(".tsv");
-    // A copy only: the document's status, time stamp and modified flag stay.
-    TextFile::Write(TsvName, Buffer().Text(), Encoding, UseBom, LineBreak, nullptr);
+    FTsvName = AutosaveCopyName();
+    // A copy only: the document's status, disk stamp and modified flag stay.
+    TextFile::Write(FTsvName, Buffer().Text(), FEncoding, FUseBom, FLineBreak, nullptr);
 }
 
 bool TMDIForm::SaveTemplate(const QString& fileName) {
     const QString text =
         Buffer().Text() + u'\n' + TemplateText::CaretMarkerLine(Buffer().CaretXY()) + u'\n';
     QString error;
-    if (!TextFile::Write(fileName, text, Encoding, UseBom, LineBreak, &error)) {
+    if (!TextFile::Write(fileName, text, FEncoding, FUseBom, FLineBreak, &error)) {
         ErrorDialog(TMsgText::Raw(QString(), error));
         return false;
     }
@@ -352,7 +408,7 @@ void TMDIForm::ChangeEncoding(TSynEncoding encoding) {
         else
             Buffer().SetSelection(end, begin);
     }
-    Encoding = encoding;
+    FEncoding = encoding;
     UpdateControls();
 }
 
@@ -370,25 +426,28 @@ bool TMDIForm::AskForSave() {
     return true;
 }
 
+bool TMDIForm::ChangedOnDisk() const {
+    if (!HasFile()) return false;
+    const TDiskStamp onDisk = TDiskStamp::Of(FTextName);
+    return onDisk.Exists() && onDisk != FDiskStamp;
+}
+
 void TMDIForm::UpdateText() {
-    if (Updating) return;
-    Updating = true;
-    if (WinIndex >= 0 && Status != tsNew && QFileInfo::exists(TextName)) {
-        const uint32_t onDisk = FileTimeStamp(TextName);
-        if (onDisk > TimeStamp) {
-            if (ConfirmDialog(
-                    TMsgPos::CenterMain(), FHost ? FHost->MainCaption() : QString(),
-                    MsgFormat(Tr("The text file:\r\n%s\r\nwas changed by another application!\r\n"
-                                 "Reload this file?\r\nOwn changes not saved yet will be lossed!"),
-                              {TextName})))
-                ReLoadText();
-        }
+    if (FUpdating) return;
+    FUpdating = true;
+    if (FWinIndex >= 0 && ChangedOnDisk()) {
+        if (ConfirmDialog(
+                TMsgPos::CenterMain(), FHost ? FHost->MainCaption() : QString(),
+                MsgFormat(Tr("The text file:\r\n%s\r\nwas changed by another application!\r\n"
+                             "Reload this file?\r\nOwn changes not saved yet will be lossed!"),
+                          {FTextName})))
+            ReLoadText();
     }
-    Updating = false;
+    FUpdating = false;
 }
 
 void TMDIForm::UpdateControls() {
-    TagMark.TagType = ttNone;
+    FTagMark.TagType = ttNone;
     if (FHost) FHost->ShowStatus(false);
 }
 
@@ -472,13 +531,13 @@ TTagMark TMDIForm::FindTagAt(const TEditorBuffer& buffer, TBufferCoord pos) {
 
 void TMDIForm::MousePressed(QMouseEvent* e) {
     FMousePos = e->position().toPoint();
-    if (FileType == ftHtml) {
+    if (FFileType == ftHtml) {
         const long pos = FEditor->SendScintilla(QsciScintilla::SCI_POSITIONFROMPOINT,
                                                 static_cast<unsigned long>(FMousePos.x()),
                                                 static_cast<long>(FMousePos.y()));
-        TagMark = FindTagAt(Buffer(), Buffer().FromSci(pos));
+        FTagMark = FindTagAt(Buffer(), Buffer().FromSci(pos));
     } else {
-        TagMark = TTagMark{};
+        FTagMark = TTagMark{};
     }
 }
 

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -42,6 +43,8 @@ TTransferStatus::TTransferStatus(QWidget* parent) : QDialog(parent) {
     layout->addWidget(new QLabel(D("Protocol:"), this));
     lbxLog = new QListWidget(this);
     lbxLog->setMinimumHeight(120);
+    // A line per file: rows of one height keep adding a row cheap at any count.
+    lbxLog->setUniformItemSizes(true);
     layout->addWidget(lbxLog, 1);
     StatusLabel = new QLabel(this);
     StatusLabel->setFixedHeight(16);
@@ -154,14 +157,24 @@ void TTransferStatus::ShowStatusText(const QString& text, const QColor& color, b
 
 void TTransferStatus::SetStatus(const QString& text) {
     ShowStatusText(text, Qt::blue, false);
-    lbxLog->addItem(QStringLiteral("  ") + text);
-    lbxLog->setCurrentRow(lbxLog->count() - 1);
+    AddLogLine(QStringLiteral("  ") + text);
 }
 
 void TTransferStatus::SetError(const QString& text) {
     ShowStatusText(text, Qt::red, false);
+    AddLogLine(text);
+}
+
+void TTransferStatus::AddLogLine(const QString& text) {
     lbxLog->addItem(text);
-    lbxLog->setCurrentRow(lbxLog->count() - 1);
+    // Selecting the last line once per burst of lines, not once per line:
+    // every selection change costs the list more the longer it is.
+    if (FSelectPending) return;
+    FSelectPending = true;
+    QTimer::singleShot(0, this, [this] {
+        FSelectPending = false;
+        if (lbxLog->count() > 0) lbxLog->setCurrentRow(lbxLog->count() - 1);
+    });
 }
 
 void TTransferStatus::SetPosition(int percent) {
@@ -220,13 +233,11 @@ void TTransferStatus::CloseWindow(int deleted, int copied) {
     Button->setText(D("OK"));
     Button->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
     QApplication::beep();
-    if (WaitForOk) {
-        setModal(true);
-        exec();
-        setModal(false);
-    } else {
-        show();
-    }
+    // Waiting for "OK" blocks the other windows, not the program: the window
+    // is shown modal and the run's end goes on without a nested event loop.
+    hide();
+    setWindowModality(WaitForOk ? Qt::ApplicationModal : Qt::NonModal);
+    show();
     raise();
     activateWindow();
 }
@@ -234,7 +245,7 @@ void TTransferStatus::CloseWindow(int deleted, int copied) {
 void TTransferStatus::ButtonClick() {
     if (WStatus) {
         hide();
-        if (isModal()) done(QDialog::Accepted);
+        setWindowModality(Qt::NonModal);
         return;
     }
     FStopped = true;

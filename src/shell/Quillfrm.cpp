@@ -91,6 +91,7 @@ THauptForm::THauptForm(const TCommandLine& commandLine, QWidget* parent)
     addActions(FAuthoring->Actions());
     connect(FAuthoring, &TAuthoringActions::CommandExecuted, this, [this] { ShowStatus(false); });
 
+    ConnectDocumentManager();
     CreateActions();
     CreateAreas();
     CreateMenus();
@@ -111,7 +112,12 @@ THauptForm::THauptForm(const TCommandLine& commandLine, QWidget* parent)
     SetAutoSaveTime(AutoSaveTime);
 }
 
-THauptForm::~THauptForm() = default;
+THauptForm::~THauptForm() {
+    // The page and the controller use the adapters over the documents, which
+    // go before the window's children do.
+    delete FTransfer;
+    delete FSearchPage;
+}
 
 void THauptForm::SetAuthoringPrompts(TAuthoringPrompts* prompts) {
     // The context keeps a reference to the prompts: make a new one.
@@ -155,7 +161,7 @@ bool THauptForm::Init() {
         FSplash = nullptr;
         return false;
     }
-    if (FDocs.isEmpty()) NewDocument(ftHtml, false);
+    if (FDocuments->Count() == 0) NewDocument(ftHtml, false);
 
     delete FSplash;
     FSplash = nullptr;
@@ -179,13 +185,12 @@ void THauptForm::closeEvent(QCloseEvent* event) {
     }
     // A search still running is stopped first.
     if (FSearchPage) FSearchPage->StopAndWait();
-    // Every document may veto.
-    for (TMDIForm* doc : DocumentsInTabOrder()) {
-        if (!doc->AskForSave()) {
-            event->ignore();
-            FRestartRequested = false;
-            return;
-        }
+    // Every document may veto; all answers come first, so a Cancel at the
+    // last question leaves the others as modified as they were.
+    if (!FDocuments->ConfirmClose(DocumentsInTabOrder())) {
+        event->ignore();
+        FRestartRequested = false;
+        return;
     }
     FAutoSaveTimer->stop();
     hide();
