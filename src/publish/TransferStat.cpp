@@ -3,6 +3,7 @@
 #include "foundation/Format.h"
 #include "foundation/Gettext.h"
 #include "foundation/IniFileUtils.h"
+#include "foundation/WindowBounds.h"
 #include "publish/Prgrss.h"
 
 #include <QApplication>
@@ -71,21 +72,15 @@ void TTransferStatus::LoadFromIni(const QString& iniName, const QString& section
     FIniSection = section;
     const TUnicodeIniFile ini = TUnicodeIniFile::CreateForRead(iniName);
     if (!ini.SectionExists(section)) return;
-    const int left = ini.ReadInteger(section, QStringLiteral("Left"), x());
-    const int top = ini.ReadInteger(section, QStringLiteral("Top"), y());
-    const int w = ini.ReadInteger(section, QStringLiteral("Width"), width());
-    const int h = ini.ReadInteger(section, QStringLiteral("Height"), height());
-    setGeometry(left, top, std::max(w, 200), std::max(h, 200));
+    const QRect bounds = WindowBounds::Read(ini, section, geometry());
+    setGeometry(bounds.x(), bounds.y(), std::max(bounds.width(), 200),
+                std::max(bounds.height(), 200));
 }
 
 void TTransferStatus::SaveBounds() {
     if (FIniName.isEmpty()) return;
     TUnicodeIniFile ini = TUnicodeIniFile::CreateForWrite(FIniName);
-    const QRect g = geometry();
-    ini.WriteInteger(FIniSection, QStringLiteral("Left"), g.left());
-    ini.WriteInteger(FIniSection, QStringLiteral("Top"), g.top());
-    ini.WriteInteger(FIniSection, QStringLiteral("Width"), g.width());
-    ini.WriteInteger(FIniSection, QStringLiteral("Height"), g.height());
+    WindowBounds::Write(ini, FIniSection, geometry());
     ini.UpdateFile();
 }
 
