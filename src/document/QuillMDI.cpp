@@ -4,6 +4,7 @@
 #include "document/DocumentHost.h"
 #include "document/HeaderCharset.h"
 #include "document/Lexers.h"
+#include "document/SciControl.h"
 #include "document/SourceEditor.h"
 #include "document/TemplateText.h"
 #include "foundation/Gettext.h"
@@ -36,24 +37,28 @@ TMDIForm::TMDIForm(TDocumentHost* host, TFileTypes fileType, QWidget* parent)
     FEditor = new TSourceEditor(this);
     FEditor->setObjectName(QStringLiteral("TextBuffer"));
     layout->addWidget(FEditor);
-    FEditor->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(FEditor, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& p) { emit ContextMenuRequested(FEditor->mapToGlobal(p)); });
-    FEditor->viewport()->installEventFilter(this);
+    Sci().setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(&Sci(), &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { emit ContextMenuRequested(Sci().mapToGlobal(p)); });
+    Sci().viewport()->installEventFilter(this);
     connect(FEditor, &TSourceEditor::StatusChanged, this, &TMDIForm::OnStatusChanged);
 
     THighlighterKind kind;
     if (HighlighterOfType(fileType, kind)) {
         FLexer = Lexers::Create(kind, this);
-        FEditor->setLexer(FLexer);
+        Sci().setLexer(FLexer);
     }
     FDocId = FHost ? FHost->GetId() : 0;
     // The selection stays visible while another window has the focus.
-    FEditor->SendScintilla(QsciScintilla::SCI_HIDESELECTION, 0L);
+    Sci().SendScintilla(QsciScintilla::SCI_HIDESELECTION, 0L);
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &TMDIForm::UpdateControls);
 }
 
 TMDIForm::~TMDIForm() = default;
+
+QsciScintilla& TMDIForm::Sci() const {
+    return FEditor->Control();
+}
 
 TSciEditorBuffer& TMDIForm::Buffer() const {
     return FEditor->Buffer();
@@ -68,7 +73,7 @@ void TMDIForm::FocusEditor() {
 }
 
 void TMDIForm::SetReadOnly(bool readOnly) {
-    FEditor->setReadOnly(readOnly);
+    Sci().setReadOnly(readOnly);
 }
 
 void TMDIForm::SetKeyStrokes(const TKeyStrokes& strokes) {
@@ -95,41 +100,41 @@ void TMDIForm::SetProperties(const THighlighterScheme* scheme, const TSynEditPro
     if (FLexer) {
         if (scheme)
             Lexers::Apply(FLexer, *scheme, font, background, palette().color(QPalette::WindowText));
-        FEditor->setLexer(FHlEnabled ? FLexer : nullptr);
+        Sci().setLexer(FHlEnabled ? FLexer : nullptr);
     }
     if (!FLexer || !FHlEnabled) {
-        FEditor->setFont(font);
-        FEditor->setPaper(background);
-        FEditor->setColor(palette().color(QPalette::WindowText));
+        Sci().setFont(font);
+        Sci().setPaper(background);
+        Sci().setColor(palette().color(QPalette::WindowText));
     }
     FEditor->ApplyOptions(props.Options);
     FEditor->SetEditorTabWidth(props.TabWidth);
     FEditor->SetEditorRightEdge(props.RightEdge);
 
     // Gutter: line numbers in margin 0, bookmarks in margin 1.
-    FEditor->setMarginType(0, QsciScintilla::NumberMargin);
-    FEditor->setMarginType(1, QsciScintilla::SymbolMargin);
-    FEditor->setMarginsFont(font);
+    Sci().setMarginType(0, QsciScintilla::NumberMargin);
+    Sci().setMarginType(1, QsciScintilla::SymbolMargin);
+    Sci().setMarginsFont(font);
     if (gutter.Visible && gutter.ShowLineNumbers) {
-        FEditor->setMarginLineNumbers(0, true);
-        FEditor->setMarginWidth(0, QString(std::max(1, gutter.DigitCount) + 1, u'9'));
+        Sci().setMarginLineNumbers(0, true);
+        Sci().setMarginWidth(0, QString(std::max(1, gutter.DigitCount) + 1, u'9'));
     } else {
-        FEditor->setMarginLineNumbers(0, false);
-        FEditor->setMarginWidth(0, 0);
+        Sci().setMarginLineNumbers(0, false);
+        Sci().setMarginWidth(0, 0);
     }
-    FEditor->setMarginWidth(1, gutter.Visible ? 14 : 0);
+    Sci().setMarginWidth(1, gutter.Visible ? 14 : 0);
 }
 
 void TMDIForm::SetNewFont(const TFontSettings& font) {
     const QFont f = Lexers::ToQFont(font);
     if (FLexer) FLexer->setDefaultFont(f);
-    FEditor->setFont(f);
-    FEditor->setMarginsFont(f);
+    Sci().setFont(f);
+    Sci().setMarginsFont(f);
 }
 
 void TMDIForm::SetBackground(TColorInt color) {
     const QColor c = Lexers::ToQColor(color);
-    FEditor->setPaper(c);
+    Sci().setPaper(c);
     if (FLexer) FLexer->setDefaultPaper(c);
 }
 
@@ -152,11 +157,11 @@ QString TMDIForm::GetTextName() const {
 }
 
 int TMDIForm::XAtCursor() const {
-    return FEditor->viewport()->mapToGlobal(QPoint(0, 0)).x() + FMousePos.x() + 10;
+    return Sci().viewport()->mapToGlobal(QPoint(0, 0)).x() + FMousePos.x() + 10;
 }
 
 int TMDIForm::YAtCursor() const {
-    return FEditor->viewport()->mapToGlobal(QPoint(0, 0)).y() + FMousePos.y() + 10;
+    return Sci().viewport()->mapToGlobal(QPoint(0, 0)).y() + FMousePos.y() + 10;
 }
 
 void TMDIForm::GotoPos(int line, int ch) {
@@ -470,15 +475,15 @@ void TMDIForm::ActionRedoExecute() {
     Buffer().Redo();
 }
 void TMDIForm::ActionCutExecute() {
-    FEditor->cut();
+    Sci().cut();
     UpdateControls();
 }
 void TMDIForm::ActionCopyExecute() {
-    FEditor->copy();
+    Sci().copy();
     UpdateControls();
 }
 void TMDIForm::ActionPasteExecute() {
-    FEditor->paste();
+    Sci().paste();
 }
 void TMDIForm::ActionSelectWordExecute() {
     FEditor->ExecuteCommand(198);
@@ -532,9 +537,9 @@ TTagMark TMDIForm::FindTagAt(const TEditorBuffer& buffer, TBufferCoord pos) {
 void TMDIForm::MousePressed(QMouseEvent* e) {
     FMousePos = e->position().toPoint();
     if (FFileType == ftHtml) {
-        const long pos = FEditor->SendScintilla(QsciScintilla::SCI_POSITIONFROMPOINT,
-                                                static_cast<unsigned long>(FMousePos.x()),
-                                                static_cast<long>(FMousePos.y()));
+        const long pos = Sci().SendScintilla(QsciScintilla::SCI_POSITIONFROMPOINT,
+                                             static_cast<unsigned long>(FMousePos.x()),
+                                             static_cast<long>(FMousePos.y()));
         FTagMark = FindTagAt(Buffer(), Buffer().FromSci(pos));
     } else {
         FTagMark = TTagMark{};
@@ -542,15 +547,15 @@ void TMDIForm::MousePressed(QMouseEvent* e) {
 }
 
 bool TMDIForm::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == FEditor->viewport() && event->type() == QEvent::MouseButtonPress) {
+    if (watched == Sci().viewport() && event->type() == QEvent::MouseButtonPress) {
         auto* me = static_cast<QMouseEvent*>(event);
         if (me->button() == Qt::RightButton) {
             // A right click moves the caret unless it lands inside the selection,
             // which then stays selected.
             const QPoint p = me->position().toPoint();
             const long pos =
-                FEditor->SendScintilla(QsciScintilla::SCI_POSITIONFROMPOINT,
-                                       static_cast<unsigned long>(p.x()), static_cast<long>(p.y()));
+                Sci().SendScintilla(QsciScintilla::SCI_POSITIONFROMPOINT,
+                                    static_cast<unsigned long>(p.x()), static_cast<long>(p.y()));
             const TBufferCoord at = Buffer().FromSci(pos);
             const bool inside =
                 Buffer().SelAvail() && Buffer().BlockBegin() <= at && at <= Buffer().BlockEnd();

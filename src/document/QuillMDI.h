@@ -13,6 +13,7 @@
 
 class QMenu;
 class QsciLexer;
+class QsciScintilla;
 class TDocumentHost;
 class TSourceEditor;
 class TSciEditorBuffer;
@@ -172,6 +173,7 @@ private:
     bool ConfirmLossyWrite(const QString& fileName);
     bool WriteFile(const QString& fileName);
     void MousePressed(QMouseEvent* e);
+    QsciScintilla& Sci() const;
     QString ErrorLoading(const QString& error, const QString& fileName) const;
 
     TDocumentHost* FHost;
