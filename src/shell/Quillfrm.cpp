@@ -40,8 +40,8 @@ TMsgPos MousePos() {
 
 } // namespace
 
-THauptForm::THauptForm(const TCommandLine& commandLine, QWidget* parent)
-    : QMainWindow(parent), CommandLine(commandLine) {
+THauptForm::THauptForm(const TCommandLine& commandLine, TAppPromptContext& prompts, QWidget* parent)
+    : QMainWindow(parent), CommandLine(commandLine), FPrompts(prompts), FPromptUse(prompts) {
     setObjectName(QStringLiteral("HauptForm"));
     // Paths and version texts
     Paths = TAppPaths::ForThisProcess(CommandLine);
@@ -133,7 +133,9 @@ bool THauptForm::Init() {
     FSplash->show();
     FSplash->SetStatus(Tr("Loading project ..."));
 
-    SetFolderHistoryStore(Paths.IniName, QStringLiteral("RecentFolders"));
+    FPrompts.FolderHistoryIni = Paths.IniName;
+    FPrompts.FolderHistorySection = QStringLiteral("RecentFolders");
+    FPrompts.SetMainWindow(this);
 
     // The projects root
     if (StdPath.isEmpty()) {

@@ -8,6 +8,7 @@
 #include "foundation/CommandLine.h"
 #include "keyboard/ShKeyCodes.h"
 #include "lang/LangUtils.h"
+#include "projects/AppPrompts.h"
 #include "publish/TransferController.h"
 #include "publish/TransferDlg.h"
 #include "publish/TransferStat.h"
@@ -57,7 +58,9 @@ class TUnicodeIniFile;
 class THauptForm : public QMainWindow {
     Q_OBJECT
 public:
-    explicit THauptForm(const TCommandLine& commandLine, QWidget* parent = nullptr);
+    // `prompts` answers every question of the window and stays in use while it lives.
+    THauptForm(const TCommandLine& commandLine, TAppPromptContext& prompts,
+               QWidget* parent = nullptr);
     ~THauptForm() override;
 
     // Second start-up phase; false ends the program without showing the window.
@@ -265,6 +268,8 @@ private:
     std::unique_ptr<TMDIAuthoringContext> FAuthoringContext;
     QString FActHint;
 
+    TAppPromptContext& FPrompts;
+    TPromptContext::TUse FPromptUse;
     TDocumentManager* FDocuments = nullptr;
     std::unique_ptr<TSearchHost> FSearchHost;
     std::unique_ptr<TTransferHost> FTransferHost;
