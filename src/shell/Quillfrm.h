@@ -65,7 +65,7 @@ public:
 
     // Second start-up phase; false ends the program without showing the window.
     bool Init();
-    // Shows the window with the stored geometry (the show handler).
+    // Shows the window with the stored geometry.
     void ShowWithStoredGeometry();
 
     // Paths and names
