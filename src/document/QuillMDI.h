@@ -74,6 +74,10 @@ public:
     void SetEncoding(TSynEncoding encoding) { FEncoding = encoding; }
     void SetUseBom(bool useBom) { FUseBom = useBom; }
     void SetTextDateFormat(int format) { FTextDateFormat = format; }
+    void SetDecComma(bool on) { FDecComma = on; }
+    // The file the last "image size" command measured.
+    const QString& LastSizeFile() const { return FLastSizeFile; }
+    void SetLastSizeFile(const QString& file) { FLastSizeFile = file; }
     void SetWinIndex(int index) { FWinIndex = index; }
     void SetWasChanged(bool changed) { FWasChanged = changed; }
 
@@ -170,6 +174,7 @@ protected:
 private:
     void OnStatusChanged(bool modifiedChanged);
     void ApplyLoadEncodingRule(TSynEncoding detected);
+    bool ConfirmUnmappable(const QString& fileName);
     bool ConfirmLossyWrite(const QString& fileName);
     bool WriteFile(const QString& fileName);
     void MousePressed(QMouseEvent* e);
@@ -192,6 +197,7 @@ private:
     int FWinIndex = -1;
     bool FDecComma = true;
     int FTextDateFormat = 0;
+    QString FLastSizeFile;
     bool FHlEnabled = true;
     bool FUpdating = false;
     bool FWasChanged = false;

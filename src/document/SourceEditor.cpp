@@ -68,7 +68,12 @@ QString TSciEditorBuffer::LineText(int line) const {
 }
 
 QString TSciEditorBuffer::Text() const {
-    return FEditor->text();
+    // Read with the length: the text may hold NUL, where a C string would end.
+    const long length = FEditor->SendScintilla(QsciScintilla::SCI_GETLENGTH);
+    if (length <= 0) return QString();
+    const auto* bytes = reinterpret_cast<const char*>(
+        FEditor->SendScintilla(QsciScintilla::SCI_GETCHARACTERPOINTER));
+    return QString::fromUtf8(bytes, length);
 }
 
 void TSciEditorBuffer::SetText(const QString& text) {
@@ -83,7 +88,11 @@ void TSciEditorBuffer::SetText(const QString& text) {
 }
 
 void TSciEditorBuffer::LoadText(const QString& text) {
-    FEditor->setText(NormalizeBreaks(text));
+    // Every byte goes in with its length, NUL included.
+    const QByteArray bytes = NormalizeBreaks(text).toUtf8();
+    FEditor->SendScintilla(QsciScintilla::SCI_CLEARALL);
+    FEditor->SendScintilla(QsciScintilla::SCI_APPENDTEXT, static_cast<uintptr_t>(bytes.size()),
+                           bytes.constData());
     FEditor->SendScintilla(QsciScintilla::SCI_EMPTYUNDOBUFFER);
     FEditor->SendScintilla(QsciScintilla::SCI_SETSAVEPOINT);
     FForcedModified = false;
@@ -772,6 +781,18 @@ void TSourceEditor::StyleAll() {
 int TSourceEditor::MarginWidth(int margin) const {
     return FControl->marginWidth(margin);
 }
+bool TSourceEditor::event(QEvent* event) {
+    // Whether a key belongs to the editor or to an action is the component's
+    // decision, also for keys sent to this widget itself.
+    if (event->type() == QEvent::ShortcutOverride && !FForwarding) {
+        FForwarding = true;
+        QCoreApplication::sendEvent(FControl, event);
+        FForwarding = false;
+        return event->isAccepted();
+    }
+    return QWidget::event(event);
+}
+
 void TSourceEditor::keyPressEvent(QKeyEvent* event) {
     // A key the component does not take comes back here as its parent.
     if (FForwarding) {
