@@ -61,6 +61,13 @@ void TExtFtp::RecordError(const QString& text) {
     fIdError = line;
 }
 
+void TExtFtp::LogRefusal(const QString& text) {
+    if (Callbacks.OnRefusal)
+        Callbacks.OnRefusal(LastReply().Code, text);
+    else
+        Log(text);
+}
+
 QString TExtFtp::ErrorReport() {
     QString report;
     if (!fIdError.isEmpty()) {
@@ -178,7 +185,7 @@ bool TExtFtp::DoConnectImpl(int attempts, bool verifyCertificate) {
     }
     if (!ok) {
         TFtpSession::Disconnect(false);
-        Log(Tr("Reported error: ") + fIdError);
+        LogRefusal(Tr("Reported error: ") + fIdError);
     }
     return ok;
 }
@@ -232,7 +239,8 @@ bool TExtFtp::EnterDir(const QString& sent, const QString& expected, bool strict
     const TFtpReply r = Command(QStringLiteral("CWD"), MakeQuotedPath(sent));
     FChangeDirResponse = QString::number(r.Code) + u' ' + r.FirstText();
     if (r.Code != 250 && r.Code != 200) {
-        Log(Tr("Reported error: ") + QStringLiteral(" - ") + ShowRemoteName(FChangeDirResponse));
+        LogRefusal(Tr("Reported error: ") + QStringLiteral(" - ") +
+                   ShowRemoteName(FChangeDirResponse));
         RecordError(FChangeDirResponse);
         return false;
     }

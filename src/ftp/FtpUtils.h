@@ -146,6 +146,7 @@ private:
     static bool SameDir(const QString& a, const QString& b);
     void RecordError(const QString& text);
     void LogRetry(const QString& error);
+    void LogRefusal(const QString& text);
     static int RetryPause(int retry);
     QString RemoteName(const QString& name) const { return MakeQuotedPath(ModifyName(name)); }
 

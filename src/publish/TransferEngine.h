@@ -119,10 +119,11 @@ private:
     // template (empty when the template gives none; then `stalePage` names
     // the page beside it, which must not be sent either).
     QString PrepareSource(const QString& folder, const QString& name, QString* stalePage);
-    void ConnectionFailed(TTransferOutcome& out, const QString& reason);
     void LogFileCopied(const QString& name, const QString& source);
     void ReportCopyError(const QString& name, int code, const QString& reason);
 
+    bool StartFtp(TTransferOutcome& outcome);
+    void ConnectionFailed(TTransferOutcome& outcome, const QString& reason);
     bool ConnectFtp(TTransferOutcome& outcome);
     void DisconnectFtp();
     void HookClientLog();
