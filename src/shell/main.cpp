@@ -9,6 +9,7 @@
 #include "projects/PasswordPrompt.h"
 #include "projects/ProjectUiWidgets.h"
 #include "projects/PwdDlg.h"
+#include "shell/ActionIcons.h"
 #include "shell/Quillfrm.h"
 
 #include <QApplication>
@@ -21,6 +22,8 @@ int main(int argc, char* argv[]) {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quill"));
+    QGuiApplication::setDesktopFileName(QLatin1String(ActionIcons::AppId));
+    QApplication::setWindowIcon(ActionIcons::ProgramIcon());
 
     const TCommandLine commandLine = TCommandLine::Parse(QApplication::arguments().mid(1));
     const TAppPaths paths = TAppPaths::ForThisProcess(commandLine);
