@@ -3,6 +3,7 @@
 #include "foundation/Format.h"
 #include "foundation/Gettext.h"
 #include "foundation/SafeFile.h"
+#include "foundation/SharedIni.h"
 #include "foundation/Win1252.h"
 
 #include <QFile>
@@ -354,6 +355,10 @@ QString TUnicodeIniFile::ToText() const {
 bool TUnicodeIniFile::UpdateFile() {
     if (!FWritable) return true;
     if (!FDirty) return true;
+    if (const std::optional<bool> merged = SharedIni::WriteMerged(*this, &FLastError)) {
+        if (*merged) FDirty = false;
+        return *merged;
+    }
     const QString text = ToText();
     QByteArray bytes("\xFF\xFE", 2);
     bytes.reserve(2 + text.size() * 2);

@@ -1,0 +1,170 @@
+#include "shell/SingleInstance.h"
+
+#include <QCryptographicHash>
+#include <QDataStream>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QThread>
+#include <QTimer>
+
+namespace {
+
+constexpr quint32 Magic = 0x5155494C; // "QUIL"
+constexpr quint32 ProtocolVersion = 1;
+constexpr char Ack = 'K';
+// More than any command line can hold; a peer that sends more is not one of us.
+constexpr qint64 MaxMessage = 4 * 1024 * 1024;
+constexpr int MaxFiles = 10000;
+constexpr int ClientTimeoutMs = 10000;
+
+} // namespace
+
+TSingleInstance::TSingleInstance(const QString& folder, const QString& configFile, QObject* parent)
+    : QObject(parent), FBase(BaseName(folder, configFile)) {}
+
+TSingleInstance::~TSingleInstance() {
+    Release();
+}
+
+QString TSingleInstance::BaseName(const QString& folder, const QString& configFile) {
+    // The same file named two ways is one configuration.
+    QFileInfo info(configFile);
+    QString key = info.canonicalFilePath();
+    if (key.isEmpty()) key = QDir::cleanPath(info.absoluteFilePath());
+    const QByteArray hash = QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256);
+    return QDir(folder).filePath(QStringLiteral("quill-") +
+                                 QString::fromLatin1(hash.toHex().left(16)));
+}
+
+TSingleInstance::TStart TSingleInstance::Start(const QStringList& files, int timeoutMs) {
+    QDir().mkpath(QFileInfo(FBase).absolutePath());
+    FLock = std::make_unique<QLockFile>(FBase + QStringLiteral(".lock"));
+    // The lock is held for the whole run: only a dead holder makes it stale.
+    FLock->setStaleLockTime(0);
+    if (FLock->tryLock(0)) {
+        const QString name = FBase + QStringLiteral(".socket");
+        QLocalServer::removeServer(name); // left by a run that crashed
+        FServer = new QLocalServer(this);
+        FServer->setSocketOptions(QLocalServer::UserAccessOption);
+        connect(FServer, &QLocalServer::newConnection, this, &TSingleInstance::Accept);
+        if (!FServer->listen(name)) {
+            qWarning("quill: cannot listen on %s: %s", qPrintable(name),
+                     qPrintable(FServer->errorString()));
+            delete FServer;
+            FServer = nullptr;
+        }
+        return siFirst;
+    }
+    FLock.reset();
+    return HandOver(files, timeoutMs) ? siHandedOver : siNoAnswer;
+}
+
+bool TSingleInstance::HandOver(const QStringList& files, int timeoutMs) {
+    QByteArray message;
+    {
+        QDataStream out(&message, QIODevice::WriteOnly);
+        out << Magic << ProtocolVersion << quint32(files.size());
+        for (const QString& file : files)
+            out << file;
+    }
+    // The running instance may hold the lock a moment before it listens.
+    const QDeadlineTimer deadline(timeoutMs);
+    while (true) {
+        QLocalSocket socket;
+        socket.connectToServer(FBase + QStringLiteral(".socket"));
+        if (socket.waitForConnected(int(std::max<qint64>(1, deadline.remainingTime())))) {
+            socket.write(message);
+            bool answered = socket.waitForBytesWritten(int(deadline.remainingTime()));
+            while (answered && socket.bytesAvailable() < 1)
+                answered =
+                    socket.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime())));
+            if (answered) {
+                char c = 0;
+                return socket.getChar(&c) && c == Ack;
+            }
+            return false;
+        }
+        if (deadline.hasExpired()) return false;
+        QThread::msleep(50);
+    }
+}
+
+void TSingleInstance::Release() {
+    if (FServer) {
+        FServer->close();
+        delete FServer;
+        FServer = nullptr;
+    }
+    if (FLock) {
+        FLock->unlock();
+        FLock.reset();
+    }
+}
+
+bool TSingleInstance::Listening() const {
+    return FServer && FServer->isListening();
+}
+
+void TSingleInstance::Accept() {
+    while (QLocalSocket* socket = FServer->nextPendingConnection()) {
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { Read(socket); });
+        // A peer that never finishes its message is dropped.
+        QTimer::singleShot(ClientTimeoutMs, socket, [socket] { socket->abort(); });
+        if (socket->bytesAvailable() > 0) Read(socket);
+    }
+}
+
+void TSingleInstance::Read(QLocalSocket* socket) {
+    if (socket->bytesAvailable() > MaxMessage) {
+        socket->abort();
+        return;
+    }
+    QDataStream in(socket);
+    in.startTransaction();
+    quint32 magic = 0, version = 0;
+    in >> magic >> version;
+    if (in.status() == QDataStream::Ok && (magic != Magic || version != ProtocolVersion)) {
+        socket->abort();
+        return;
+    }
+    // The count is checked before anything is reserved for it.
+    quint32 count = 0;
+    in >> count;
+    if (in.status() == QDataStream::Ok && count > MaxFiles) {
+        socket->abort();
+        return;
+    }
+    QStringList files;
+    for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
+        QString file;
+        in >> file;
+        files << file;
+    }
+    if (!in.commitTransaction()) {
+        if (in.status() != QDataStream::ReadPastEnd) socket->abort();
+        return;
+    }
+    socket->putChar(Ack);
+    socket->flush();
+    socket->disconnectFromServer();
+    Deliver(files);
+}
+
+void TSingleInstance::Deliver(const QStringList& files) {
+    if (FReceiver)
+        FReceiver(files);
+    else
+        FPending << files;
+}
+
+void TSingleInstance::SetReceiver(std::function<void(const QStringList&)> receiver) {
+    FReceiver = std::move(receiver);
+    const QList<QStringList> pending = std::exchange(FPending, {});
+    if (FReceiver)
+        for (const QStringList& files : pending)
+            FReceiver(files);
+}
