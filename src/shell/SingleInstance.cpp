@@ -4,11 +4,14 @@
 #include <QDataStream>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QThread>
 #include <QTimer>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -19,6 +22,24 @@ constexpr char Ack = 'K';
 constexpr qint64 MaxMessage = 4 * 1024 * 1024;
 constexpr int MaxFiles = 10000;
 constexpr int ClientTimeoutMs = 10000;
+// A socket's path must fit into sockaddr_un (108 bytes with the NUL).
+constexpr qsizetype MaxSocketPath = 100;
+
+// A deep runtime folder gives a path too long for a socket: then the socket
+// goes into a folder of this user's own below /tmp (never one another user
+// made or can enter).
+QString SocketPath(const QString& base) {
+    const QString path = base + QStringLiteral(".socket");
+    if (QFile::encodeName(path).size() <= MaxSocketPath) return path;
+    const QByteArray folder = "/tmp/quill-" + QByteArray::number(::getuid());
+    ::mkdir(folder.constData(), 0700);
+    struct stat st {};
+    if (::lstat(folder.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() ||
+        (st.st_mode & 077) != 0)
+        return path;
+    return QFile::decodeName(folder) + u'/' + QFileInfo(base).fileName() +
+           QStringLiteral(".socket");
+}
 
 } // namespace
 
@@ -39,13 +60,17 @@ QString TSingleInstance::BaseName(const QString& folder, const QString& configFi
                                  QString::fromLatin1(hash.toHex().left(16)));
 }
 
+QString TSingleInstance::SocketName(const QString& folder, const QString& configFile) {
+    return SocketPath(BaseName(folder, configFile));
+}
+
 TSingleInstance::TStart TSingleInstance::Start(const QStringList& files, int timeoutMs) {
     QDir().mkpath(QFileInfo(FBase).absolutePath());
     FLock = std::make_unique<QLockFile>(FBase + QStringLiteral(".lock"));
     // The lock is held for the whole run: only a dead holder makes it stale.
     FLock->setStaleLockTime(0);
     if (FLock->tryLock(0)) {
-        const QString name = FBase + QStringLiteral(".socket");
+        const QString name = SocketPath(FBase);
         QLocalServer::removeServer(name); // left by a run that crashed
         FServer = new QLocalServer(this);
         FServer->setSocketOptions(QLocalServer::UserAccessOption);
@@ -74,7 +99,7 @@ bool TSingleInstance::HandOver(const QStringList& files, int timeoutMs) {
     const QDeadlineTimer deadline(timeoutMs);
     while (true) {
         QLocalSocket socket;
-        socket.connectToServer(FBase + QStringLiteral(".socket"));
+        socket.connectToServer(SocketPath(FBase));
         if (socket.waitForConnected(int(std::max<qint64>(1, deadline.remainingTime())))) {
             socket.write(message);
             bool answered = socket.waitForBytesWritten(int(deadline.remainingTime()));

@@ -35,7 +35,10 @@ public:
     // set are handed to it at once.
     void SetReceiver(std::function<void(const QStringList&)> receiver);
 
+    // The lock file is BaseName + ".lock"; the socket is beside it unless
+    // that path is too long for a socket.
     static QString BaseName(const QString& folder, const QString& configFile);
+    static QString SocketName(const QString& folder, const QString& configFile);
 
 private:
     bool HandOver(const QStringList& files, int timeoutMs);

@@ -114,6 +114,19 @@ TEST_F(SingleInstance, ALockLeftByACrashedRunDoesNotBlock) {
     EXPECT_EQ(StartSecond(Config, {"/a"}), TSingleInstance::siHandedOver);
 }
 
+TEST_F(SingleInstance, ADeepRuntimeFolderStillGetsASocket) {
+    Runtime = QuillTest::MakeDir(QString("deep/").repeated(30) + "runtime");
+    ASSERT_GT(Runtime.size(), 110);
+    TSingleInstance first(Runtime, Config);
+    ASSERT_EQ(first.Start({}), TSingleInstance::siFirst);
+    EXPECT_TRUE(first.Listening());
+    EXPECT_LE(QFile::encodeName(TSingleInstance::SocketName(Runtime, Config)).size(), 100);
+    QList<QStringList> received;
+    first.SetReceiver([&](const QStringList& files) { received << files; });
+    EXPECT_EQ(StartSecond(Config, {"/deep.html"}), TSingleInstance::siHandedOver);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return received.size() == 1; }, 2000));
+}
+
 TEST_F(SingleInstance, AfterReleaseTheNextStartIsTheInstance) {
     TSingleInstance first(Runtime, Config);
     ASSERT_EQ(first.Start({}), TSingleInstance::siFirst);
@@ -134,7 +147,7 @@ TEST_F(SingleInstance, StrangeMessagesAreDropped) {
     ASSERT_EQ(first.Start({}), TSingleInstance::siFirst);
     QList<QStringList> received;
     first.SetReceiver([&](const QStringList& files) { received << files; });
-    const QString socketName = TSingleInstance::BaseName(Runtime, Config) + ".socket";
+    const QString socketName = TSingleInstance::SocketName(Runtime, Config);
     const QByteArray messages[] = {
         QByteArray("GET / HTTP/1.0\r\n\r\n"),
         // The right magic and version with an absurd count of names.
