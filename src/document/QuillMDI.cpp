@@ -7,6 +7,7 @@
 #include "document/SourceEditor.h"
 #include "document/TemplateText.h"
 #include "foundation/Gettext.h"
+#include "foundation/SafeFile.h"
 #include "lang/LangIds.h"
 
 #include <QApplication>
@@ -19,6 +20,7 @@
 #include <QVBoxLayout>
 #include <Qsci/qscilexer.h>
 
+#include <algorithm>
 #include <cmath>
 
 uint32_t RoundedTimeStamp(qint64 msecsSinceEpoch) {
@@ -258,9 +260,8 @@ bool TMDIForm::ReLoadText() {
     return true;
 }
 
-bool TMDIForm::ConfirmLossyWrite() {
-    const QString text = Buffer().Text();
-    const qsizetype lost = TextFile::CountUnmappable(text, Encoding);
+bool TMDIForm::ConfirmUnmappable() {
+    const qsizetype lost = TextFile::CountUnmappable(Buffer().Text(), Encoding);
     if (lost > 0) {
         // Characters the encoding cannot hold would be written as "?".
         const int answer = ConfirmCancelDialog(
@@ -272,6 +273,11 @@ bool TMDIForm::ConfirmLossyWrite() {
         if (answer == mbCancel) return false;
         if (answer == mbYes) ChangeEncoding(seUTF8);
     }
+    return true;
+}
+
+bool TMDIForm::ConfirmLossyWrite() {
+    if (!ConfirmUnmappable()) return false;
     if (LoadedWithInvalidBytes) {
         const int answer = MessageDialog(
             TMsgPos::CenterMain(), FHost ? FHost->MainCaption() : QString(),
@@ -291,7 +297,7 @@ bool TMDIForm::SaveText() {
     if (!ConfirmLossyWrite()) return false;
     QString error;
     if (!TextFile::Write(TextName, Buffer().Text(), Encoding, UseBom, LineBreak, &error)) {
-        ErrorDialog(TMsgText::Raw(QString(), error));
+        ErrorDialog(TMsgText::Raw(QString(), SafeFile::WriteErrorText(TextName, error)));
         return false;
     }
     DeleteAutosaveCopy();
@@ -312,15 +318,21 @@ void TMDIForm::SaveTextToTemp() {
     TsvName = Status == tsNew ? TextPath + TextName.mid(1) : TextName;
     TsvName += QStringLiteral(".tsv");
     // A copy only: the document's status, time stamp and modified flag stay.
-    TextFile::Write(TsvName, Buffer().Text(), Encoding, UseBom, LineBreak, nullptr);
+    // Nobody can be asked from a timer, so a text the encoding cannot hold
+    // is kept whole in UTF-8, which its mark makes the copy's encoding.
+    const QString text = Buffer().Text();
+    const bool lossless = TextFile::CountUnmappable(text, Encoding) == 0;
+    TextFile::Write(TsvName, text, lossless ? Encoding : seUTF8, lossless ? UseBom : true,
+                    LineBreak, nullptr);
 }
 
 bool TMDIForm::SaveTemplate(const QString& fileName) {
+    if (!ConfirmUnmappable()) return false;
     const QString text =
         Buffer().Text() + u'\n' + TemplateText::CaretMarkerLine(Buffer().CaretXY()) + u'\n';
     QString error;
     if (!TextFile::Write(fileName, text, Encoding, UseBom, LineBreak, &error)) {
-        ErrorDialog(TMsgText::Raw(QString(), error));
+        ErrorDialog(TMsgText::Raw(QString(), SafeFile::WriteErrorText(fileName, error)));
         return false;
     }
     // The document's own file was not written: it stays as modified as it was.
@@ -333,7 +345,14 @@ TSynEncoding TMDIForm::GetEncodingFromHeader() const {
 
 void TMDIForm::ChangeEncoding(TSynEncoding encoding) {
     const QString text = Buffer().Text();
-    if (const auto range = HeaderCharset::Find(text)) {
+    // The HTML header's declaration and a style sheet's @charset rule, last first
+    // so that the first replacement does not move the second.
+    std::vector<HeaderCharset::TRange> ranges;
+    if (const auto css = HeaderCharset::FindCssCharset(text)) ranges.push_back(*css);
+    if (const auto range = HeaderCharset::Find(text)) ranges.push_back(*range);
+    std::sort(ranges.begin(), ranges.end(),
+              [](const auto& a, const auto& b) { return a.Start > b.Start; });
+    if (!ranges.empty()) {
         auto coordOf = [&text](qsizetype offset) {
             const qsizetype lineStart = text.lastIndexOf(u'\n', offset - 1) + 1;
             const int line = static_cast<int>(text.left(offset).count(u'\n')) + 1;
@@ -343,8 +362,13 @@ void TMDIForm::ChangeEncoding(TSynEncoding encoding) {
         const TBufferCoord begin = Buffer().BlockBegin();
         const TBufferCoord end = Buffer().BlockEnd();
         const bool caretAtEnd = caret == end;
-        Buffer().SetSelection(coordOf(range->Start), coordOf(range->End));
-        Buffer().SetSelText(TextFile::EncodingCharsetName(encoding));
+        {
+            TUndoBlock undo(Buffer());
+            for (const auto& range : ranges) {
+                Buffer().SetSelection(coordOf(range.Start), coordOf(range.End));
+                Buffer().SetSelText(TextFile::EncodingCharsetName(encoding));
+            }
+        }
         if (begin == end)
             Buffer().SetCaretXY(caret);
         else if (caretAtEnd)

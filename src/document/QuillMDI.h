@@ -126,6 +126,7 @@ protected:
 private:
     void OnStatusChanged(bool modifiedChanged);
     void ApplyLoadEncodingRule(TSynEncoding detected);
+    bool ConfirmUnmappable();
     bool ConfirmLossyWrite();
     void MousePressed(QMouseEvent* e);
     uint32_t FileTimeStamp(const QString& fileName) const;

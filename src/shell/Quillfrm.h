@@ -242,6 +242,7 @@ private:
     void ReadProjectList();
     void WriteProjectList(TUnicodeIniFile& ini);
     void RefreshProjectBox();
+    void StoreProjectList();
     int AddProject(std::shared_ptr<TProjectInfo> project);
     void RecordOpenDocuments();
     void ApplyApplicationTitle();
@@ -292,6 +293,11 @@ private:
     QHash<QString, QAction*> FActions;
     QRect FNormalBounds;
     bool FInitDone = false;
+    QString FConfigProblem; // why the configuration was set aside at start, told once
+    // The project list as the configuration file holds it.
+    QStringList FStoredProjects;
+    int FStoredActive = -1;
+    QString FStoredStdPath;
     bool FClosing = false;
     bool FRestartRequested = false;
     bool FSyncingTabs = false;
