@@ -118,12 +118,14 @@ def main():
         r = subprocess.run(["groff", "-man", "-ww", "-z"], input=source, capture_output=True, text=True)
         check(r.returncode == 0 and not r.stderr, "groff warnings:\n" + r.stderr)
         r = subprocess.run(["man", "-l", man], capture_output=True, text=True,
-                           env=dict(env, MANWIDTH="80", MAN_KEEP_FORMATTING="0", PAGER="cat"))
+                           env=dict(env, MANWIDTH="80", PAGER="cat"))
         check(r.returncode == 0, "man -l: " + r.stderr)
-        status = r.stdout.split("EXIT STATUS")[1].split("ENVIRONMENT")[0]
+        page = re.sub(".\b", "", r.stdout)  # no bold or underline by overstriking
+        check("EXIT STATUS" in page and "ENVIRONMENT" in page, "manual page sections:\n" + page)
+        status = page.split("EXIT STATUS")[1].split("ENVIRONMENT")[0]
         check(exit_codes(status) == help_codes, "exit codes of the manual page: %r" % exit_codes(status))
         for option in ("--publish", "--dry-run", "--new-instance", "QUILL_FTP_PASSWORD"):
-            check(option in r.stdout.replace("\u2010", "-"), "%s missing from the manual page" % option)
+            check(option in page.replace("\u2010", "-"), "%s missing from the manual page" % option)
         print("PASS installed into", prefix)
         return 0
     except Failure as e:
