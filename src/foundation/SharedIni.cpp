@@ -87,7 +87,13 @@ std::optional<bool> WriteMerged(const TUnicodeIniFile& ini, QString* error) {
         const QPair<QString, QString> id{k.Section.toLower(), k.Key.toLower()};
         const QString value = ours.value(id);
         const auto before = base->constFind(id);
-        if (before != base->constEnd() && *before == value) continue; // not ours to change
+        if (before != base->constEnd()) {
+            if (*before == value) continue; // not changed here
+        } else if (disk.ValueExists(k.Section, k.Key)) {
+            // New since this process read the file, from the other program;
+            // ours may be no more than a default.
+            continue;
+        }
         disk.WriteString(k.Section, k.Key, value);
         written.insert(id, value);
     }

@@ -11,7 +11,10 @@ class TUnicodeIniFile;
 // every change the earlier one made meanwhile. For a tracked file each write
 // therefore takes the file as it is on disk now and puts into it only the
 // keys this process changed since it first read the file; the rest stays as
-// the other program left it. A key both changed gets this process's value.
+// the other program left it. A key both changed gets this process's value;
+// a key the file did not have at start and the other program wrote since
+// keeps the other program's value (this one's may be a default it never
+// changed).
 namespace SharedIni {
 
 // Takes the file's present content as this process's starting point.

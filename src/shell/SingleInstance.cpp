@@ -18,9 +18,6 @@ namespace {
 constexpr quint32 Magic = 0x5155494C; // "QUIL"
 constexpr quint32 ProtocolVersion = 1;
 constexpr char Ack = 'K';
-// More than any command line can hold; a peer that sends more is not one of us.
-constexpr qint64 MaxMessage = 4 * 1024 * 1024;
-constexpr int MaxFiles = 10000;
 constexpr int ClientTimeoutMs = 10000;
 // A socket's path must fit into sockaddr_un (108 bytes with the NUL).
 constexpr qsizetype MaxSocketPath = 100;
@@ -42,6 +39,44 @@ QString SocketPath(const QString& base) {
 }
 
 } // namespace
+
+namespace InstanceMessage {
+
+QByteArray Encode(const QStringList& files) {
+    QByteArray message;
+    QDataStream out(&message, QIODevice::WriteOnly);
+    out << Magic << ProtocolVersion << quint32(files.size());
+    for (const QString& file : files)
+        out << file;
+    return message;
+}
+
+TDecode Decode(const QByteArray& bytes, QStringList& files, qint64* length) {
+    files.clear();
+    QDataStream in(bytes);
+    quint32 magic = 0, version = 0, count = 0;
+    in >> magic >> version >> count;
+    if (in.status() != QDataStream::Ok) return bytes.size() > MaxBytes ? mdInvalid : mdIncomplete;
+    // The count is checked before anything is reserved for it.
+    if (magic != Magic || version != ProtocolVersion || count > MaxFiles) return mdInvalid;
+    for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
+        QString file;
+        in >> file;
+        files << file;
+    }
+    if (in.status() == QDataStream::ReadPastEnd) {
+        files.clear();
+        return bytes.size() > MaxBytes ? mdInvalid : mdIncomplete;
+    }
+    if (in.status() != QDataStream::Ok) {
+        files.clear();
+        return mdInvalid;
+    }
+    if (length) *length = in.device()->pos();
+    return mdComplete;
+}
+
+} // namespace InstanceMessage
 
 TSingleInstance::TSingleInstance(const QString& folder, const QString& configFile, QObject* parent)
     : QObject(parent), FBase(BaseName(folder, configFile)) {}
@@ -88,13 +123,7 @@ TSingleInstance::TStart TSingleInstance::Start(const QStringList& files, int tim
 }
 
 bool TSingleInstance::HandOver(const QStringList& files, int timeoutMs) {
-    QByteArray message;
-    {
-        QDataStream out(&message, QIODevice::WriteOnly);
-        out << Magic << ProtocolVersion << quint32(files.size());
-        for (const QString& file : files)
-            out << file;
-    }
+    const QByteArray message = InstanceMessage::Encode(files);
     // The running instance may hold the lock a moment before it listens.
     const QDeadlineTimer deadline(timeoutMs);
     while (true) {
@@ -144,35 +173,17 @@ void TSingleInstance::Accept() {
 }
 
 void TSingleInstance::Read(QLocalSocket* socket) {
-    if (socket->bytesAvailable() > MaxMessage) {
-        socket->abort();
-        return;
-    }
-    QDataStream in(socket);
-    in.startTransaction();
-    quint32 magic = 0, version = 0;
-    in >> magic >> version;
-    if (in.status() == QDataStream::Ok && (magic != Magic || version != ProtocolVersion)) {
-        socket->abort();
-        return;
-    }
-    // The count is checked before anything is reserved for it.
-    quint32 count = 0;
-    in >> count;
-    if (in.status() == QDataStream::Ok && count > MaxFiles) {
-        socket->abort();
-        return;
-    }
     QStringList files;
-    for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
-        QString file;
-        in >> file;
-        files << file;
-    }
-    if (!in.commitTransaction()) {
-        if (in.status() != QDataStream::ReadPastEnd) socket->abort();
+    switch (InstanceMessage::Decode(socket->peek(socket->bytesAvailable()), files)) {
+    case InstanceMessage::mdIncomplete:
         return;
+    case InstanceMessage::mdInvalid:
+        socket->abort();
+        return;
+    case InstanceMessage::mdComplete:
+        break;
     }
+    socket->readAll();
     socket->putChar(Ack);
     socket->flush();
     socket->disconnectFromServer();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QLockFile>
 #include <QObject>
 #include <QStringList>
@@ -16,6 +17,20 @@ class QLocalSocket;
 //
 // Message: the magic "QUIL", a version and the file names (absolute), in a
 // QDataStream; the answer is one byte once the names have arrived.
+namespace InstanceMessage {
+
+// More names than any command line holds, and more bytes than they take,
+// mark a peer that is not one of us.
+inline constexpr quint32 MaxFiles = 10000;
+inline constexpr qint64 MaxBytes = 4 * 1024 * 1024;
+
+QByteArray Encode(const QStringList& files);
+enum TDecode { mdComplete, mdIncomplete, mdInvalid };
+// Reads a message from the bytes received so far; `length` gets its size.
+TDecode Decode(const QByteArray& bytes, QStringList& files, qint64* length = nullptr);
+
+} // namespace InstanceMessage
+
 class TSingleInstance final : public QObject {
     Q_OBJECT
 public:

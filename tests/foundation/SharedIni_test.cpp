@@ -99,6 +99,17 @@ TEST_F(SharedConfig, EachProgramKeepsWhatTheOtherChanged) {
                  {"RecentFiles", "File2", "/c"}});
 }
 
+TEST_F(SharedConfig, AKeyNewSinceTheStartKeepsTheOtherProgramsValue) {
+    OurStart();
+    TheirChange("Config", "FileSizeFormat", "0");
+    WriteOurs([](TUnicodeIniFile& ini) {
+        WriteSettings(ini, "5", "1");
+        ini.WriteString("Config", "FileSizeFormat", "1"); // a default, never changed here
+        ini.WriteString("Config", "PrinterName", "Office");
+    });
+    Check(File, {{"Config", "FileSizeFormat", "0"}, {"Config", "PrinterName", "Office"}});
+}
+
 TEST_F(SharedConfig, DeletionsOnEitherSideStay) {
     OurStart();
     TheirChange("Config", "UseLogFile", nullptr);
