@@ -126,12 +126,12 @@ int main(int argc, char** argv) {
         [&] {
             TSourceEditor editor;
             auto* lexer = new QsciLexerHTML(&editor);
-            editor.setLexer(lexer);
+            editor.SetLexer(lexer);
             editor.resize(900, 700);
             TextFile::TContent c;
             TextFile::Read(big, c, nullptr);
             editor.Buffer().LoadText(c.Text);
-            editor.SendScintilla(QsciScintilla::SCI_COLOURISE, 0L, -1L);
+            editor.StyleAll();
         },
         3);
     std::printf(

@@ -21,31 +21,31 @@ TEditorBuffer& TMDIAuthoringContext::Buffer() {
     return FDocument->Buffer();
 }
 TFileTypes TMDIAuthoringContext::FileType() const {
-    return FDocument ? FDocument->FileType : ftNone;
+    return FDocument ? FDocument->FileType() : ftNone;
 }
 QString TMDIAuthoringContext::TextPath() const {
-    return FDocument ? FDocument->TextPath : QString();
+    return FDocument ? FDocument->TextPath() : QString();
 }
 bool TMDIAuthoringContext::DecComma() const {
-    return FDocument ? FDocument->DecComma : true;
+    return FDocument ? FDocument->DecComma() : true;
 }
 void TMDIAuthoringContext::SetDecComma(bool on) {
-    if (FDocument) FDocument->DecComma = on;
+    if (FDocument) FDocument->SetDecComma(on);
 }
 QPoint TMDIAuthoringContext::AtCursor() const {
     return FDocument ? QPoint(FDocument->XAtCursor(), FDocument->YAtCursor()) : QPoint();
 }
 int TMDIAuthoringContext::DateFormat() const {
-    return FDocument ? FDocument->FTextDateFormat : 0;
+    return FDocument ? FDocument->TextDateFormat() : 0;
 }
 void TMDIAuthoringContext::SetDateFormat(int format) {
-    if (FDocument) FDocument->FTextDateFormat = format;
+    if (FDocument) FDocument->SetTextDateFormat(format);
 }
 QString TMDIAuthoringContext::LastSizeFile() const {
-    return FDocument ? FDocument->LastSizeFile : QString();
+    return FDocument ? FDocument->LastSizeFile() : QString();
 }
 void TMDIAuthoringContext::SetLastSizeFile(const QString& file) {
-    if (FDocument) FDocument->LastSizeFile = file;
+    if (FDocument) FDocument->SetLastSizeFile(file);
 }
 
 QString TMDIAuthoringContext::ClipboardText() const {
@@ -158,7 +158,7 @@ bool ApplyViewSettings(TFileTypes type, const THighlighterScheme* scheme,
         }
     }
     for (TMDIForm* doc : documents)
-        if (doc && doc->FileType == type) ApplyTypeSettings(doc, scheme, props, gutter);
+        if (doc && doc->FileType() == type) ApplyTypeSettings(doc, scheme, props, gutter);
     return saved;
 }
 

@@ -6,6 +6,7 @@
 #include "foundation/Gettext.h"
 #include "foundation/IniFileUtils.h"
 #include "foundation/SafeFile.h"
+#include "foundation/WindowBounds.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -229,10 +230,9 @@ void TShowTextDialog::LoadViewSettings(const QString& iniName) {
     const QString s = QStringLiteral("View");
     if (!ini.SectionExists(s)) return;
     PosFromIni = true;
-    move(ini.ReadInteger(s, QStringLiteral("Left"), x()),
-         ini.ReadInteger(s, QStringLiteral("Top"), y()));
-    resize(ini.ReadInteger(s, QStringLiteral("Width"), width()),
-           ini.ReadInteger(s, QStringLiteral("Height"), height()));
+    const QRect bounds = WindowBounds::Read(ini, s, QRect(pos(), size()));
+    move(bounds.topLeft());
+    resize(bounds.size());
     Memo->setFont(
         ViewerFont(ini.ReadString(s, QStringLiteral("FontName"), QStringLiteral("Courier New")),
                    ini.ReadInteger(s, QStringLiteral("FontSize"), 10),
@@ -243,10 +243,7 @@ void TShowTextDialog::SaveViewSettings() {
     if (FIniName.isEmpty() || !QFileInfo::exists(FIniName)) return;
     TUnicodeIniFile ini = TUnicodeIniFile::CreateForWrite(FIniName);
     const QString s = QStringLiteral("View");
-    ini.WriteInteger(s, QStringLiteral("Top"), y());
-    ini.WriteInteger(s, QStringLiteral("Left"), x());
-    ini.WriteInteger(s, QStringLiteral("Height"), height());
-    ini.WriteInteger(s, QStringLiteral("Width"), width());
+    WindowBounds::Write(ini, s, QRect(pos(), size()));
     ini.WriteString(s, QStringLiteral("FontName"), Memo->font().family());
     ini.WriteInteger(s, QStringLiteral("FontSize"), Memo->font().pointSize());
     ini.WriteInteger(s, QStringLiteral("FontStyle"), FontStyleOf(Memo->font()));

@@ -4,6 +4,7 @@
 #include "document/DocumentHost.h"
 #include "document/HeaderCharset.h"
 #include "document/Lexers.h"
+#include "document/SciControl.h"
 #include "document/SourceEditor.h"
 #include "document/TemplateText.h"
 #include "foundation/Gettext.h"
@@ -23,13 +24,14 @@
 #include <algorithm>
 #include <cmath>
 
-uint32_t RoundedTimeStamp(qint64 msecsSinceEpoch) {
-    const qint64 seconds = (msecsSinceEpoch + 500) / 1000;
-    return static_cast<uint32_t>(seconds);
+TDiskStamp TDiskStamp::Of(const QString& fileName) {
+    const QFileInfo info(fileName);
+    if (!info.exists()) return TDiskStamp{};
+    return TDiskStamp{info.lastModified().toMSecsSinceEpoch(), info.size()};
 }
 
 TMDIForm::TMDIForm(TDocumentHost* host, TFileTypes fileType, QWidget* parent)
-    : QWidget(parent), FileType(fileType), FHost(host) {
+    : QWidget(parent), FHost(host), FFileType(fileType) {
     setObjectName(QStringLiteral("TMDIForm"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -37,29 +39,28 @@ TMDIForm::TMDIForm(TDocumentHost* host, TFileTypes fileType, QWidget* parent)
     FEditor = new TSourceEditor(this);
     FEditor->setObjectName(QStringLiteral("TextBuffer"));
     layout->addWidget(FEditor);
-    FEditor->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(FEditor, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& p) { emit ContextMenuRequested(FEditor->mapToGlobal(p)); });
-    FEditor->viewport()->installEventFilter(this);
+    Sci().setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(&Sci(), &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { emit ContextMenuRequested(Sci().mapToGlobal(p)); });
+    Sci().viewport()->installEventFilter(this);
     connect(FEditor, &TSourceEditor::StatusChanged, this, &TMDIForm::OnStatusChanged);
 
-    Encoding = seAnsi;
-    DecComma = true;
     THighlighterKind kind;
     if (HighlighterOfType(fileType, kind)) {
         FLexer = Lexers::Create(kind, this);
-        FEditor->setLexer(FLexer);
+        Sci().setLexer(FLexer);
     }
-    DocId = FHost ? FHost->GetId() : 0;
-    HlEnabled = true;
-    UseBom = true;
-    Updating = false;
+    FDocId = FHost ? FHost->GetId() : 0;
     // The selection stays visible while another window has the focus.
-    FEditor->SendScintilla(QsciScintilla::SCI_HIDESELECTION, 0L);
+    Sci().SendScintilla(QsciScintilla::SCI_HIDESELECTION, 0L);
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &TMDIForm::UpdateControls);
 }
 
 TMDIForm::~TMDIForm() = default;
+
+QsciScintilla& TMDIForm::Sci() const {
+    return FEditor->Control();
+}
 
 TSciEditorBuffer& TMDIForm::Buffer() const {
     return FEditor->Buffer();
@@ -69,55 +70,79 @@ bool TMDIForm::Modified() const {
     return FEditor->Buffer().Modified();
 }
 
+void TMDIForm::FocusEditor() {
+    FEditor->setFocus();
+}
+
+void TMDIForm::SetReadOnly(bool readOnly) {
+    Sci().setReadOnly(readOnly);
+}
+
+void TMDIForm::SetKeyStrokes(const TKeyStrokes& strokes) {
+    FEditor->SetKeyStrokes(strokes);
+}
+
+bool TMDIForm::InsertMode() const {
+    return FEditor->InsertMode();
+}
+
+int TMDIForm::EditorTabWidth() const {
+    return FEditor->EditorTabWidth();
+}
+
+int TMDIForm::EditorRightEdge() const {
+    return FEditor->EditorRightEdge();
+}
+
 void TMDIForm::SetProperties(const THighlighterScheme* scheme, const TSynEditProperties& props,
                              const TSynGutterProperties& gutter) {
-    HlEnabled = props.Highlight;
+    FHlEnabled = props.Highlight;
     const QFont font = Lexers::ToQFont(props.Font);
     const QColor background = Lexers::ToQColor(props.BgColor);
     if (FLexer) {
         if (scheme)
             Lexers::Apply(FLexer, *scheme, font, background, palette().color(QPalette::WindowText));
-        FEditor->setLexer(HlEnabled ? FLexer : nullptr);
+        Sci().setLexer(FHlEnabled ? FLexer : nullptr);
     }
-    if (!FLexer || !HlEnabled) {
-        FEditor->setFont(font);
-        FEditor->setPaper(background);
-        FEditor->setColor(palette().color(QPalette::WindowText));
+    if (!FLexer || !FHlEnabled) {
+        Sci().setFont(font);
+        Sci().setPaper(background);
+        Sci().setColor(palette().color(QPalette::WindowText));
     }
     FEditor->ApplyOptions(props.Options);
     FEditor->SetEditorTabWidth(props.TabWidth);
     FEditor->SetEditorRightEdge(props.RightEdge);
 
     // Gutter: line numbers in margin 0, bookmarks in margin 1.
-    FEditor->setMarginType(0, QsciScintilla::NumberMargin);
-    FEditor->setMarginType(1, QsciScintilla::SymbolMargin);
-    FEditor->setMarginsFont(font);
+    Sci().setMarginType(0, QsciScintilla::NumberMargin);
+    Sci().setMarginType(1, QsciScintilla::SymbolMargin);
+    Sci().setMarginsFont(font);
     if (gutter.Visible && gutter.ShowLineNumbers) {
-        FEditor->setMarginLineNumbers(0, true);
-        FEditor->setMarginWidth(0, QString(std::max(1, gutter.DigitCount) + 1, u'9'));
+        Sci().setMarginLineNumbers(0, true);
+        Sci().setMarginWidth(0, QString(std::max(1, gutter.DigitCount) + 1, u'9'));
     } else {
-        FEditor->setMarginLineNumbers(0, false);
-        FEditor->setMarginWidth(0, 0);
+        Sci().setMarginLineNumbers(0, false);
+        Sci().setMarginWidth(0, 0);
     }
-    FEditor->setMarginWidth(1, gutter.Visible ? 14 : 0);
+    Sci().setMarginWidth(1, gutter.Visible ? 14 : 0);
 }
 
 void TMDIForm::SetNewFont(const TFontSettings& font) {
     const QFont f = Lexers::ToQFont(font);
     if (FLexer) FLexer->setDefaultFont(f);
-    FEditor->setFont(f);
-    FEditor->setMarginsFont(f);
+    Sci().setFont(f);
+    Sci().setMarginsFont(f);
 }
 
 void TMDIForm::SetBackground(TColorInt color) {
     const QColor c = Lexers::ToQColor(color);
-    FEditor->setPaper(c);
+    Sci().setPaper(c);
     if (FLexer) FLexer->setDefaultPaper(c);
 }
 
 void TMDIForm::SetTextLangId(uint16_t id) {
-    FTextLangId = (FileType == ftHtml || FileType == ftText) ? id : 0;
-    DecComma = GetCommaMode();
+    FTextLangId = (FFileType == ftHtml || FFileType == ftText) ? id : 0;
+    FDecComma = GetCommaMode();
 }
 
 bool TMDIForm::GetCommaMode() const {
@@ -127,18 +152,18 @@ bool TMDIForm::GetCommaMode() const {
 QString TMDIForm::GetTextName() const {
     const QString root = FHost ? FHost->HtmPath() : QString();
     if (!root.isEmpty()) {
-        const qsizetype at = TextName.indexOf(root, 0, Qt::CaseInsensitive);
-        if (at >= 0) return TextName.mid(at + root.size(), 255);
+        const qsizetype at = FTextName.indexOf(root, 0, Qt::CaseInsensitive);
+        if (at >= 0) return FTextName.mid(at + root.size(), 255);
     }
-    return TextName;
+    return FTextName;
 }
 
 int TMDIForm::XAtCursor() const {
-    return FEditor->viewport()->mapToGlobal(QPoint(0, 0)).x() + FMousePos.x() + 10;
+    return Sci().viewport()->mapToGlobal(QPoint(0, 0)).x() + FMousePos.x() + 10;
 }
 
 int TMDIForm::YAtCursor() const {
-    return FEditor->viewport()->mapToGlobal(QPoint(0, 0)).y() + FMousePos.y() + 10;
+    return Sci().viewport()->mapToGlobal(QPoint(0, 0)).y() + FMousePos.y() + 10;
 }
 
 void TMDIForm::GotoPos(int line, int ch) {
@@ -160,15 +185,15 @@ void TMDIForm::InsertNewLine() {
 
 void TMDIForm::InitNewText(const QString& name, const QString& dir, TSynEncoding encoding,
                            const QString& defaultTemplate, const QString& userTemplate) {
-    TextPath = dir;
-    Encoding = encoding;
+    FTextPath = dir;
+    FEncoding = encoding;
     QString text;
     TBufferCoord caret{1, 1};
-    if (FileType == ftHtml) {
+    if (FFileType == ftHtml) {
         TextFile::TContent content;
         if (!userTemplate.isEmpty() && TextFile::Read(userTemplate, content, nullptr)) {
             text = content.Text;
-            TextPath = QFileInfo(userTemplate).absolutePath() + u'/';
+            FTextPath = QFileInfo(userTemplate).absolutePath() + u'/';
             if (auto marker = TemplateText::TakeCaretMarker(text)) caret = *marker;
         } else if (!defaultTemplate.isEmpty() &&
                    TextFile::Read(defaultTemplate, content, nullptr)) {
@@ -176,22 +201,16 @@ void TMDIForm::InitNewText(const QString& name, const QString& dir, TSynEncoding
             if (auto marker = TemplateText::TakeCaretMarker(text)) caret = *marker;
         }
     } else {
-        text = TemplateText::NewDocumentText(FileType, encoding, caret);
+        text = TemplateText::NewDocumentText(FFileType, encoding, caret);
     }
     Buffer().LoadText(text);
     Buffer().SetCaretXY(caret);
     Buffer().SetModified(false);
-    LineBreak = lbCRLF;
-    Status = tsNew;
-    TimeStamp = 0;
-    TextName = name;
+    FLineBreak = lbCRLF;
+    FStatus = tsNew;
+    FDiskStamp = TDiskStamp{};
+    FTextName = name;
     setWindowTitle(name);
-}
-
-uint32_t TMDIForm::FileTimeStamp(const QString& fileName) const {
-    const QFileInfo info(fileName);
-    if (!info.exists()) return 0;
-    return RoundedTimeStamp(info.lastModified().toMSecsSinceEpoch());
 }
 
 QString TMDIForm::ErrorLoading(const QString& error, const QString& fileName) const {
@@ -209,19 +228,19 @@ bool TMDIForm::LoadText(const QString& fileName) {
         return false;
     }
     Buffer().LoadText(content.Text);
-    LineBreak = content.LineBreak;
-    LoadedWithInvalidBytes = content.InvalidBytes;
-    TimeStamp = FileTimeStamp(fileName);
-    TextName = fileName;
-    TextPath = QFileInfo(fileName).absolutePath() + u'/';
+    FLineBreak = content.LineBreak;
+    FLoadedWithInvalidBytes = content.InvalidBytes;
+    FDiskStamp = TDiskStamp::Of(fileName);
+    FTextName = fileName;
+    FTextPath = QFileInfo(fileName).absolutePath() + u'/';
     // The owner's write permission stands for the "read-only attribute"; it also
     // counts for root, who may write anything.
     const QFileInfo info(fileName);
     if (!info.isWritable() || !(info.permissions() & QFileDevice::WriteOwner)) {
-        Status = tsReadOnly;
+        FStatus = tsReadOnly;
         setWindowTitle(u'*' + fileName);
     } else {
-        Status = tsOld;
+        FStatus = tsOld;
         setWindowTitle(fileName);
     }
     ApplyLoadEncodingRule(content.Encoding);
@@ -233,35 +252,35 @@ bool TMDIForm::LoadText(const QString& fileName) {
 void TMDIForm::ApplyLoadEncodingRule(TSynEncoding detected) {
     // Other documents keep the encoding of their file; an HTML document takes
     // the preset one (the project's) and its header is made to say so.
-    if (FileType != ftHtml || Encoding == detected) {
-        Encoding = detected;
+    if (FFileType != ftHtml || FEncoding == detected) {
+        FEncoding = detected;
         return;
     }
-    if (GetEncodingFromHeader() != Encoding) ChangeEncoding(Encoding);
+    if (GetEncodingFromHeader() != FEncoding) ChangeEncoding(FEncoding);
 }
 
 bool TMDIForm::ReLoadText() {
     TextFile::TContent content;
     QString error;
-    if (!TextFile::Read(TextName, content, &error)) {
-        ErrorDialog(TMsgText::Raw(QString(), ErrorLoading(error, TextName)));
+    if (!TextFile::Read(FTextName, content, &error)) {
+        ErrorDialog(TMsgText::Raw(QString(), ErrorLoading(error, FTextName)));
         return false;
     }
     const TBufferCoord caret = Buffer().CaretXY();
     Buffer().LoadText(content.Text);
     Buffer().SetCaretXY(caret);
-    LineBreak = content.LineBreak;
-    LoadedWithInvalidBytes = content.InvalidBytes;
-    TimeStamp = FileTimeStamp(TextName);
-    const bool converted = FileType == ftHtml && Encoding != content.Encoding;
+    FLineBreak = content.LineBreak;
+    FLoadedWithInvalidBytes = content.InvalidBytes;
+    FDiskStamp = TDiskStamp::Of(FTextName);
+    const bool converted = FFileType == ftHtml && FEncoding != content.Encoding;
     ApplyLoadEncodingRule(content.Encoding);
     if (converted) Buffer().SetModified(true);
     if (FHost) FHost->ShowStatus(true);
     return true;
 }
 
-bool TMDIForm::ConfirmUnmappable() {
-    const qsizetype lost = TextFile::CountUnmappable(Buffer().Text(), Encoding);
+bool TMDIForm::ConfirmUnmappable(const QString& fileName) {
+    const qsizetype lost = TextFile::CountUnmappable(Buffer().Text(), FEncoding);
     if (lost > 0) {
         // Characters the encoding cannot hold would be written as "?".
         const int answer = ConfirmCancelDialog(
@@ -269,69 +288,111 @@ bool TMDIForm::ConfirmUnmappable() {
             MsgFormat(
                 Tr("%s\r\nholds %d character(s) that %s cannot represent.\r\n"
                    "Yes: save as UTF-8 instead\r\nNo: save them as \"?\"\r\nCancel: do not save"),
-                {TextName, static_cast<int>(lost), TextFile::EncodingDisplayName(Encoding)}));
+                {fileName, static_cast<int>(lost), TextFile::EncodingDisplayName(FEncoding)}));
         if (answer == mbCancel) return false;
         if (answer == mbYes) ChangeEncoding(seUTF8);
     }
     return true;
 }
 
-bool TMDIForm::ConfirmLossyWrite() {
-    if (!ConfirmUnmappable()) return false;
-    if (LoadedWithInvalidBytes) {
+bool TMDIForm::ConfirmLossyWrite(const QString& fileName) {
+    if (!ConfirmUnmappable(fileName)) return false;
+    if (FLoadedWithInvalidBytes) {
         const int answer = MessageDialog(
             TMsgPos::CenterMain(), FHost ? FHost->MainCaption() : QString(),
             MsgFormat(
                 Tr("%s\r\nheld bytes that are not valid %s; they were replaced while loading.\r\n"
                    "Save anyway and overwrite the original bytes?"),
-                {TextName, TextFile::EncodingDisplayName(Encoding)}),
+                {fileName, TextFile::EncodingDisplayName(FEncoding)}),
             TMsgKind::Confirmation, mbYes | mbNo, mbNo);
         if (answer != mbYes) return false;
     }
     return true;
 }
 
-bool TMDIForm::SaveText() {
-    const QString folder = QFileInfo(TextName).absolutePath() + u'/';
-    if (TextPath.compare(folder, Qt::CaseInsensitive) != 0) TextPath = folder;
-    if (!ConfirmLossyWrite()) return false;
+bool TMDIForm::WriteFile(const QString& fileName) {
+    if (!ConfirmLossyWrite(fileName)) return false;
     QString error;
-    if (!TextFile::Write(TextName, Buffer().Text(), Encoding, UseBom, LineBreak, &error)) {
-        ErrorDialog(TMsgText::Raw(QString(), SafeFile::WriteErrorText(TextName, error)));
+    if (!TextFile::Write(fileName, Buffer().Text(), FEncoding, FUseBom, FLineBreak, &error)) {
+        ErrorDialog(TMsgText::Raw(QString(), SafeFile::WriteErrorText(fileName, error)));
         return false;
     }
     DeleteAutosaveCopy();
-    TimeStamp = FileTimeStamp(TextName);
-    LoadedWithInvalidBytes = false;
+    FDiskStamp = TDiskStamp::Of(fileName);
+    FLoadedWithInvalidBytes = false;
     Buffer().SetModified(false);
-    Status = tsOld;
-    setWindowTitle(TextName);
+    return true;
+}
+
+bool TMDIForm::SaveText() {
+    if (!WriteFile(FTextName)) return false;
+    FTextPath = QFileInfo(FTextName).absolutePath() + u'/';
+    FStatus = tsOld;
+    setWindowTitle(FTextName);
+    return true;
+}
+
+bool TMDIForm::SaveAs(const QString& fileName) {
+    // The autosave copy of the old name goes with a successful write.
+    if (!WriteFile(fileName)) return false;
+    FTextName = fileName;
+    FTextPath = QFileInfo(fileName).absolutePath() + u'/';
+    FStatus = tsOld;
+    setWindowTitle(fileName);
     return true;
 }
 
 void TMDIForm::DeleteAutosaveCopy() {
-    if (!TsvName.isEmpty() && QFile::exists(TsvName)) QFile::remove(TsvName);
+    if (!FTsvName.isEmpty() && QFile::exists(FTsvName)) QFile::remove(FTsvName);
+    FTsvName.clear();
+}
+
+QString TMDIForm::AutosaveCopyName() const {
+    return (FStatus == tsNew ? FTextPath + FTextName.mid(1) : FTextName) + QStringLiteral(".tsv");
+}
+
+bool TMDIForm::AutosaveCopyIsNewer(const QString& fileName) {
+    const QFileInfo copy(fileName + QStringLiteral(".tsv"));
+    const QFileInfo file(fileName);
+    return copy.isFile() && file.isFile() && copy.lastModified() > file.lastModified();
+}
+
+bool TMDIForm::RecoverAutosaveCopy() {
+    const QString copy = AutosaveCopyName();
+    TextFile::TContent content;
+    QString error;
+    if (!TextFile::Read(copy, content, &error)) {
+        ErrorDialog(TMsgText::Raw(QString(), ErrorLoading(error, copy)));
+        return false;
+    }
+    // Replaced as one edit: undo brings the file's text back.
+    Buffer().SelectAll();
+    Buffer().SetSelText(content.Text);
+    Buffer().SetCaretXY(TBufferCoord{1, 1});
+    // The copy stays until the document is saved, so a second crash loses nothing.
+    FTsvName = copy;
+    if (FHost) FHost->ShowStatus(true);
+    return true;
 }
 
 void TMDIForm::SaveTextToTemp() {
     if (!Modified()) return;
-    TsvName = Status == tsNew ? TextPath + TextName.mid(1) : TextName;
-    TsvName += QStringLiteral(".tsv");
-    // A copy only: the document's status, time stamp and modified flag stay.
+    FTsvName = AutosaveCopyName();
+    // A copy only: the document's status, disk stamp and modified flag stay.
     // Nobody can be asked from a timer, so a text the encoding cannot hold
     // is kept whole in UTF-8, which its mark makes the copy's encoding.
     const QString text = Buffer().Text();
-    const bool lossless = TextFile::CountUnmappable(text, Encoding) == 0;
-    TextFile::Write(TsvName, text, lossless ? Encoding : seUTF8, lossless ? UseBom : true,
-                    LineBreak, nullptr);
+    const bool lossless = TextFile::CountUnmappable(text, FEncoding) == 0;
+    TextFile::Write(FTsvName, text, lossless ? FEncoding : seUTF8, lossless ? FUseBom : true,
+                    FLineBreak, nullptr);
 }
 
 bool TMDIForm::SaveTemplate(const QString& fileName) {
-    if (!ConfirmUnmappable()) return false;
+    if (!ConfirmUnmappable(FTextName)) return false;
     const QString text =
         Buffer().Text() + u'\n' + TemplateText::CaretMarkerLine(Buffer().CaretXY()) + u'\n';
     QString error;
-    if (!TextFile::Write(fileName, text, Encoding, UseBom, LineBreak, &error)) {
+    if (!TextFile::Write(fileName, text, FEncoding, FUseBom, FLineBreak, &error)) {
         ErrorDialog(TMsgText::Raw(QString(), SafeFile::WriteErrorText(fileName, error)));
         return false;
     }
@@ -376,7 +437,7 @@ void TMDIForm::ChangeEncoding(TSynEncoding encoding) {
         else
             Buffer().SetSelection(end, begin);
     }
-    Encoding = encoding;
+    FEncoding = encoding;
     UpdateControls();
 }
 
@@ -394,25 +455,28 @@ bool TMDIForm::AskForSave() {
     return true;
 }
 
+bool TMDIForm::ChangedOnDisk() const {
+    if (!HasFile()) return false;
+    const TDiskStamp onDisk = TDiskStamp::Of(FTextName);
+    return onDisk.Exists() && onDisk != FDiskStamp;
+}
+
 void TMDIForm::UpdateText() {
-    if (Updating) return;
-    Updating = true;
-    if (WinIndex >= 0 && Status != tsNew && QFileInfo::exists(TextName)) {
-        const uint32_t onDisk = FileTimeStamp(TextName);
-        if (onDisk > TimeStamp) {
-            if (ConfirmDialog(
-                    TMsgPos::CenterMain(), FHost ? FHost->MainCaption() : QString(),
-                    MsgFormat(Tr("The text file:\r\n%s\r\nwas changed by another application!\r\n"
-                                 "Reload this file?\r\nOwn changes not saved yet will be lossed!"),
-                              {TextName})))
-                ReLoadText();
-        }
+    if (FUpdating) return;
+    FUpdating = true;
+    if (FWinIndex >= 0 && ChangedOnDisk()) {
+        if (ConfirmDialog(
+                TMsgPos::CenterMain(), FHost ? FHost->MainCaption() : QString(),
+                MsgFormat(Tr("The text file:\r\n%s\r\nwas changed by another application!\r\n"
+                             "Reload this file?\r\nOwn changes not saved yet will be lossed!"),
+                          {FTextName})))
+            ReLoadText();
     }
-    Updating = false;
+    FUpdating = false;
 }
 
 void TMDIForm::UpdateControls() {
-    TagMark.TagType = ttNone;
+    FTagMark.TagType = ttNone;
     if (FHost) FHost->ShowStatus(false);
 }
 
@@ -435,15 +499,15 @@ void TMDIForm::ActionRedoExecute() {
     Buffer().Redo();
 }
 void TMDIForm::ActionCutExecute() {
-    FEditor->cut();
+    Sci().cut();
     UpdateControls();
 }
 void TMDIForm::ActionCopyExecute() {
-    FEditor->copy();
+    Sci().copy();
     UpdateControls();
 }
 void TMDIForm::ActionPasteExecute() {
-    FEditor->paste();
+    Sci().paste();
 }
 void TMDIForm::ActionSelectWordExecute() {
     FEditor->ExecuteCommand(198);
@@ -496,26 +560,26 @@ TTagMark TMDIForm::FindTagAt(const TEditorBuffer& buffer, TBufferCoord pos) {
 
 void TMDIForm::MousePressed(QMouseEvent* e) {
     FMousePos = e->position().toPoint();
-    if (FileType == ftHtml) {
-        const long pos = FEditor->SendScintilla(QsciScintilla::SCI_POSITIONFROMPOINT,
-                                                static_cast<unsigned long>(FMousePos.x()),
-                                                static_cast<long>(FMousePos.y()));
-        TagMark = FindTagAt(Buffer(), Buffer().FromSci(pos));
+    if (FFileType == ftHtml) {
+        const long pos = Sci().SendScintilla(QsciScintilla::SCI_POSITIONFROMPOINT,
+                                             static_cast<unsigned long>(FMousePos.x()),
+                                             static_cast<long>(FMousePos.y()));
+        FTagMark = FindTagAt(Buffer(), Buffer().FromSci(pos));
     } else {
-        TagMark = TTagMark{};
+        FTagMark = TTagMark{};
     }
 }
 
 bool TMDIForm::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == FEditor->viewport() && event->type() == QEvent::MouseButtonPress) {
+    if (watched == Sci().viewport() && event->type() == QEvent::MouseButtonPress) {
         auto* me = static_cast<QMouseEvent*>(event);
         if (me->button() == Qt::RightButton) {
             // A right click moves the caret unless it lands inside the selection,
             // which then stays selected.
             const QPoint p = me->position().toPoint();
             const long pos =
-                FEditor->SendScintilla(QsciScintilla::SCI_POSITIONFROMPOINT,
-                                       static_cast<unsigned long>(p.x()), static_cast<long>(p.y()));
+                Sci().SendScintilla(QsciScintilla::SCI_POSITIONFROMPOINT,
+                                    static_cast<unsigned long>(p.x()), static_cast<long>(p.y()));
             const TBufferCoord at = Buffer().FromSci(pos);
             const bool inside =
                 Buffer().SelAvail() && Buffer().BlockBegin() <= at && at <= Buffer().BlockEnd();

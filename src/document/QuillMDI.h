@@ -4,6 +4,7 @@
 #include "document/Highlighting.h"
 #include "document/TextFile.h"
 #include "foundation/Types.h"
+#include "keyboard/ShKeyCodes.h"
 
 #include <QColor>
 #include <QFont>
@@ -12,6 +13,7 @@
 
 class QMenu;
 class QsciLexer;
+class QsciScintilla;
 class TDocumentHost;
 class TSourceEditor;
 class TSciEditorBuffer;
@@ -25,39 +27,70 @@ struct TTagMark {
     TBufferCoord TagEnd;
 };
 
+// Where a document's file stood on disk when the document last read or wrote
+// it. Size and modification time to the millisecond both count: a program
+// that rewrites a file within the same second is still noticed.
+struct TDiskStamp {
+    qint64 MSecs = 0; // modification time; 0 without a file
+    qint64 Size = -1;
+    static TDiskStamp Of(const QString& fileName);
+    bool Exists() const { return MSecs != 0 || Size >= 0; }
+    bool operator==(const TDiskStamp&) const = default;
+};
+
 // One open document: the editor control with the highlighter of its type and
-// the document's bookkeeping.
+// the document's own state. The state changes only through the methods below,
+// so that name, folder, status and disk stamp always belong together (a
+// failed "Save as" leaves all of them as they were).
 class TMDIForm : public QWidget {
     Q_OBJECT
 public:
     TMDIForm(TDocumentHost* host, TFileTypes fileType, QWidget* parent = nullptr);
     ~TMDIForm() override;
 
-    // Fields of the document
-    TFileTypes FileType;
-    QString TextName;
-    QString TextPath;
-    QString TsvName;
-    TTextStatus Status = tsNew;
-    TSynEncoding Encoding = seAnsi;
-    bool UseBom = true;
-    uint32_t TimeStamp = 0;
-    int DocId = 0;
-    int WinIndex = -1;
-    bool DecComma = true;
-    int FTextDateFormat = 0;
-    bool HlEnabled = true;
-    bool Updating = false;
-    int MarkCount = 0;
-    TTagMark TagMark;
-    QString DictWord;
-    QString LastSizeFile;
-    bool WasChanged = false;
-    TLineBreak LineBreak = lbCRLF;
-    bool LoadedWithInvalidBytes = false;
+    TFileTypes FileType() const { return FFileType; }
+    // The full file name; "*NewN" for a document that was never saved.
+    const QString& TextName() const { return FTextName; }
+    // The folder of the file (with a trailing '/'), or where a new document would go.
+    const QString& TextPath() const { return FTextPath; }
+    // The last autosave copy written ("" when none).
+    const QString& TsvName() const { return FTsvName; }
+    TTextStatus Status() const { return FStatus; }
+    bool HasFile() const { return FStatus != tsNew && FStatus != tsClose; }
+    TSynEncoding Encoding() const { return FEncoding; }
+    bool UseBom() const { return FUseBom; }
+    TLineBreak LineBreak() const { return FLineBreak; }
+    TDiskStamp DiskStamp() const { return FDiskStamp; }
+    int DocId() const { return FDocId; }
+    // The tab position; -1 while the document has no tab.
+    int WinIndex() const { return FWinIndex; }
+    bool DecComma() const { return FDecComma; }
+    int TextDateFormat() const { return FTextDateFormat; }
+    // Marked by the "All changed files" transfer while it runs.
+    bool WasChanged() const { return FWasChanged; }
 
-    TSourceEditor* TextBuffer() const { return FEditor; }
+    // Presets of a window before its text is loaded or initialised (the
+    // project's encoding and byte order mark).
+    void SetEncoding(TSynEncoding encoding) { FEncoding = encoding; }
+    void SetUseBom(bool useBom) { FUseBom = useBom; }
+    void SetTextDateFormat(int format) { FTextDateFormat = format; }
+    void SetDecComma(bool on) { FDecComma = on; }
+    // The file the last "image size" command measured.
+    const QString& LastSizeFile() const { return FLastSizeFile; }
+    void SetLastSizeFile(const QString& file) { FLastSizeFile = file; }
+    void SetWinIndex(int index) { FWinIndex = index; }
+    void SetWasChanged(bool changed) { FWasChanged = changed; }
+
     TSciEditorBuffer& Buffer() const;
+    // The editor control itself, for the view settings and their tests.
+    TSourceEditor* TextBuffer() const { return FEditor; }
+    // Focus, read-only state and key strokes of the editor control.
+    void FocusEditor();
+    void SetReadOnly(bool readOnly);
+    void SetKeyStrokes(const TKeyStrokes& strokes);
+    bool InsertMode() const;
+    int EditorTabWidth() const;
+    int EditorRightEdge() const;
 
     // Settings of the type
     void SetProperties(const THighlighterScheme* scheme, const TSynEditProperties& props,
@@ -87,17 +120,30 @@ public:
     bool LoadText(const QString& fileName);
     bool ReLoadText();
     bool SaveText();
+    // Writes the text to `fileName` and makes it the document's file. When the
+    // write fails or is refused, name, folder and status stay as they were.
+    bool SaveAs(const QString& fileName);
     void SaveTextToTemp();
     bool SaveTemplate(const QString& fileName);
     bool AskForSave();
     void DeleteAutosaveCopy();
-    uint32_t FileTimeStampOnDisk() const { return FileTimeStamp(TextName); }
+    // The document is being closed with its project: its file stays listed.
+    void MarkClosing() { FStatus = tsClose; }
+
+    // The autosave copy of the file ("<name>.tsv"); offered back when it is
+    // newer than the file, which means the program ended before it was saved.
+    QString AutosaveCopyName() const;
+    static bool AutosaveCopyIsNewer(const QString& fileName);
+    // Takes the text of the autosave copy as an unsaved edit of the document.
+    bool RecoverAutosaveCopy();
 
     // The charset of the HTML header, and changing the document's encoding
     // (rewriting that charset as an undoable edit).
     TSynEncoding GetEncodingFromHeader() const;
     void ChangeEncoding(TSynEncoding encoding);
 
+    // The file differs on disk from what the document last read or wrote.
+    bool ChangedOnDisk() const;
     void UpdateText();     // the change check against the file on disk
     void UpdateControls(); // paste and encoding state
     bool Modified() const;
@@ -116,6 +162,8 @@ public:
 
     // The tag under a buffer position (HTML documents only).
     static TTagMark FindTagAt(const TEditorBuffer& buffer, TBufferCoord pos);
+    // The tag under the last mouse click.
+    const TTagMark& TagAtMouse() const { return FTagMark; }
 
 signals:
     void ContextMenuRequested(const QPoint& globalPos);
@@ -126,18 +174,35 @@ protected:
 private:
     void OnStatusChanged(bool modifiedChanged);
     void ApplyLoadEncodingRule(TSynEncoding detected);
-    bool ConfirmUnmappable();
-    bool ConfirmLossyWrite();
+    bool ConfirmUnmappable(const QString& fileName);
+    bool ConfirmLossyWrite(const QString& fileName);
+    bool WriteFile(const QString& fileName);
     void MousePressed(QMouseEvent* e);
-    uint32_t FileTimeStamp(const QString& fileName) const;
+    QsciScintilla& Sci() const;
     QString ErrorLoading(const QString& error, const QString& fileName) const;
 
     TDocumentHost* FHost;
     TSourceEditor* FEditor;
     QsciLexer* FLexer = nullptr;
+    TFileTypes FFileType;
+    QString FTextName;
+    QString FTextPath;
+    QString FTsvName;
+    TTextStatus FStatus = tsNew;
+    TSynEncoding FEncoding = seAnsi;
+    bool FUseBom = true;
+    TLineBreak FLineBreak = lbCRLF;
+    TDiskStamp FDiskStamp;
+    int FDocId = 0;
+    int FWinIndex = -1;
+    bool FDecComma = true;
+    int FTextDateFormat = 0;
+    QString FLastSizeFile;
+    bool FHlEnabled = true;
+    bool FUpdating = false;
+    bool FWasChanged = false;
+    bool FLoadedWithInvalidBytes = false;
     uint16_t FTextLangId = 0;
     QPoint FMousePos;
+    TTagMark FTagMark;
 };
-
-// Seconds since 1970 UTC, rounded, as kept in TimeStamp.
-uint32_t RoundedTimeStamp(qint64 msecsSinceEpoch);

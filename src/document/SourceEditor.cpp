@@ -1,9 +1,13 @@
 #include "document/SourceEditor.h"
 
+#include "document/SciControl.h"
+
 #include "document/FileTypes.h"
 #include "keyboard/EditorCommands.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
+#include <QVBoxLayout>
 #include <Qsci/qscicommandset.h>
 
 namespace {
@@ -260,9 +264,9 @@ void TSciEditorBuffer::SetModified(bool modified) {
 }
 
 // ---------------------------------------------------------------------------
-// TSourceEditor
+// TSciControl
 
-TSourceEditor::TSourceEditor(QWidget* parent) : QsciScintilla(parent), FBuffer(this) {
+TSciControl::TSciControl(QWidget* parent) : QsciScintilla(parent), FBuffer(this) {
     setUtf8(true);
     setEolMode(QsciScintilla::EolUnix);
     setAutoIndent(false); // Enter runs our own line break with auto-indent
@@ -283,7 +287,7 @@ TSourceEditor::TSourceEditor(QWidget* parent) : QsciScintilla(parent), FBuffer(t
             [this](bool) { emit StatusChanged(true); });
 }
 
-void TSourceEditor::PollStatus() {
+void TSciControl::PollStatus() {
     const TBufferCoord caret = FBuffer.CaretXY();
     const bool overtype = SendScintilla(SCI_GETOVERTYPE) != 0;
     if (caret != FLastCaret || overtype != FLastOvertype) {
@@ -293,11 +297,11 @@ void TSourceEditor::PollStatus() {
     }
 }
 
-bool TSourceEditor::InsertMode() const {
+bool TSciControl::InsertMode() const {
     return SendScintilla(SCI_GETOVERTYPE) == 0;
 }
 
-void TSourceEditor::SetKeyStrokes(const TKeyStrokes& strokes) {
+void TSciControl::SetKeyStrokes(const TKeyStrokes& strokes) {
     FKeys.clear();
     for (const TKeyStroke& k : strokes) {
         if (k.Key == 0 || !IsEditorCommand(k.Command)) continue;
@@ -307,11 +311,11 @@ void TSourceEditor::SetKeyStrokes(const TKeyStrokes& strokes) {
     }
 }
 
-uint16_t TSourceEditor::CommandForKey(int qtCombination) const {
+uint16_t TSciControl::CommandForKey(int qtCombination) const {
     return FKeys.value(qtCombination, 0);
 }
 
-void TSourceEditor::ApplyOptions(uint32_t options) {
+void TSciControl::ApplyOptions(uint32_t options) {
     using namespace EditorOption;
     FOptions = options;
     SendScintilla(SCI_SETVIRTUALSPACEOPTIONS,
@@ -337,13 +341,13 @@ void TSourceEditor::ApplyOptions(uint32_t options) {
     }
 }
 
-void TSourceEditor::SetEditorTabWidth(int width) {
+void TSciControl::SetEditorTabWidth(int width) {
     FTabWidth = std::max(1, width);
     setTabWidth(FTabWidth);
     setIndentationWidth(FTabWidth);
 }
 
-void TSourceEditor::SetEditorRightEdge(int column) {
+void TSciControl::SetEditorRightEdge(int column) {
     FRightEdge = column;
     if (column > 0) {
         setEdgeMode(EdgeLine);
@@ -353,12 +357,12 @@ void TSourceEditor::SetEditorRightEdge(int column) {
     }
 }
 
-bool TSourceEditor::BookmarkSet(int slot) const {
+bool TSciControl::BookmarkSet(int slot) const {
     const TMark& m = FBookmarks[static_cast<size_t>(slot)];
     return m.Handle >= 0 && markerLine(m.Handle) >= 0;
 }
 
-void TSourceEditor::SetBookmark(int slot) {
+void TSciControl::SetBookmark(int slot) {
     TMark& m = FBookmarks[static_cast<size_t>(slot)];
     const TBufferCoord caret = FBuffer.CaretXY();
     if (m.Handle >= 0) {
@@ -371,7 +375,7 @@ void TSourceEditor::SetBookmark(int slot) {
     m.Char = caret.Char;
 }
 
-void TSourceEditor::GotoBookmark(int slot) {
+void TSciControl::GotoBookmark(int slot) {
     const TMark& m = FBookmarks[static_cast<size_t>(slot)];
     if (m.Handle < 0) return;
     const int line = markerLine(m.Handle);
@@ -379,14 +383,14 @@ void TSourceEditor::GotoBookmark(int slot) {
     FBuffer.SetCaretXY(TBufferCoord{m.Char, line + 1});
 }
 
-void TSourceEditor::SelectWordAtCaret() {
+void TSciControl::SelectWordAtCaret() {
     const long pos = SendScintilla(SCI_GETCURRENTPOS);
     const long start = SendScintilla(SCI_WORDSTARTPOSITION, pos, 1L);
     const long end = SendScintilla(SCI_WORDENDPOSITION, pos, 1L);
     if (end > start) SendScintilla(SCI_SETSELECTION, end, start);
 }
 
-void TSourceEditor::ChangeCase(bool upper) {
+void TSciControl::ChangeCase(bool upper) {
     if (!FBuffer.SelAvail()) SelectWordAtCaret();
     if (!FBuffer.SelAvail()) return;
     const TBufferCoord anchor = FBuffer.BlockBegin();
@@ -398,7 +402,7 @@ void TSourceEditor::ChangeCase(bool upper) {
     FBuffer.SetSelection(anchor, FBuffer.CaretXY());
 }
 
-void TSourceEditor::EnhancedEnd(bool extend) {
+void TSciControl::EnhancedEnd(bool extend) {
     const TBufferCoord caret = FBuffer.CaretXY();
     const QString line = FBuffer.LineText(caret.Line);
     int lastNonBlank = static_cast<int>(line.size());
@@ -416,7 +420,7 @@ void TSourceEditor::EnhancedEnd(bool extend) {
     }
 }
 
-void TSourceEditor::SmartTab() {
+void TSciControl::SmartTab() {
     const TBufferCoord caret = FBuffer.CaretXY();
     int target = 0;
     if (FOptions & EditorOption::SmartTabs) {
@@ -446,7 +450,7 @@ void TSourceEditor::SmartTab() {
     FBuffer.SetSelText(insert);
 }
 
-void TSourceEditor::BlockIndent(bool indentLines) {
+void TSciControl::BlockIndent(bool indentLines) {
     const TBufferCoord b = FBuffer.BlockBegin();
     TBufferCoord e = FBuffer.BlockEnd();
     int lastLine = e.Line;
@@ -466,7 +470,7 @@ void TSourceEditor::BlockIndent(bool indentLines) {
     }
 }
 
-bool TSourceEditor::ExecuteCommand(uint16_t command) {
+bool TSciControl::ExecuteCommand(uint16_t command) {
     using namespace EditorCmd;
     using namespace EditorOption;
     const bool enhancedHome = FOptions & EnhanceHomeKey;
@@ -673,7 +677,7 @@ bool TSourceEditor::ExecuteCommand(uint16_t command) {
     return true;
 }
 
-bool TSourceEditor::event(QEvent* e) {
+bool TSciControl::event(QEvent* e) {
     if (e->type() == QEvent::ShortcutOverride) {
         auto* ke = static_cast<QKeyEvent*>(e);
         // Keys of editor commands and plain typing stay in the editor; any
@@ -688,7 +692,7 @@ bool TSourceEditor::event(QEvent* e) {
     return QsciScintilla::event(e);
 }
 
-void TSourceEditor::keyPressEvent(QKeyEvent* e) {
+void TSciControl::keyPressEvent(QKeyEvent* e) {
     const uint16_t command = FKeys.value(KeyCombination(e), 0);
     if (command) {
         ExecuteCommand(command);
@@ -701,4 +705,101 @@ void TSourceEditor::keyPressEvent(QKeyEvent* e) {
     }
     // A key the layout does not bind does nothing in the editor.
     e->ignore();
+}
+
+// ---------------------------------------------------------------------------
+// TSourceEditor
+
+TSourceEditor::TSourceEditor(QWidget* parent) : QWidget(parent), FControl(new TSciControl(this)) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(FControl);
+    setFocusProxy(FControl);
+    connect(FControl, &TSciControl::StatusChanged, this, &TSourceEditor::StatusChanged);
+    connect(FControl, &TSciControl::HelpRequested, this, &TSourceEditor::HelpRequested);
+}
+
+TSourceEditor::~TSourceEditor() = default;
+
+TSciEditorBuffer& TSourceEditor::Buffer() {
+    return FControl->Buffer();
+}
+const TSciEditorBuffer& TSourceEditor::Buffer() const {
+    return FControl->Buffer();
+}
+void TSourceEditor::SetKeyStrokes(const TKeyStrokes& strokes) {
+    FControl->SetKeyStrokes(strokes);
+}
+bool TSourceEditor::ExecuteCommand(uint16_t command) {
+    return FControl->ExecuteCommand(command);
+}
+uint16_t TSourceEditor::CommandForKey(int qtCombination) const {
+    return FControl->CommandForKey(qtCombination);
+}
+uint32_t TSourceEditor::EditorOptions() const {
+    return FControl->EditorOptions();
+}
+void TSourceEditor::ApplyOptions(uint32_t options) {
+    FControl->ApplyOptions(options);
+}
+int TSourceEditor::EditorTabWidth() const {
+    return FControl->EditorTabWidth();
+}
+void TSourceEditor::SetEditorTabWidth(int width) {
+    FControl->SetEditorTabWidth(width);
+}
+int TSourceEditor::EditorRightEdge() const {
+    return FControl->EditorRightEdge();
+}
+void TSourceEditor::SetEditorRightEdge(int column) {
+    FControl->SetEditorRightEdge(column);
+}
+void TSourceEditor::SetBookmark(int slot) {
+    FControl->SetBookmark(slot);
+}
+void TSourceEditor::GotoBookmark(int slot) {
+    FControl->GotoBookmark(slot);
+}
+bool TSourceEditor::BookmarkSet(int slot) const {
+    return FControl->BookmarkSet(slot);
+}
+bool TSourceEditor::InsertMode() const {
+    return FControl->InsertMode();
+}
+void TSourceEditor::SetReadOnly(bool readOnly) {
+    FControl->setReadOnly(readOnly);
+}
+void TSourceEditor::SetLexer(QsciLexer* lexer) {
+    FControl->setLexer(lexer);
+}
+QsciLexer* TSourceEditor::Lexer() const {
+    return FControl->lexer();
+}
+void TSourceEditor::StyleAll() {
+    FControl->SendScintilla(QsciScintilla::SCI_COLOURISE, 0L, -1L);
+}
+int TSourceEditor::MarginWidth(int margin) const {
+    return FControl->marginWidth(margin);
+}
+bool TSourceEditor::event(QEvent* event) {
+    // Whether a key belongs to the editor or to an action is the component's
+    // decision, also for keys sent to this widget itself.
+    if (event->type() == QEvent::ShortcutOverride && !FForwarding) {
+        FForwarding = true;
+        QCoreApplication::sendEvent(FControl, event);
+        FForwarding = false;
+        return event->isAccepted();
+    }
+    return QWidget::event(event);
+}
+
+void TSourceEditor::keyPressEvent(QKeyEvent* event) {
+    // A key the component does not take comes back here as its parent.
+    if (FForwarding) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    FForwarding = true;
+    QCoreApplication::sendEvent(FControl, event);
+    FForwarding = false;
 }

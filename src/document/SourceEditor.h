@@ -3,18 +3,17 @@
 #include "document/EditorBuffer.h"
 #include "keyboard/ShKeyCodes.h"
 
-#include <QHash>
-#include <Qsci/qsciscintilla.h>
-#include <array>
+#include <QWidget>
 
-class TSourceEditor;
+class QsciLexer;
+class TSciControl;
 
 // TEditorBuffer over the editor component. It owns the conversion between
 // buffer coordinates (UTF-16 columns from 1, past the line end allowed) and
 // the component's byte positions plus virtual space.
 class TSciEditorBuffer final : public TEditorBuffer {
 public:
-    explicit TSciEditorBuffer(TSourceEditor* editor) : FEditor(editor) {}
+    explicit TSciEditorBuffer(TSciControl* editor) : FEditor(editor) {}
 
     int LineCount() const override;
     QString LineText(int line) const override;
@@ -61,21 +60,22 @@ private:
     void ReplaceRange(TSciPos from, TSciPos to, const QString& text);
     TBufferCoord Clamp(TBufferCoord c) const;
 
-    TSourceEditor* FEditor;
+    TSciControl* FEditor;
     bool FForcedModified = false;
 };
 
-// The editor control of a document window: QScintilla with our own key
-// handling. The component's default key map is cleared; keys run the
-// "Editor" commands of the keyboard layout, and keys the layout gives to
-// actions reach the actions.
-class TSourceEditor : public QsciScintilla {
+// The editor control of a document window. It holds the editor component
+// privately: everything else works through this class and TSciEditorBuffer,
+// so the buffer's coordinate rules cannot be bypassed. Only the document
+// window (same folder) reaches the component for its lexer and margins.
+class TSourceEditor : public QWidget {
     Q_OBJECT
 public:
     explicit TSourceEditor(QWidget* parent = nullptr);
+    ~TSourceEditor() override;
 
-    TSciEditorBuffer& Buffer() { return FBuffer; }
-    const TSciEditorBuffer& Buffer() const { return FBuffer; }
+    TSciEditorBuffer& Buffer();
+    const TSciEditorBuffer& Buffer() const;
 
     // The layout's key strokes; only editor commands are taken from it.
     void SetKeyStrokes(const TKeyStrokes& strokes);
@@ -84,11 +84,11 @@ public:
     // The command a key combination runs in this editor, or 0.
     uint16_t CommandForKey(int qtCombination) const;
 
-    uint32_t EditorOptions() const { return FOptions; }
+    uint32_t EditorOptions() const;
     void ApplyOptions(uint32_t options);
-    int EditorTabWidth() const { return FTabWidth; }
+    int EditorTabWidth() const;
     void SetEditorTabWidth(int width);
-    int EditorRightEdge() const { return FRightEdge; }
+    int EditorRightEdge() const;
     void SetEditorRightEdge(int column);
 
     // Bookmarks 0..9 (line and column kept per slot).
@@ -97,6 +97,15 @@ public:
     bool BookmarkSet(int slot) const;
 
     bool InsertMode() const;
+    void SetReadOnly(bool readOnly);
+
+    // The highlighter (owned by the caller) and styling the whole text now
+    // rather than as it is shown.
+    void SetLexer(QsciLexer* lexer);
+    QsciLexer* Lexer() const;
+    void StyleAll();
+    // Width of a margin in pixels (0: line numbers, 1: bookmarks).
+    int MarginWidth(int margin) const;
 
 signals:
     // Caret column, caret line, insert mode or modified flag changed; `modifiedChanged`
@@ -105,29 +114,14 @@ signals:
     void HelpRequested();
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
+    // Keys sent to this widget itself (tests do) go to the component.
     bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void SmartTab();
-    void BlockIndent(bool indent);
-    void EnhancedEnd(bool extend);
-    void ChangeCase(bool upper);
-    void SelectWordAtCaret();
-    void PollStatus();
+    friend class TMDIForm;
+    TSciControl& Control() const { return *FControl; }
 
-    TSciEditorBuffer FBuffer;
-    QHash<int, uint16_t> FKeys; // Qt combination -> command
-    uint32_t FOptions = 0;
-    int FTabWidth = 2;
-    int FRightEdge = 80;
-    bool FColumnMode = false;
-    bool FLineMode = false;
-    struct TMark {
-        int Handle = -1; // marker handle: follows its line through edits
-        int Char = 1;
-    };
-    std::array<TMark, 10> FBookmarks{};
-    TBufferCoord FLastCaret{0, 0};
-    bool FLastOvertype = false;
+    TSciControl* FControl;
+    bool FForwarding = false;
 };

@@ -60,6 +60,13 @@ void TExtFtp::RecordError(const QString& text) {
     fIdError = line;
 }
 
+void TExtFtp::LogRefusal(const QString& text) {
+    if (Callbacks.OnRefusal)
+        Callbacks.OnRefusal(LastReply().Code, text);
+    else
+        Log(text);
+}
+
 QString TExtFtp::ErrorReport() {
     QString report;
     if (!fIdError.isEmpty()) {
@@ -162,7 +169,7 @@ bool TExtFtp::DoConnectImpl(int attempts, bool verifyCertificate) {
     }
     if (!ok) {
         TFtpSession::Disconnect(false);
-        Log(Tr("Reported error: ") + fIdError);
+        LogRefusal(Tr("Reported error: ") + fIdError);
     }
     return ok;
 }
@@ -221,7 +228,7 @@ bool TExtFtp::ChangeToDir(const QString& name) {
         }
         return true;
     }
-    Log(Tr("Reported error: ") + QStringLiteral(" - ") + FChangeDirResponse);
+    LogRefusal(Tr("Reported error: ") + QStringLiteral(" - ") + FChangeDirResponse);
     return false;
 }
 

@@ -15,8 +15,7 @@
 #include <QActionGroup>
 #include <QCoreApplication>
 #include <QCursor>
-#include <QElapsedTimer>
-#include <QEventLoop>
+#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QMenu>
 #include <QThread>
@@ -29,8 +28,9 @@ namespace {
 // waiting for it; only an error box waits for the user.
 class TStatusReporter final : public TTransferReporter {
 public:
-    TStatusReporter(TTransferStatus* window, QObject* ui, QString caption)
-        : FWindow(window), FUi(ui), FCaption(std::move(caption)) {}
+    TStatusReporter(TTransferStatus* window, QObject* ui, QString caption,
+                    const std::atomic<bool>& stop)
+        : FWindow(window), FUi(ui), FCaption(std::move(caption)), FStop(stop) {}
 
     void ShowWindow(const QString& title, const QString& action, const QString& target) override {
         Post([=](TTransferStatus& w) { w.ShowWindow(title, action, target); });
@@ -64,7 +64,10 @@ public:
         Post([=](TTransferStatus& w) { w.UpdateProgress(total, done); });
     }
     void ShowError(const QString& text) override {
-        CallBlocking(FUi, [&] { ErrorDialog(FCaption, TMsgText::Raw(QString(), text)); });
+        // A stopped run is not held up by a box nobody waits for.
+        CallBlocking(FUi, [&] {
+            if (!FStop.load()) ErrorDialog(FCaption, TMsgText::Raw(QString(), text));
+        });
     }
 
 private:
@@ -82,6 +85,7 @@ private:
     QPointer<TTransferStatus> FWindow;
     QObject* FUi;
     QString FCaption;
+    const std::atomic<bool>& FStop;
     int FLastPercent = -2;
 };
 
@@ -91,6 +95,20 @@ QString OneLineForLog(QString text) {
 }
 
 } // namespace
+
+// One command on its worker: everything the worker touches lives here until
+// the end of the run has been handled on the UI thread.
+struct TTransferController::TRun {
+    quint64 Serial = 0;
+    TCommand Command = cmTransfer;
+    TProjectInfo Snapshot;
+    TTransferRequest Request;
+    std::unique_ptr<TExtFtp> Ftp;
+    std::unique_ptr<TStatusReporter> Reporter;
+    std::unique_ptr<TTransferEngine> Engine;
+    TTransferOutcome Outcome;
+    std::unique_ptr<QThread> Thread;
+};
 
 TTransferController::TTransferController(TTransferHost& host, QObject* parent)
     : QObject(parent), FHost(host) {
@@ -108,8 +126,11 @@ TTransferController::TTransferController(TTransferHost& host, QObject* parent)
 
 TTransferController::~TTransferController() {
     // The windows belong to the main window; they go with it and save their
-    // sections then.
-    if (FBusy) Stop();
+    // sections then. A worker still running must end before its data goes.
+    if (FRun) {
+        Stop();
+        FRun->Thread->wait();
+    }
 }
 
 void TTransferController::LoadFromIni(const QString& iniName) {
@@ -136,24 +157,24 @@ void TTransferController::SetBusy(bool busy) {
 
 void TTransferController::Stop() {
     FStop.store(true);
-    if (TExtFtp* ftp = FFtp.load()) ftp->AbortTransfer();
+    if (FRun && FRun->Ftp) FRun->Ftp->AbortTransfer();
 }
 
 bool TTransferController::StopAndWait(int timeoutMs) {
     if (!FBusy) return true;
     FHostStop = true;
-    if (FStatus) {
-        FStatus->WaitForOk = false;
-        // Already waiting for "OK": nothing is left to wait for.
-        if (FStatus->Finished() && FStatus->isVisible()) FStatus->done(QDialog::Accepted);
-    }
+    if (FStatus) FStatus->WaitForOk = false;
     Stop();
-    if (!FWorkerRunning) return true;
-    QEventLoop loop;
-    connect(this, &TTransferController::WorkerFinished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    if (FWorkerRunning) loop.exec();
-    return !FWorkerRunning;
+    if (!FRun) return true;
+    // No event loop here: the worker's questions (queued to this object) are
+    // delivered and, the run being stopped, answered at once.
+    QDeadlineTimer deadline(timeoutMs);
+    while (!FRun->Thread->wait(QDeadlineTimer(20))) {
+        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+        if (deadline.hasExpired()) return false;
+    }
+    OnWorkerFinished(FRun->Serial);
+    return true;
 }
 
 void TTransferController::RunWhenIdle(std::function<void()> action) {
@@ -166,17 +187,18 @@ void TTransferController::RunWhenIdle(std::function<void()> action) {
 
 bool TTransferController::AskPasswords(TProjectInfo& project) {
     if (!AskMissingPassword(lkServer, project.Host, project.Port, project.Username,
-                            project.Password))
+                            project.Password, FHost.Passwords()))
         return false;
     if (project.ProxyPar.Mode != 0 &&
         !AskMissingPassword(lkProxy, project.ProxyPar.Server,
                             static_cast<int>(project.ProxyPar.Port), project.ProxyPar.Username,
-                            project.ProxyPar.Password))
+                            project.ProxyPar.Password, FHost.Passwords()))
         return false;
     return true;
 }
 
 bool TTransferController::ConfirmCertificate(const TCerticateInfo& info) {
+    if (FStop.load()) return false;
     const QString text = FormatSafe(
         Tr("The certificate of the server could not be verified:\r\n%s\r\n\r\nServer: "
            "%s\r\nSubject: %s\r\nIssuer: %s\r\nValid until: %s\r\nFingerprint (SHA-256): "
@@ -188,18 +210,21 @@ bool TTransferController::ConfirmCertificate(const TCerticateInfo& info) {
 }
 
 bool TTransferController::NeedPassword(TFtpPasswordRequest& request) {
+    if (FStop.load()) return false;
     if (request.Kind == TFtpPasswordRequest::pkClientKey) {
         QString answer;
         const QString prompt = FormatSafe(
             Tr("The private key of the client certificate:\r\n  %s\r\nrequires a password!"),
             {request.Host});
-        if (PasswordAsker().AskPassword(Tr("FTP connection"), prompt, answer) != paOk) return false;
+        if (FHost.Passwords().AskPassword(Tr("FTP connection"), prompt, answer) != paOk)
+            return false;
         request.Password = answer;
         return true;
     }
     QString answer;
     if (!AskMissingPassword(request.Kind == TFtpPasswordRequest::pkProxy ? lkProxy : lkServer,
-                            request.Host, static_cast<int>(request.Port), request.Username, answer))
+                            request.Host, static_cast<int>(request.Port), request.Username, answer,
+                            FHost.Passwords()))
         return false;
     request.Password = answer;
     return true;
@@ -244,9 +269,14 @@ void TTransferController::Transfer() {
             project->Changed = true;
         }
     }
-    if (request.Selection == selChangedDocs)
-        request.ChangedDocuments = FHost.MarkChangedDocuments();
-    FHost.SaveChangedDocuments();
+    if (request.Selection == selChangedDocs) FHost.MarkChangedDocuments();
+    const bool saved = FHost.SaveChangedDocuments();
+    if (request.Selection == selChangedDocs) {
+        request.ChangedDocuments = FHost.ChangedDocumentFiles();
+        FHost.ClearChangedMarks();
+    }
+    // An edited document that could not be saved would go out as its old disk copy.
+    if (!saved) return;
     request.CurrentFile = currentDocument();
 
     // A destination that would overwrite or swallow the project is refused
@@ -254,7 +284,6 @@ void TTransferController::Transfer() {
     const QString refusal = TTransferEngine::CheckDestination(*project, false);
     if (!refusal.isEmpty()) {
         ErrorDialog(MainCaption(), TMsgText::Raw(QString(), refusal));
-        if (request.Selection == selChangedDocs) FHost.ClearChangedMarks();
         return;
     }
     FLog.Enabled = FHost.UseLogFile();
@@ -263,11 +292,9 @@ void TTransferController::Transfer() {
     FLog.LogHeader(Tr("Transfer files to server"));
     if (project->TransferMode == tmFtp && !AskPasswords(*project)) {
         FLog.CloseLog();
-        if (request.Selection == selChangedDocs) FHost.ClearChangedMarks();
         return;
     }
-    RunCommand(cmTransfer, *project, request);
-    if (request.Selection == selChangedDocs) FHost.ClearChangedMarks();
+    Start(cmTransfer, *project, request);
 }
 
 void TTransferController::DeleteRemoteDirectory() {
@@ -297,57 +324,59 @@ void TTransferController::DeleteRemoteDirectory() {
         FLog.CloseLog();
         return;
     }
-    RunCommand(cmDelete, *project, TTransferRequest());
+    Start(cmDelete, *project, TTransferRequest());
 }
 
-TTransferOutcome TTransferController::RunCommand(TCommand command, const TProjectInfo& project,
-                                                 const TTransferRequest& request) {
+void TTransferController::Start(TCommand command, const TProjectInfo& project,
+                                const TTransferRequest& request) {
     SetBusy(true);
     FStop.store(false);
     FHostStop = false;
-    const TProjectInfo snapshot = project;
-    std::unique_ptr<TExtFtp> ftp;
-    if (snapshot.TransferMode == tmFtp) {
-        ftp = std::make_unique<TExtFtp>(FHost.TlsSettings());
-        SetUpFtpClient(*ftp, snapshot);
-        ftp->fCertPwd = FHost.ClientKeyPassword();
+    auto run = std::make_unique<TRun>();
+    run->Command = command;
+    run->Snapshot = project;
+    run->Request = request;
+    if (run->Snapshot.TransferMode == tmFtp) {
+        run->Ftp = std::make_unique<TExtFtp>(FHost.TlsSettings());
+        SetUpFtpClient(*run->Ftp, run->Snapshot);
+        run->Ftp->fCertPwd = FHost.ClientKeyPassword();
         TFtpCallbacks questions;
         questions.OnConfirmCert = [this](const TCerticateInfo& info) {
             return ConfirmCertificate(info);
         };
         questions.OnNeedPassword = [this](TFtpPasswordRequest& r) { return NeedPassword(r); };
         const TFtpCallbacks marshalled = MarshalToUiThread(questions, this);
-        ftp->Callbacks.OnConfirmCert = marshalled.OnConfirmCert;
-        ftp->Callbacks.OnNeedPassword = marshalled.OnNeedPassword;
-        FFtp.store(ftp.get());
+        run->Ftp->Callbacks.OnConfirmCert = marshalled.OnConfirmCert;
+        run->Ftp->Callbacks.OnNeedPassword = marshalled.OnNeedPassword;
     }
     if (FStatus) FStatus->WaitForOk = ConfirmAtEnd;
-    TStatusReporter reporter(FStatus, this, MainCaption());
-    TTransferEngine engine(snapshot, FLog, reporter, FStop);
-    engine.Ftp = ftp.get();
+    run->Reporter = std::make_unique<TStatusReporter>(FStatus, this, MainCaption(), FStop);
+    run->Engine = std::make_unique<TTransferEngine>(run->Snapshot, FLog, *run->Reporter, FStop);
+    run->Engine->Ftp = run->Ftp.get();
 
-    // The work runs on its own thread; this one keeps the windows alive and
-    // answers the worker's questions until it is done.
-    TTransferOutcome outcome;
-    QThread* worker = QThread::create([&] {
-        outcome = command == cmTransfer ? engine.Transfer(request) : engine.DeleteRemote();
-    });
-    QEventLoop loop;
-    connect(worker, &QThread::finished, &loop, &QEventLoop::quit);
-    FWorkerRunning = true;
-    worker->start();
-    loop.exec();
-    worker->wait();
-    delete worker;
-    FWorkerRunning = false;
-    FFtp.store(nullptr);
-    emit WorkerFinished();
-    // Whatever the worker reported last reaches the window before the end.
-    QCoreApplication::processEvents();
+    run->Serial = ++FRunSerial;
+    TRun* r = run.get();
+    run->Thread.reset(QThread::create([r] {
+        r->Outcome =
+            r->Command == cmTransfer ? r->Engine->Transfer(r->Request) : r->Engine->DeleteRemote();
+    }));
+    // Queued to this thread; a run already finished by StopAndWait is not finished twice.
+    connect(run->Thread.get(), &QThread::finished, this,
+            [this, serial = run->Serial] { OnWorkerFinished(serial); });
+    FRun = std::move(run);
+    FRun->Thread->start();
+}
 
-    Finish(outcome, snapshot, ftp ? ftp->Settings.CertFingerprint : QString());
+void TTransferController::OnWorkerFinished(quint64 serial) {
+    if (!FRun || FRun->Serial != serial) return;
+    FRun->Thread->wait();
+    const std::unique_ptr<TRun> done = std::move(FRun);
+    // What the worker reported last reaches the window before the outcome.
+    if (FStatus) QCoreApplication::sendPostedEvents(FStatus, QEvent::MetaCall);
+    Finish(done->Outcome, done->Snapshot,
+           done->Ftp ? done->Ftp->Settings.CertFingerprint : QString());
     SetBusy(false);
-    return outcome;
+    emit RunFinished();
 }
 
 void TTransferController::Finish(const TTransferOutcome& outcome, const TProjectInfo& project,

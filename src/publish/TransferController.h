@@ -3,36 +3,19 @@
 // Publishing commands of the main window: "&Transfer files ..", "&Delete
 // remote directory", "&Show log file" and the "File &transfer log" switch.
 //
-// How the main window wires it (created once, after the configuration has
-// been read; destroyed with the window):
-//
-//   FTransfer = new TTransferController(*this /* a TTransferHost */, this);
-//   FTransfer->LoadFromIni(Paths.IniName);   // filter history, status window bounds
-//
-//   Actions (name, tag, caption, hint, key):
-//     ActionTransfer     2003  "Transfer &files"           "Transfer files"  F9
-//         -> FTransfer->Transfer(); shown as "&Transfer files .." in the
-//            "&Project" menu and the project tool button's drop-down, and on
-//            the tool bar; enabled when a project is active and its
-//            TransferMode is not tmOff.
-//     ActionClearServer  3006  "&Delete remote directory"  "Delete alle project files on server"
-//         -> FTransfer->DeleteRemoteDirectory(); in the "&Project" menu.
-//     ActionShowLog      0     "&Show log file"            "Show log file"
-//         -> FTransfer->ShowLog(); in the "&Window" menu and the tool bar.
-//   Menu "P&references": addMenu(FTransfer->CreateLogMenu(this)) gives
-//   "File &transfer log" with the radio items "&Active" (itmUseLog) and
-//   "&Off" (itmNoLog); they read and write TTransferHost::UseLogFile, which
-//   the main window keeps in Settings.UseLogFile ("Config", "UseLogFile").
-//
-//   While a command runs (Busy()), the window's event loop goes on. Before a
-//   project switch or when a new project is loaded: if (!FTransfer->StopAndWait())
-//   return; In closeEvent: if (FTransfer->Busy()) { FTransfer->Stop();
-//   FTransfer->RunWhenIdle([this] { close(); }); event->ignore(); return; }
-//   BusyChanged() lets the window disable ActionTransfer, ActionClearServer
-//   and the project box meanwhile. Nothing else is needed at shutdown: the
-//   dialogs save their sections when the controller is destroyed.
+// The main window creates it once, after the configuration has been read,
+// hands it a TTransferHost, calls LoadFromIni() and connects its actions to
+// Transfer(), DeleteRemoteDirectory() and ShowLog(); CreateLogMenu() gives
+// the "File &transfer log" menu. A command asks its questions, then runs on
+// a worker thread and returns at once; the window's event loop goes on, the
+// worker reports through queued calls, and its end is handled when the
+// thread's finished signal arrives (RunFinished). BusyChanged() tells the
+// window to lock the commands that would disturb the run. A command that
+// needs the project (close, switch, load) stops the run and goes on in
+// RunWhenIdle(); StopAndWait() is for the end of the program.
 
 #include "ftp/FtpSettings.h"
+#include "projects/PasswordPrompt.h"
 #include "publish/TransferEngine.h"
 #include "publish/TransferLog.h"
 
@@ -40,6 +23,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
+#include <QString>
 #include <QStringList>
 #include <atomic>
 #include <functional>
@@ -69,16 +53,21 @@ public:
     // Full file name of the active document; empty without one (or for a
     // document that was never saved).
     virtual QString ActiveDocumentName() = 0;
-    // Sets every document's WasChanged from its modified state and returns
-    // the file names of those that are marked, in window order.
-    virtual QStringList MarkChangedDocuments() = 0;
+    // Sets every document's WasChanged from its modified state.
+    virtual void MarkChangedDocuments() = 0;
+    // The files of the marked documents, in window order. Read after the
+    // save: a new document that it named is sent under its new name.
+    virtual QStringList ChangedDocumentFiles() = 0;
     // Clears WasChanged of all documents again.
     virtual void ClearChangedMarks() {}
-    // "Save &all".
-    virtual void SaveChangedDocuments() = 0;
+    // "Save &all". False when a document stayed unsaved: the command ends,
+    // so that the old disk copy of an edited document is never sent.
+    virtual bool SaveChangedDocuments() = 0;
     virtual const TAppPaths& AppPaths() = 0;
     // The "Config" TLS settings, resolved.
     virtual TFtpTlsSettings TlsSettings() = 0;
+    // Who answers the password questions ("Cancel" when nobody does).
+    virtual TPasswordAsker& Passwords() { return NoPasswordAsker(); }
     // The client key's pass phrase, decrypted (empty: asked when needed).
     virtual QByteArray ClientKeyPassword() { return QByteArray(); }
     // The log switch ("&Active" / "&Off").
@@ -96,11 +85,10 @@ public:
 
     void LoadFromIni(const QString& iniName);
 
-    // ActionTransferExecute.
+    // "Transfer files": asks what to send, then starts the run.
     void Transfer();
-    // ActionClearServerExecute.
+    // "Delete remote directory": asks, then starts the run.
     void DeleteRemoteDirectory();
-    // ActionShowLogExecute.
     void ShowLog();
     QMenu* CreateLogMenu(QWidget* parent);
 
@@ -108,11 +96,13 @@ public:
     bool Busy() const { return FBusy; }
     // Asks the running command to stop (what the status window's Cancel does).
     void Stop();
-    // Stops the running command and waits (processing events) until its
-    // work has ended; its final message then does not wait for "OK".
-    // False when it did not end within the time.
+    // Stops the running command and waits for its worker thread; questions the
+    // worker asks meanwhile are answered "No". The end of the run is handled
+    // before it returns, and its final message does not wait for "OK".
+    // False when the worker did not end within the time.
     bool StopAndWait(int timeoutMs = 30000);
-    // Runs `action` once no command runs (at once, queued, when idle).
+    // Runs `action` once no command runs (queued: at once when idle, else
+    // after the end of the run).
     void RunWhenIdle(std::function<void()> action);
 
     TTransferLog& Log() { return FLog; }
@@ -126,10 +116,15 @@ public:
     // Whether the final status waits for "OK" (tests switch it off).
     bool ConfirmAtEnd = true;
 
+signals:
+    // A run has ended and its outcome was shown.
+    void RunFinished();
+
 private:
+    struct TRun;
     enum TCommand { cmTransfer, cmDelete };
-    TTransferOutcome RunCommand(TCommand command, const TProjectInfo& project,
-                                const TTransferRequest& request);
+    void Start(TCommand command, const TProjectInfo& project, const TTransferRequest& request);
+    void OnWorkerFinished(quint64 serial);
     void Finish(const TTransferOutcome& outcome, const TProjectInfo& project,
                 const QString& acceptedFingerprint);
     void SetBusy(bool busy);
@@ -144,13 +139,10 @@ private:
     QPointer<TTransferStatus> FStatus;
     QPointer<TShowTextDialog> FViewer;
     std::atomic<bool> FStop{false};
-    std::atomic<TExtFtp*> FFtp{nullptr};
+    std::unique_ptr<TRun> FRun;
+    quint64 FRunSerial = 0;
     bool FBusy = false;
     bool FHostStop = false;
-    bool FWorkerRunning = false;
     QString FFilter;
     std::vector<std::function<void()>> FIdleActions;
-
-signals:
-    void WorkerFinished();
 };

@@ -137,6 +137,8 @@ private:
     void ReportCopyError(const QString& rel, const QString& name, int code, const QString& reason);
     void FileDeleted(const QString& rel, const QString& name, bool ok);
 
+    bool StartFtp(TTransferOutcome& outcome);
+    void ConnectionFailed(TTransferOutcome& outcome, const QString& reason);
     bool ConnectFtp(TTransferOutcome& outcome);
     void DisconnectFtp();
     void HookClientLog();

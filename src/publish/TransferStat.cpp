@@ -3,6 +3,7 @@
 #include "foundation/Format.h"
 #include "foundation/Gettext.h"
 #include "foundation/IniFileUtils.h"
+#include "foundation/WindowBounds.h"
 #include "publish/Prgrss.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -42,6 +44,8 @@ TTransferStatus::TTransferStatus(QWidget* parent) : QDialog(parent) {
     layout->addWidget(new QLabel(D("Protocol:"), this));
     lbxLog = new QListWidget(this);
     lbxLog->setMinimumHeight(120);
+    // A line per file: rows of one height keep adding a row cheap at any count.
+    lbxLog->setUniformItemSizes(true);
     layout->addWidget(lbxLog, 1);
     StatusLabel = new QLabel(this);
     StatusLabel->setFixedHeight(16);
@@ -68,21 +72,15 @@ void TTransferStatus::LoadFromIni(const QString& iniName, const QString& section
     FIniSection = section;
     const TUnicodeIniFile ini = TUnicodeIniFile::CreateForRead(iniName);
     if (!ini.SectionExists(section)) return;
-    const int left = ini.ReadInteger(section, QStringLiteral("Left"), x());
-    const int top = ini.ReadInteger(section, QStringLiteral("Top"), y());
-    const int w = ini.ReadInteger(section, QStringLiteral("Width"), width());
-    const int h = ini.ReadInteger(section, QStringLiteral("Height"), height());
-    setGeometry(left, top, std::max(w, 200), std::max(h, 200));
+    const QRect bounds = WindowBounds::Read(ini, section, geometry());
+    setGeometry(bounds.x(), bounds.y(), std::max(bounds.width(), 200),
+                std::max(bounds.height(), 200));
 }
 
 void TTransferStatus::SaveBounds() {
     if (FIniName.isEmpty()) return;
     TUnicodeIniFile ini = TUnicodeIniFile::CreateForWrite(FIniName);
-    const QRect g = geometry();
-    ini.WriteInteger(FIniSection, QStringLiteral("Left"), g.left());
-    ini.WriteInteger(FIniSection, QStringLiteral("Top"), g.top());
-    ini.WriteInteger(FIniSection, QStringLiteral("Width"), g.width());
-    ini.WriteInteger(FIniSection, QStringLiteral("Height"), g.height());
+    WindowBounds::Write(ini, FIniSection, geometry());
     ini.UpdateFile();
 }
 
@@ -154,14 +152,24 @@ void TTransferStatus::ShowStatusText(const QString& text, const QColor& color, b
 
 void TTransferStatus::SetStatus(const QString& text) {
     ShowStatusText(text, Qt::blue, false);
-    lbxLog->addItem(QStringLiteral("  ") + text);
-    lbxLog->setCurrentRow(lbxLog->count() - 1);
+    AddLogLine(QStringLiteral("  ") + text);
 }
 
 void TTransferStatus::SetError(const QString& text) {
     ShowStatusText(text, Qt::red, false);
+    AddLogLine(text);
+}
+
+void TTransferStatus::AddLogLine(const QString& text) {
     lbxLog->addItem(text);
-    lbxLog->setCurrentRow(lbxLog->count() - 1);
+    // Selecting the last line once per burst of lines, not once per line:
+    // every selection change costs the list more the longer it is.
+    if (FSelectPending) return;
+    FSelectPending = true;
+    QTimer::singleShot(0, this, [this] {
+        FSelectPending = false;
+        if (lbxLog->count() > 0) lbxLog->setCurrentRow(lbxLog->count() - 1);
+    });
 }
 
 void TTransferStatus::SetPosition(int percent) {
@@ -220,13 +228,11 @@ void TTransferStatus::CloseWindow(int deleted, int copied) {
     Button->setText(D("OK"));
     Button->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
     QApplication::beep();
-    if (WaitForOk) {
-        setModal(true);
-        exec();
-        setModal(false);
-    } else {
-        show();
-    }
+    // Waiting for "OK" blocks the other windows, not the program: the window
+    // is shown modal and the run's end goes on without a nested event loop.
+    hide();
+    setWindowModality(WaitForOk ? Qt::ApplicationModal : Qt::NonModal);
+    show();
     raise();
     activateWindow();
 }
@@ -234,7 +240,7 @@ void TTransferStatus::CloseWindow(int deleted, int copied) {
 void TTransferStatus::ButtonClick() {
     if (WStatus) {
         hide();
-        if (isModal()) done(QDialog::Accepted);
+        setWindowModality(Qt::NonModal);
         return;
     }
     FStopped = true;

@@ -72,11 +72,13 @@ protected:
 private:
     void ButtonClick();
     void ShowStatusText(const QString& text, const QColor& color, bool twoLines);
+    void AddLogLine(const QString& text);
     QString Shorten(const QLabel* label, const QString& text, int width) const;
     void SaveBounds();
 
     bool WStatus = false;
     bool FStopped = false;
+    bool FSelectPending = false;
     int cw = 0;
     QString FIniName;
     QString FIniSection;

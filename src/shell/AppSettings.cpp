@@ -1,6 +1,7 @@
 #include "shell/AppSettings.h"
 
 #include "foundation/IniFileUtils.h"
+#include "foundation/WindowBounds.h"
 
 #include <QFileInfo>
 
@@ -118,10 +119,12 @@ void TAppSettings::Read(const TUnicodeIniFile& ini, const TEnvironment& env) {
         if (id > 0) Dictionaries.push_back(id);
     }
 
-    Form.Left = ini.ReadInteger(Form_, QStringLiteral("Left"), Form.Left);
-    Form.Top = ini.ReadInteger(Form_, QStringLiteral("Top"), Form.Top);
-    Form.Width = ini.ReadInteger(Form_, QStringLiteral("Width"), Form.Width);
-    Form.Height = ini.ReadInteger(Form_, QStringLiteral("Height"), Form.Height);
+    const QRect bounds =
+        WindowBounds::Read(ini, Form_, QRect(Form.Left, Form.Top, Form.Width, Form.Height));
+    Form.Left = bounds.x();
+    Form.Top = bounds.y();
+    Form.Width = bounds.width();
+    Form.Height = bounds.height();
     Form.State = ini.ReadInteger(Form_, QStringLiteral("State"), Form.State);
     if (Form.State < 0 || Form.State > 2) Form.State = 0;
     Form.NavSplit = ini.ReadInteger(Form_, QStringLiteral("NavSplit"), Form.NavSplit);
@@ -202,12 +205,8 @@ void TAppSettings::Write(TUnicodeIniFile& ini, bool formIsNormal) const {
         ini.WriteInteger(Dictionaries_, QStringLiteral("Name") + TwoDigits(static_cast<int>(i)),
                          Dictionaries[i]);
 
-    if (formIsNormal) {
-        ini.WriteInteger(Form_, QStringLiteral("Left"), Form.Left);
-        ini.WriteInteger(Form_, QStringLiteral("Top"), Form.Top);
-        ini.WriteInteger(Form_, QStringLiteral("Width"), Form.Width);
-        ini.WriteInteger(Form_, QStringLiteral("Height"), Form.Height);
-    }
+    if (formIsNormal)
+        WindowBounds::Write(ini, Form_, QRect(Form.Left, Form.Top, Form.Width, Form.Height));
     ini.WriteInteger(Form_, QStringLiteral("State"), Form.State);
     ini.WriteInteger(Form_, QStringLiteral("NavSplit"), Form.NavSplit);
     ini.WriteInteger(Form_, QStringLiteral("FormSplit"), Form.FormSplit);

@@ -41,8 +41,8 @@ TMsgPos MousePos() {
 
 } // namespace
 
-THauptForm::THauptForm(const TCommandLine& commandLine, QWidget* parent)
-    : QMainWindow(parent), CommandLine(commandLine) {
+THauptForm::THauptForm(const TCommandLine& commandLine, TAppPromptContext& prompts, QWidget* parent)
+    : QMainWindow(parent), CommandLine(commandLine), FPrompts(prompts), FPromptUse(prompts) {
     setObjectName(QStringLiteral("HauptForm"));
     // Paths and version texts
     Paths = TAppPaths::ForThisProcess(CommandLine);
@@ -101,6 +101,7 @@ THauptForm::THauptForm(const TCommandLine& commandLine, QWidget* parent)
     addActions(FAuthoring->Actions());
     connect(FAuthoring, &TAuthoringActions::CommandExecuted, this, [this] { ShowStatus(false); });
 
+    ConnectDocumentManager();
     CreateActions();
     CreateAreas();
     CreateMenus();
@@ -121,7 +122,12 @@ THauptForm::THauptForm(const TCommandLine& commandLine, QWidget* parent)
     SetAutoSaveTime(AutoSaveTime);
 }
 
-THauptForm::~THauptForm() = default;
+THauptForm::~THauptForm() {
+    // The page and the controller use the adapters over the documents, which
+    // go before the window's children do.
+    delete FTransfer;
+    delete FSearchPage;
+}
 
 void THauptForm::SetAuthoringPrompts(TAuthoringPrompts* prompts) {
     // The context keeps a reference to the prompts: make a new one.
@@ -143,7 +149,9 @@ bool THauptForm::Init() {
         FSplash->show();
     }
 
-    SetFolderHistoryStore(Paths.IniName, QStringLiteral("RecentFolders"));
+    FPrompts.FolderHistoryIni = Paths.IniName;
+    FPrompts.FolderHistorySection = QStringLiteral("RecentFolders");
+    FPrompts.SetMainWindow(this);
 
     // The projects root
     if (StdPath.isEmpty()) {
@@ -171,7 +179,7 @@ bool THauptForm::Init() {
         FSplash = nullptr;
         return false;
     }
-    if (FDocs.isEmpty()) NewDocument(ftHtml, false);
+    if (FDocuments->Count() == 0) NewDocument(ftHtml, false);
 
     delete FSplash;
     FSplash = nullptr;
@@ -196,13 +204,12 @@ void THauptForm::closeEvent(QCloseEvent* event) {
     }
     // A search still running is stopped first.
     if (FSearchPage) FSearchPage->StopAndWait();
-    // Every document may veto.
-    for (TMDIForm* doc : DocumentsInTabOrder()) {
-        if (!doc->AskForSave()) {
-            event->ignore();
-            FRestartRequested = false;
-            return;
-        }
+    // Every document may veto; all answers come first, so a Cancel at the
+    // last question leaves the others as modified as they were.
+    if (!FDocuments->ConfirmClose(DocumentsInTabOrder())) {
+        event->ignore();
+        FRestartRequested = false;
+        return;
     }
     FAutoSaveTimer->stop();
     hide();

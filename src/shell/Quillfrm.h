@@ -1,25 +1,27 @@
 #pragma once
 
 #include "common/HistoryList.h"
-#include "document/DocumentHost.h"
+#include "document/DocumentManager.h"
 #include "document/FileTypes.h"
 #include "document/Highlighting.h"
 #include "foundation/AppPaths.h"
 #include "foundation/CommandLine.h"
 #include "keyboard/ShKeyCodes.h"
 #include "lang/LangUtils.h"
+#include "projects/AppPrompts.h"
 #include "publish/TransferController.h"
 #include "publish/TransferDlg.h"
 #include "publish/TransferStat.h"
 #include "shell/AppSettings.h"
-#include "shell/IdList.h"
 #include "tools/SearchPage.h"
 #include "tools/SearchResults.h"
 
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
+#include <QSet>
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -49,19 +51,21 @@ class TUnicodeIniFile;
 //
 // Its code is spread by concern: Quillfrm.cpp (start-up, settings, shutdown),
 // QuillfrmFrame.cpp (actions, menus, tool bars, areas, status bar),
-// QuillfrmDocs.cpp (document windows and tabs).
-class THauptForm : public QMainWindow,
-                   public TDocumentHost,
-                   public TSearchHost,
-                   public TTransferHost {
+// QuillfrmDocs.cpp (the document manager's windows and tabs),
+// QuillfrmFiles.cpp (file commands), QuillfrmProjects.cpp (projects),
+// QuillfrmSearch.cpp (the search page and publishing: the adapters through
+// which they reach the documents).
+class THauptForm : public QMainWindow {
     Q_OBJECT
 public:
-    explicit THauptForm(const TCommandLine& commandLine, QWidget* parent = nullptr);
+    // `prompts` answers every question of the window and stays in use while it lives.
+    THauptForm(const TCommandLine& commandLine, TAppPromptContext& prompts,
+               QWidget* parent = nullptr);
     ~THauptForm() override;
 
     // Second start-up phase; false ends the program without showing the window.
     bool Init();
-    // Shows the window with the stored geometry (the show handler).
+    // Shows the window with the stored geometry.
     void ShowWithStoredGeometry();
 
     // Paths and names
@@ -86,32 +90,38 @@ public:
     std::array<THighlighterScheme, HighlighterCount> Highlighters;
     TKeyStrokes ActKeyStrokes;
 
-    // Documents (QuillfrmDocs.cpp)
+    // Documents (QuillfrmDocs.cpp): the manager holds them; the window shows them.
+    TDocumentManager& Docs() const { return *FDocuments; }
     TMDIForm* NewWindow(TFileTypes fileType);
     TMDIForm* NewDocument(TFileTypes fileType, bool useCurrentFolder = true);
     bool LoadDocument(const QString& fileName, const TTextProps& props);
-    TMDIForm* ActiveMDI() const;
+    // Opens the file or activates its window (reloading it when the disk copy
+    // changed and it has no unsaved edits); false, after its message, when missing.
+    bool OpenDocument(const QString& fileName);
+    TMDIForm* ActiveMDI() const { return FDocuments->Active(); }
     // Document windows in window order (most recently used first).
-    QList<TMDIForm*> Documents() const;
+    QList<TMDIForm*> Documents() const { return FDocuments->Documents(); }
     // Document windows in tab order.
-    QList<TMDIForm*> DocumentsInTabOrder() const;
-    TMDIForm* DocumentById(int id) const;
-    int IndexOfDocument(const QString& fileName) const;
-    void BringDocumentToFront(TMDIForm* doc);
+    QList<TMDIForm*> DocumentsInTabOrder() const { return FDocuments->DocumentsInTabOrder(); }
+    TMDIForm* DocumentById(int id) const { return FDocuments->ById(id); }
+    void BringDocumentToFront(TMDIForm* doc) { FDocuments->Activate(doc); }
     void ActivateTab(int index);
-    void RenumberTabs();
     // "&Close": closes the active document, keeping at least one open.
     void ActionCloseExecute();
     void ActionCloseallExecute();
-    // Closes one document after its close question; false when it stays open.
+    // Closes one document after its close question, keeping at least one
+    // document open; false when it stays open.
     bool CloseDocument(TMDIForm* doc);
-    // Closes every document. `allowCancel`: "Save changed files?" offers Cancel.
-    // False when a document stayed open.
+    // Closes every document for a project switch or the end. `allowCancel`:
+    // "Save changed files?" offers Cancel. False when nothing was closed.
     bool CloseAllDocuments(bool allowCancel);
-    const TIdList& IdList() const { return FIdList; }
     TFileTabs* Tabs() const { return FTabs; }
     void SetAutoSaveTime(int minutes);
-    void AutoSaveAll();
+    void AutoSaveAll() { FDocuments->AutoSaveAll(); }
+    void ShowStatus(bool updateTabs);
+    QString HtmPath() const { return FHtmPath; }
+    QString MainCaption() const { return windowTitle(); }
+    bool GetCurrentDecMode() const;
 
     // Projects (QuillfrmProjects.cpp)
     TProjectInfo* ActProject = nullptr;
@@ -131,6 +141,8 @@ public:
     void SaveProjectAs();
     bool CloseProject();
     void ProjectOrder();
+    // Project commands during a transfer stop it and go on when it has ended:
+    // they return false then, and do what was asked a moment later.
     bool SwitchProject(int index);
     TPasswordCodec PasswordCodec() const;
 
@@ -144,46 +156,9 @@ public:
     // The template of a new HTML document in `folder` (empty: none, the program's default).
     QString ChooseHtmlTemplate(const QString& folder);
 
-    // TDocumentHost
-    int GetId() override;
-    void ShowStatus(bool updateTabs) override;
-    void PreviousMDI(int id) override;
-    void NextMDI(int id) override;
-    void CloseMDI(int index, int docId, const QString& fileName, TTextStatus status) override;
-    QString HtmPath() const override { return FHtmPath; }
-    QString MainCaption() const override { return windowTitle(); }
-    bool LoadingProject() const override { return LoadingProj; }
-    bool SaveTextFromMDI(TMDIForm* doc, bool unchangedText) override;
-
-    bool GetCurrentDecMode() const;
-
-    // TSearchHost (the "Search in files" page)
-    QStringList OpenDocumentFiles() const override;
-    QString ActiveDocumentFile() const override;
-    QString ProjectFolder() const override;
-    QString ProjectTextTypes() const override;
-    QString CurrentFolder() const override;
-    bool SaveAllDocuments() override;
-    bool OpenDocument(const QString& fileName) override;
-    void SelectInActiveDocument(const TBufferCoord& begin, const TBufferCoord& end) override;
-    void CheckActiveDocumentChanged() override;
-    void ShowSearchResults(bool show) override;
     TSearchPage* SearchPage() const { return FSearchPage; }
-
-    // TTransferHost (publishing)
-    QWidget* HostWindow() override { return this; }
-    TProjectInfo* ActiveProject() override { return ActProject; }
-    QString ActiveDocumentName() override { return ActiveDocumentFile(); }
-    QStringList MarkChangedDocuments() override;
-    void ClearChangedMarks() override;
-    void SaveChangedDocuments() override;
-    const TAppPaths& AppPaths() override { return Paths; }
-    TFtpTlsSettings TlsSettings() override;
-    bool UseLogFile() override { return Settings.UseLogFile; }
-    void SetUseLogFile(bool on) override { Settings.UseLogFile = on; }
-    void BusyChanged(bool busy) override;
     TTransferController* Transfer() const { return FTransfer; }
-    // While a search runs the commands that change documents are locked.
+    // While a search or a transfer runs the commands that change documents are locked.
     bool Busy() const;
 
     // Restart after a change that needs one (language, dictionaries): asks
@@ -231,8 +206,6 @@ private:
     void LanguageChosen(const QString& code);
     void ActionAboutExecute();
     void ActionExitExecute();
-    void ActionSaveAsExecute();
-    void ActionSaveAllExecute();
     void RememberNormalBounds();
     void BuildOpenMenu();
     void CreateProjectPage();
@@ -245,6 +218,11 @@ private:
     void StoreProjectList();
     int AddProject(std::shared_ptr<TProjectInfo> project);
     void RecordOpenDocuments();
+    // True when a transfer runs: it is stopped and `then` runs after its end.
+    bool StopTransferFirst(std::function<void()> then);
+    bool OpenNewProject(std::shared_ptr<TProjectInfo> project);
+    bool CloseProjectConfirmed();
+    void OfferStaleAutosaveCopies();
     void ApplyApplicationTitle();
     // The save dialog for a project file with the overwrite question; empty when cancelled.
     QString ChooseProjectFile(const QString& proposed, const QString& current);
@@ -252,23 +230,28 @@ private:
     // QuillfrmDocs.cpp
     void LoadHighlighterSchemes();
     void ApplyTypeSettings(TMDIForm* doc);
-    void AddDocumentTab(TMDIForm* doc, const QString& caption, int at);
+    void AddDocumentTab(TMDIForm* doc, int at);
+    void ConnectDocumentManager();
     void OnTabChanged(int index);
     void OnTabDropped(int from, int to);
+    void OnActiveDocumentChanged(TMDIForm* doc);
+    void ShowSearchResults(bool show);
+    void BusyChanged(bool busy);
+    TFtpTlsSettings TlsSettings();
     void OnApplicationStateChanged(Qt::ApplicationState state);
     QStringList SaveFilters(TFileTypes type) const;
 
     // Areas
-    QWidget* FTopRow = nullptr;          // PanelSpace
-    QToolBar* FFilesBar = nullptr;       // tbFiles
-    QToolBar* FDocumentBar = nullptr;    // the active document's command row
-    QToolBar* FToolsBar = nullptr;       // tbTools
-    QSplitter* FMainSplit = nullptr;     // Splitter2
-    QTabWidget* FLeftPanel = nullptr;    // pcLeft
-    QSplitter* FDocSplit = nullptr;      // pcTop / pnlSplit
-    QStackedWidget* FTopPanel = nullptr; // pcTop
+    QWidget* FTopRow = nullptr;
+    QToolBar* FFilesBar = nullptr;
+    QToolBar* FDocumentBar = nullptr; // the active document's command row
+    QToolBar* FToolsBar = nullptr;
+    QSplitter* FMainSplit = nullptr;     // the left panel beside the documents
+    QTabWidget* FLeftPanel = nullptr;    // projects, search
+    QSplitter* FDocSplit = nullptr;      // the top panel above the documents
+    QStackedWidget* FTopPanel = nullptr; // search results
     QStackedWidget* FDocArea = nullptr;
-    TFileTabs* FTabs = nullptr; // TCFiles
+    TFileTabs* FTabs = nullptr;
     std::array<QLabel*, 6> FStatusPanels{};
     QMenu* FWindowMenu = nullptr;
     QMenu* FNewMenu = nullptr;
@@ -286,12 +269,14 @@ private:
     std::unique_ptr<TMDIAuthoringContext> FAuthoringContext;
     QString FActHint;
 
-    QHash<int, TMDIForm*> FDocs; // by id
-    TIdList FIdList;
-    int FNextId = 0;
-    int FNewNr = 0;
+    TAppPromptContext& FPrompts;
+    TPromptContext::TUse FPromptUse;
+    TDocumentManager* FDocuments = nullptr;
+    std::unique_ptr<TSearchHost> FSearchHost;
+    std::unique_ptr<TTransferHost> FTransferHost;
     QHash<QString, QAction*> FActions;
     QRect FNormalBounds;
+    QSet<QString> FStaleCopiesListed;
     bool FInitDone = false;
     QString FConfigProblem; // why the configuration was set aside at start, told once
     // The project list as the configuration file holds it.
@@ -302,4 +287,7 @@ private:
     bool FRestartRequested = false;
     bool FSyncingTabs = false;
     TSplashForm* FSplash = nullptr;
+
+    friend class TSearchHostAdapter;
+    friend class TTransferHostAdapter;
 };

@@ -85,7 +85,7 @@ QString THauptForm::ChooseHtmlTemplate(const QString& folder) {
 void THauptForm::ActionTemplateExecute() {
     TMDIForm* doc = ActiveMDI();
     if (!doc) return;
-    QString folder = doc->TextPath;
+    QString folder = doc->TextPath();
     if (!SelectFolder(Tr("Select subdirectory for template"), false, false, folder, FHtmPath))
         return;
     const QString file = IncludeTrailingDelimiter(folder) + TemplateName;
@@ -99,9 +99,9 @@ void THauptForm::ActionTemplateExecute() {
 
 void THauptForm::ActionSaveHtmlExecute() {
     TMDIForm* doc = ActiveMDI();
-    if (!doc || doc->FileType != ftHtml) return;
+    if (!doc || doc->FileType() != ftHtml) return;
     QString error;
-    const QString html = ExpandTemplate(doc->TextName, nullptr, &error);
+    const QString html = ExpandTemplate(doc->TextName(), nullptr, &error);
     if (html.isEmpty()) {
         ErrorDialog(TMsgText::Raw(
             QString(), Tr("Error writing HTML template!") +

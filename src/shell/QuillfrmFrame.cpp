@@ -149,10 +149,12 @@ void THauptForm::CreateActions() {
     on("ActionRootDir", [this] { ActionRootDirExecute(); });
     on("ActionCloseall", [this] { ActionCloseallExecute(); });
     on("ActionSave", [this] {
-        if (TMDIForm* doc = ActiveMDI()) SaveTextFromMDI(doc, true);
+        if (TMDIForm* doc = ActiveMDI()) FDocuments->Save(doc, true);
     });
-    on("ActionSaveAs", [this] { ActionSaveAsExecute(); });
-    on("ActionSaveAll", [this] { ActionSaveAllExecute(); });
+    on("ActionSaveAs", [this] {
+        if (TMDIForm* doc = ActiveMDI()) FDocuments->SaveAs(doc);
+    });
+    on("ActionSaveAll", [this] { FDocuments->SaveAll(); });
     on("ActionExit", [this] { ActionExitExecute(); });
     on("ActionSelectDoc", [this] { SelectDocumentFromList(); });
     on("ActionAutosave", [this] { ActionAutosaveExecute(); });
@@ -185,12 +187,8 @@ void THauptForm::CreateActions() {
     on("ActionToAnsi", [this] {
         if (TMDIForm* d = ActiveMDI()) d->ChangeEncoding(seAnsi);
     });
-    on("ActionPreviousWin", [this] {
-        if (TMDIForm* d = ActiveMDI()) PreviousMDI(d->DocId);
-    });
-    on("ActionNextWin", [this] {
-        if (TMDIForm* d = ActiveMDI()) NextMDI(d->DocId);
-    });
+    on("ActionPreviousWin", [this] { FDocuments->ActivatePrevious(); });
+    on("ActionNextWin", [this] { FDocuments->ActivateNext(); });
     auto* encodings = new QActionGroup(this);
     for (const char* name :
          {"ActionToUtf8", "ActionToUtf16LE", "ActionToUtf16BE", "ActionToAnsi"}) {
@@ -303,7 +301,7 @@ void THauptForm::CreateAreas() {
         TFileTabs::TTabState s;
         if (TMDIForm* d = DocumentById(id)) {
             s.Known = true;
-            s.FileType = d->FileType;
+            s.FileType = d->FileType();
             s.Modified = d->Modified();
         }
         return s;
@@ -312,7 +310,6 @@ void THauptForm::CreateAreas() {
     connect(FTabs, &TFileTabs::TabDropped, this, &THauptForm::OnTabDropped);
     connect(FTabs, &TFileTabs::CloseRequested, this, [this](int index) {
         if (TMDIForm* d = DocumentById(FTabs->DocIdAt(index))) {
-            if (FDocs.size() == 1) NewDocument(ftHtml, false);
             CloseDocument(d);
         }
     });
@@ -422,7 +419,7 @@ void THauptForm::UpdateWindowMenu() {
         QAction* a = FWindowMenu->addAction(QStringLiteral("&%1 %2").arg(++n).arg(caption));
         a->setCheckable(true);
         a->setChecked(d == active);
-        const int id = d->DocId;
+        const int id = d->DocId();
         connect(a, &QAction::triggered, this, [this, id] {
             if (TMDIForm* doc = DocumentById(id)) BringDocumentToFront(doc);
         });
@@ -478,7 +475,7 @@ void THauptForm::ShowStatus(bool updateTabs) {
     TMDIForm* doc = ActiveMDI();
     if (updateTabs) {
         if (doc) {
-            const int index = FTabs->IndexOfDocId(doc->DocId);
+            const int index = FTabs->IndexOfDocId(doc->DocId());
             if (index >= 0 && FTabs->currentIndex() != index) {
                 FSyncingTabs = true;
                 FTabs->setCurrentIndex(index);
@@ -493,13 +490,13 @@ void THauptForm::ShowStatus(bool updateTabs) {
     if (doc) {
         const TBufferCoord caret = doc->Buffer().CaretXY();
         FStatusPanels[1]->setText(QString::asprintf("%6d:%3d", caret.Line, caret.Char));
-        FStatusPanels[2]->setText(doc->TextBuffer()->InsertMode() ? Tr("Insert") : Tr("Overwrite"));
+        FStatusPanels[2]->setText(doc->InsertMode() ? Tr("Insert") : Tr("Overwrite"));
         // The document's language (its dictionary's, once dictionaries are loaded).
         const QString locale = LangIds::LocaleOfId(doc->TextLangId());
         FStatusPanels[3]->setText(locale.isEmpty() ? QString()
                                                    : QLocale(locale).nativeLanguageName());
-        FStatusPanels[4]->setText(u'[' + TextFile::EncodingDisplayName(doc->Encoding) + u']');
-        FActHint = FileTypeDescription(doc->FileType) + QStringLiteral(": ") + doc->GetTextName();
+        FStatusPanels[4]->setText(u'[' + TextFile::EncodingDisplayName(doc->Encoding()) + u']');
+        FActHint = FileTypeDescription(doc->FileType()) + QStringLiteral(": ") + doc->GetTextName();
         if (FTabs->HintIndex() < 0) FStatusPanels[5]->setText(FActHint);
     } else {
         for (int i : {1, 3, 4, 5})
@@ -513,19 +510,17 @@ void THauptForm::UpdateActions() {
     if (Busy()) return; // locked while files are searched
     TMDIForm* doc = ActiveMDI();
     const bool has = doc != nullptr;
-    bool anyModified = false;
-    for (TMDIForm* d : FDocs)
-        anyModified |= d->Modified();
+    const bool anyModified = FDocuments->AnyModified();
     FActions.value("ActionSave")->setEnabled(has && doc->Modified());
     FActions.value("ActionSaveAs")->setEnabled(has);
     FActions.value("ActionSaveAll")->setEnabled(anyModified);
     FActions.value("ActionClose")->setEnabled(has);
     FActions.value("ActionTemplate")->setEnabled(has);
     FActions.value("ActionSaveHtml")
-        ->setEnabled(
-            has && doc->FileType == ftHtml &&
-            QFileInfo(doc->TextName).suffix().compare(QLatin1String("htt"), Qt::CaseInsensitive) ==
-                0);
+        ->setEnabled(has && doc->FileType() == ftHtml &&
+                     QFileInfo(doc->TextName())
+                             .suffix()
+                             .compare(QLatin1String("htt"), Qt::CaseInsensitive) == 0);
     for (const char* name : DocumentActions)
         FActions.value(QLatin1String(name))->setEnabled(has);
     FActions.value("ActionViewSettings")->setEnabled(has);
@@ -539,16 +534,16 @@ void THauptForm::UpdateActions() {
     if (!has) return;
     FActions.value("ActionUndo")->setEnabled(doc->Buffer().CanUndo());
     FActions.value("ActionRedo")->setEnabled(doc->Buffer().CanRedo());
-    FActions.value("ActionPreviousWin")->setEnabled(FDocs.size() > 1);
-    FActions.value("ActionNextWin")->setEnabled(FDocs.size() > 1);
+    FActions.value("ActionPreviousWin")->setEnabled(FDocuments->Count() > 1);
+    FActions.value("ActionNextWin")->setEnabled(FDocuments->Count() > 1);
     {
         const QMimeData* clip = QApplication::clipboard()->mimeData();
         FActions.value("ActionPaste")->setEnabled(clip && clip->hasText());
     }
-    const char* encodingAction = doc->Encoding == seUTF8      ? "ActionToUtf8"
-                                 : doc->Encoding == seUTF16LE ? "ActionToUtf16LE"
-                                 : doc->Encoding == seUTF16BE ? "ActionToUtf16BE"
-                                                              : "ActionToAnsi";
+    const char* encodingAction = doc->Encoding() == seUTF8      ? "ActionToUtf8"
+                                 : doc->Encoding() == seUTF16LE ? "ActionToUtf16LE"
+                                 : doc->Encoding() == seUTF16BE ? "ActionToUtf16BE"
+                                                                : "ActionToAnsi";
     FActions.value(QLatin1String(encodingAction))->setChecked(true);
 }
 
@@ -557,7 +552,8 @@ void THauptForm::ShowTabHint(int index) {
     TMDIForm* d = index >= 0 ? DocumentById(FTabs->DocIdAt(index)) : nullptr;
     QPalette pal = panel->palette();
     if (d) {
-        panel->setText(FileTypeDescription(d->FileType) + QStringLiteral(": ") + d->GetTextName());
+        panel->setText(FileTypeDescription(d->FileType()) + QStringLiteral(": ") +
+                       d->GetTextName());
         pal.setColor(QPalette::Window, QApplication::palette().color(QPalette::ToolTipBase));
         pal.setColor(QPalette::WindowText, Qt::blue);
     } else {
@@ -577,19 +573,18 @@ void THauptForm::ShowTabContextMenu(int index, const QPoint& globalPos) {
     QAction* close = menu.addAction(Tr("&Close page"));
     QAction* save = menu.addAction(Tr("&Save file"));
     save->setEnabled(doc && doc->Modified());
-    const int id = doc ? doc->DocId : 0;
+    const int id = doc ? doc->DocId() : 0;
     connect(close, &QAction::triggered, this, [this, id] {
         TMDIForm* d = DocumentById(id);
         if (!d) return;
         const int former = FTabs->currentIndex();
-        if (FDocs.size() == 1) NewDocument(ftHtml, false);
-        CloseDocument(d);
+        if (!CloseDocument(d)) return;
         if (former >= 0 && former < FTabs->count()) ActivateTab(former);
         ShowStatus(true);
     });
     connect(save, &QAction::triggered, this, [this, id] {
         if (TMDIForm* d = DocumentById(id))
-            if (d->Modified()) SaveTextFromMDI(d, false);
+            if (d->Modified()) FDocuments->Save(d);
     });
     menu.exec(globalPos + QPoint(15, 0));
 }
@@ -621,7 +616,7 @@ void THauptForm::ShowDocumentContextMenu(const QPoint& globalPos) {
 void THauptForm::ActionViewSettingsExecute() {
     TMDIForm* doc = ActiveMDI();
     if (!doc) return;
-    const TFileTypes type = doc->FileType;
+    const TFileTypes type = doc->FileType();
     THighlighterKind kind;
     THighlighterScheme* scheme = HighlighterOfType(type, kind) ? &Highlighters[kind] : nullptr;
     ExecuteViewSettings(
@@ -636,7 +631,7 @@ void THauptForm::SelectDocumentFromList() {
     QMenu list(this);
     for (TMDIForm* d : Documents()) {
         QAction* a = list.addAction(d->GetTextName());
-        const int id = d->DocId;
+        const int id = d->DocId();
         connect(a, &QAction::triggered, this, [this, id] {
             if (TMDIForm* doc = DocumentById(id)) BringDocumentToFront(doc);
         });
@@ -664,11 +659,6 @@ void THauptForm::SetAutoSaveTime(int minutes) {
         FAutoSaveTimer->start(AutoSaveTime * 60000);
     else
         FAutoSaveTimer->stop();
-}
-
-void THauptForm::AutoSaveAll() {
-    for (TMDIForm* d : FDocs)
-        d->SaveTextToTemp();
 }
 
 // ---------------------------------------------------------------------------
@@ -706,7 +696,7 @@ void THauptForm::ShowWithStoredGeometry() {
         show();
     FTopPanel->hide();
     ShowStatus(true);
-    if (TMDIForm* doc = ActiveMDI()) doc->TextBuffer()->setFocus();
+    if (TMDIForm* doc = ActiveMDI()) doc->FocusEditor();
 }
 
 bool THauptForm::eventFilter(QObject* watched, QEvent* event) {
@@ -721,18 +711,18 @@ bool THauptForm::eventFilter(QObject* watched, QEvent* event) {
             const auto button = static_cast<QMouseEvent*>(event)->button();
             if ((button == Qt::BackButton || button == Qt::ForwardButton) && ActiveMDI()) {
                 if (button == Qt::BackButton)
-                    PreviousMDI(ActiveMDI()->DocId);
+                    FDocuments->ActivatePrevious();
                 else
-                    NextMDI(ActiveMDI()->DocId);
+                    FDocuments->ActivateNext();
                 return true;
             }
         } else if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(event)->key();
             if ((key == Qt::Key_Back || key == Qt::Key_Forward) && ActiveMDI()) {
                 if (key == Qt::Key_Back)
-                    PreviousMDI(ActiveMDI()->DocId);
+                    FDocuments->ActivatePrevious();
                 else
-                    NextMDI(ActiveMDI()->DocId);
+                    FDocuments->ActivateNext();
                 return true;
             }
         }

@@ -17,6 +17,8 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
@@ -244,7 +246,7 @@ void THauptForm::ActivateProject(int index) {
         return;
     }
     ProjectIndex = index;
-    FNewNr = 0;
+    FDocuments->ResetNewNames();
     ActProject = Project(index);
     ApplyApplicationTitle();
     if (FSplash) FSplash->SetProject(ActProject->ProjName);
@@ -252,8 +254,7 @@ void THauptForm::ActivateProject(int index) {
     FHtmPath = IncludeTrailingDelimiter(ActProject->ProjPath);
     LinkCaseMode = ActProject->CaseMode;
     if (QFileInfo(FHtmPath).isDir()) QDir::setCurrent(FHtmPath);
-    FIdList.Clear();
-    FNextId = 0;
+    FDocuments->ResetIds();
     if (!ActProject->Reload || ActProject->FileList.empty()) {
         NewDocument(ftHtml, false);
     } else {
@@ -277,39 +278,68 @@ void THauptForm::ActivateProject(int index) {
             }
         }
         LoadingProj = false;
-        if (FDocs.isEmpty()) NewDocument(ftHtml, false);
+        if (FDocuments->Count() == 0) NewDocument(ftHtml, false);
     }
     FDocArea->setUpdatesEnabled(true);
     if (!ActProject->ActiveFile.isEmpty()) {
-        const int i = IndexOfDocument(ActProject->AbsoluteName(ActProject->ActiveFile));
-        if (i >= 0) {
-            TMDIForm* doc = Documents()[i];
+        if (TMDIForm* doc =
+                FDocuments->FindFile(ActProject->AbsoluteName(ActProject->ActiveFile))) {
             BringDocumentToFront(doc);
-            doc->TextBuffer()->setFocus();
+            doc->FocusEditor();
         }
     }
     RefreshProjectBox();
     if (FSearchPage) FSearchPage->UpdateSearchScope();
     ShowStatus(true);
+    OfferStaleAutosaveCopies();
+}
+
+void THauptForm::OfferStaleAutosaveCopies() {
+    // Copies an autosave left of files that are gone (or of new documents
+    // never saved) would stay forever: list them once and offer to remove them.
+    QStringList stale;
+    if (!FHtmPath.isEmpty() && QFileInfo(FHtmPath).isDir()) {
+        QDirIterator it(FHtmPath, {QStringLiteral("*.tsv")}, QDir::Files | QDir::Hidden,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString copy = it.next();
+            if (FStaleCopiesListed.contains(copy)) continue;
+            if (!QFileInfo::exists(copy.chopped(4))) stale << copy;
+        }
+    }
+    if (stale.isEmpty()) return;
+    for (const QString& copy : std::as_const(stale))
+        FStaleCopiesListed.insert(copy);
+    stale.sort();
+    QStringList shown = stale.mid(0, 20);
+    if (stale.size() > shown.size())
+        shown << FormatSafe(Tr("... and %d more"), {static_cast<int>(stale.size() - shown.size())});
+    if (!ConfirmDialog(TMsgPos::CenterMain(), MainCaption(),
+                       MsgFormat(Tr("Autosave copies of files that no longer exist:\r\n%s\r\n"
+                                    "Remove these copies?"),
+                                 {shown.join(QStringLiteral("\r\n"))})))
+        return;
+    for (const QString& copy : std::as_const(stale))
+        QFile::remove(copy);
 }
 
 void THauptForm::RecordOpenDocuments() {
     if (!ActProject) return;
     TMDIForm* active = ActiveMDI();
     const QString activeName =
-        active && !active->TextName.startsWith(u'*') ? active->TextName : QString();
+        active && !active->TextName().startsWith(u'*') ? active->TextName() : QString();
     ActProject->SetActiveFile(activeName);
     ActProject->CaseMode = LinkCaseMode;
     ActProject->ClearFileList();
     // Inserted at the front one by one: the stored list is in reverse tab order.
     for (TMDIForm* d : DocumentsInTabOrder()) {
-        if (d->Status == tsNew) continue;
+        if (d->Status() == tsNew) continue;
         TTextProps props;
         props.CursorPos = d->Buffer().CaretXY();
         props.TxtLangId = d->TextLangId();
-        props.DateFormat = d->FTextDateFormat;
+        props.DateFormat = d->TextDateFormat();
         ActProject->FileList.insert(ActProject->FileList.begin(),
-                                    TTextFileInfo{ActProject->RelativeName(d->TextName), props});
+                                    TTextFileInfo{ActProject->RelativeName(d->TextName()), props});
     }
     ActProject->Changed = true;
 }
@@ -343,8 +373,8 @@ bool THauptForm::StartupProjectChoice() {
         }
         if (opened)
             for (TMDIForm* d : blank)
-                if (d->Status == tsNew && !d->Modified() && FDocs.size() > 1)
-                    CloseMDI(FTabs->IndexOfDocId(d->DocId), d->DocId, d->TextName, tsNew);
+                if (d->Status() == tsNew && !d->Modified() && FDocuments->Count() > 1)
+                    FDocuments->CloseWithoutQuestions({d}, false);
         return true;
     }
     while (true) {
@@ -354,7 +384,7 @@ bool THauptForm::StartupProjectChoice() {
                 names << p->ProjName;
             int index = ProjectIndex;
             if (FSplash) FSplash->hide();
-            const int answer = ProjectUi().SelectProject(MainCaption(), names, index);
+            const int answer = FPrompts.Projects().SelectProject(MainCaption(), names, index);
             if (FSplash) FSplash->show();
             if (answer == 1) {
                 ActivateProject(index);
@@ -415,7 +445,8 @@ QString THauptForm::ChooseProjectFile(const QString& proposed, const QString& cu
 
 bool THauptForm::NewProject(QPoint pos) {
     auto p = std::make_shared<TProjectInfo>();
-    if (!ProjectUi().EditProject(pos, Tr("New project"), *p, true, {}, StdPath, Paths.IniName))
+    if (!FPrompts.Projects().EditProject(pos, Tr("New project"), *p, true, {}, StdPath,
+                                         Paths.IniName))
         return false;
     QDir().mkpath(p->ProjPath);
     const QString chosen = ChooseProjectFile(
@@ -424,7 +455,11 @@ bool THauptForm::NewProject(QPoint pos) {
     if (chosen.isEmpty()) return false;
     p->ProjFileName = chosen;
     p->Changed = true;
-    if (FTransfer && FTransfer->Busy() && !FTransfer->StopAndWait()) return false;
+    if (StopTransferFirst([this, p] { OpenNewProject(p); })) return false;
+    return OpenNewProject(p);
+}
+
+bool THauptForm::OpenNewProject(std::shared_ptr<TProjectInfo> p) {
     if (!CloseAllDocuments(false)) return false;
     const int index = AddProject(p);
     QString error;
@@ -441,18 +476,18 @@ void THauptForm::EditProject() {
     }
     const uint16_t oldLang = ActProject->LangId;
     const TSynEncoding oldEncoding = ActProject->ProjEncoding;
-    if (!ProjectUi().EditProject(MousePoint(), Tr("Edit project settings"), *ActProject, true, {},
-                                 StdPath, Paths.IniName))
+    if (!FPrompts.Projects().EditProject(MousePoint(), Tr("Edit project settings"), *ActProject,
+                                         true, {}, StdPath, Paths.IniName))
         return;
     ActProject->Changed = true;
     LinkCaseMode = ActProject->CaseMode;
     if (ActProject->LangId != oldLang &&
         ConfirmDialog(Tr("Change language for all opened documents?")))
-        for (TMDIForm* d : FDocs)
+        for (TMDIForm* d : Documents())
             d->SetTextLangId(ActProject->LangId);
     if (ActProject->ProjEncoding != oldEncoding &&
         ConfirmDialog(Tr("Change encoding for all opened documents?")))
-        for (TMDIForm* d : FDocs)
+        for (TMDIForm* d : Documents())
             d->ChangeEncoding(ActProject->ProjEncoding);
     if (IncludeTrailingDelimiter(ActProject->ProjPath) != FHtmPath) {
         FHtmPath = IncludeTrailingDelimiter(ActProject->ProjPath);
@@ -483,7 +518,7 @@ bool THauptForm::LoadProjectFile(const QString& fileName) {
     for (int i = 0; i < ProjectCount(); ++i)
         if (Canonical(Project(i)->ProjFileName) == canonical)
             return i == ProjectIndex || SwitchProject(i);
-    if (FTransfer && FTransfer->Busy() && !FTransfer->StopAndWait()) return false;
+    if (StopTransferFirst([this, fileName] { LoadProjectFile(fileName); })) return false;
     if (!CloseAllDocuments(true)) return false;
     auto p = std::make_shared<TProjectInfo>();
     ProjectFile::Read(QFileInfo(fileName).absoluteFilePath(), ProjectCount(),
@@ -509,8 +544,13 @@ void THauptForm::SaveProjectAs() {
 bool THauptForm::CloseProject() {
     if (ProjectCount() < 1 || ProjectIndex < 0) return false;
     if (!ConfirmDialog(MousePos(), MainCaption(), Tr("Close current project?"))) return false;
+    if (StopTransferFirst([this] { CloseProjectConfirmed(); })) return false;
+    return CloseProjectConfirmed();
+}
+
+bool THauptForm::CloseProjectConfirmed() {
+    if (ProjectCount() < 1 || ProjectIndex < 0) return false;
     // The entry goes only when every document could be closed.
-    if (FTransfer && FTransfer->Busy() && !FTransfer->StopAndWait()) return false;
     if (!CloseAllDocuments(true)) return false;
     auto closed = FProjects[static_cast<size_t>(ProjectIndex)];
     FProjects.erase(FProjects.begin() + ProjectIndex);
@@ -535,7 +575,7 @@ void THauptForm::ProjectOrder() {
         names << p->ProjName;
     int index = ProjectIndex;
     std::vector<int> order;
-    if (!ProjectUi().OrderProjects(MousePoint(), names, index, order)) return;
+    if (!FPrompts.Projects().OrderProjects(MousePoint(), names, index, order)) return;
     std::vector<std::shared_ptr<TProjectInfo>> list;
     bool activeKept = false;
     for (int i : order) {
@@ -563,7 +603,8 @@ void THauptForm::ProjectOrder() {
 
 bool THauptForm::SwitchProject(int index) {
     if (index == ProjectIndex) return true;
-    if (FTransfer && FTransfer->Busy() && !FTransfer->StopAndWait()) {
+    // The box shows the active project until the switch has really happened.
+    if (StopTransferFirst([this, index] { SwitchProject(index); })) {
         RefreshProjectBox();
         return false;
     }
@@ -576,5 +617,14 @@ bool THauptForm::SwitchProject(int index) {
         return false;
     }
     ActivateProject(index);
+    return true;
+}
+
+bool THauptForm::StopTransferFirst(std::function<void()> then) {
+    if (!FTransfer || !FTransfer->Busy()) return false;
+    // The run needs the project that the command is about to close or replace:
+    // it is stopped, and the command goes on once its worker has ended.
+    FTransfer->Stop();
+    FTransfer->RunWhenIdle(std::move(then));
     return true;
 }

@@ -1,4 +1,5 @@
-// The "Search in files" page and the main window's part in it.
+// The "Search in files" page and publishing: the main window's part in them.
+// Both reach the documents through small adapters over the document manager.
 #include "shell/Quillfrm.h"
 
 #include "document/QuillMDI.h"
@@ -16,8 +17,87 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 
+class TSearchHostAdapter final : public TSearchHost {
+public:
+    explicit TSearchHostAdapter(THauptForm& form) : FForm(form), FDocs(form.Docs()) {}
+
+    QStringList OpenDocumentFiles() const override {
+        QStringList files;
+        for (TMDIForm* d : FDocs.Documents())
+            if (d->HasFile()) files << d->TextName();
+        return files;
+    }
+    QString ActiveDocumentFile() const override {
+        TMDIForm* d = FDocs.Active();
+        return d && d->HasFile() ? d->TextName() : QString();
+    }
+    QString ProjectFolder() const override {
+        return FForm.ActProject ? FForm.HtmPath() : QString();
+    }
+    QString ProjectTextTypes() const override {
+        return FForm.ActProject ? FForm.ActProject->TextTypes : QString();
+    }
+    QString CurrentFolder() const override { return FForm.HtmPath(); }
+    bool SaveAllDocuments() override { return FDocs.SaveAll(); }
+    bool OpenDocument(const QString& fileName) override { return FForm.OpenDocument(fileName); }
+    void SelectInActiveDocument(const TBufferCoord& begin, const TBufferCoord& end) override {
+        TMDIForm* d = FDocs.Active();
+        if (!d) return;
+        d->Buffer().SetSelection(end, begin);
+        d->FocusEditor();
+    }
+    void FilesRewritten(const QStringList& fileNames) override {
+        FDocs.FilesRewritten(fileNames);
+        if (TMDIForm* d = FDocs.Active()) d->UpdateText();
+    }
+    void ShowSearchResults(bool show) override { FForm.ShowSearchResults(show); }
+
+private:
+    THauptForm& FForm;
+    TDocumentManager& FDocs;
+};
+
+class TTransferHostAdapter final : public TTransferHost {
+public:
+    explicit TTransferHostAdapter(THauptForm& form) : FForm(form), FDocs(form.Docs()) {}
+
+    QWidget* HostWindow() override { return &FForm; }
+    TProjectInfo* ActiveProject() override { return FForm.ActProject; }
+    QString ActiveDocumentName() override {
+        TMDIForm* d = FDocs.Active();
+        return d && d->HasFile() ? d->TextName() : QString();
+    }
+    void MarkChangedDocuments() override {
+        for (TMDIForm* d : FDocs.Documents())
+            d->SetWasChanged(d->Modified());
+    }
+    QStringList ChangedDocumentFiles() override {
+        // Read after the save: a new document named by it is sent under its new name.
+        QStringList names;
+        for (TMDIForm* d : FDocs.Documents())
+            if (d->WasChanged() && d->HasFile()) names << d->TextName();
+        return names;
+    }
+    void ClearChangedMarks() override {
+        for (TMDIForm* d : FDocs.Documents())
+            d->SetWasChanged(false);
+    }
+    bool SaveChangedDocuments() override { return FDocs.SaveAll(); }
+    const TAppPaths& AppPaths() override { return FForm.Paths; }
+    TFtpTlsSettings TlsSettings() override { return FForm.TlsSettings(); }
+    TPasswordAsker& Passwords() override { return FForm.FPrompts.Passwords(); }
+    bool UseLogFile() override { return FForm.Settings.UseLogFile; }
+    void SetUseLogFile(bool on) override { FForm.Settings.UseLogFile = on; }
+    void BusyChanged(bool busy) override { FForm.BusyChanged(busy); }
+
+private:
+    THauptForm& FForm;
+    TDocumentManager& FDocs;
+};
+
 void THauptForm::CreateSearchPage() {
-    FSearchPage = new TSearchPage(*this, FLeftPanel);
+    FSearchHost = std::make_unique<TSearchHostAdapter>(*this);
+    FSearchPage = new TSearchPage(*FSearchHost, FLeftPanel);
     FSearchPage->setObjectName(QStringLiteral("tsSearch"));
     FLeftPanel->addTab(FSearchPage, Tr("Search in files"));
     FTopPanel->addWidget(FSearchPage->ResultsView());
@@ -35,7 +115,8 @@ bool THauptForm::Busy() const {
 }
 
 void THauptForm::CreateTransfer() {
-    FTransfer = new TTransferController(*this, this);
+    FTransferHost = std::make_unique<TTransferHostAdapter>(*this);
+    FTransfer = new TTransferController(*FTransferHost, this);
     FTransfer->LoadFromIni(Paths.IniName);
     auto on = [this](const char* name, auto handler) {
         connect(FActions.value(QLatin1String(name)), &QAction::triggered, this, handler);
@@ -51,25 +132,6 @@ void THauptForm::CreateTransfer() {
             before = language->menuAction();
         prefs->insertMenu(before, log);
     }
-}
-
-QStringList THauptForm::MarkChangedDocuments() {
-    QStringList names;
-    for (TMDIForm* d : Documents()) {
-        d->WasChanged = d->Modified();
-        if (d->WasChanged && d->Status != tsNew) names << d->TextName;
-    }
-    return names;
-}
-
-void THauptForm::ClearChangedMarks() {
-    for (TMDIForm* d : Documents())
-        d->WasChanged = false;
-}
-
-void THauptForm::SaveChangedDocuments() {
-    for (TMDIForm* d : DocumentsInTabOrder())
-        SaveTextFromMDI(d, false);
 }
 
 TFtpTlsSettings THauptForm::TlsSettings() {
@@ -106,52 +168,8 @@ void THauptForm::LockForSearch(bool locked) {
     FProjectBox->setEnabled(!locked);
     FTabs->setEnabled(!locked);
     for (TMDIForm* d : Documents())
-        d->TextBuffer()->setReadOnly(locked);
+        d->SetReadOnly(locked);
     if (!locked) ShowStatus(true);
-}
-
-QStringList THauptForm::OpenDocumentFiles() const {
-    QStringList files;
-    for (TMDIForm* d : Documents())
-        if (d->Status != tsNew) files << d->TextName;
-    return files;
-}
-
-QString THauptForm::ActiveDocumentFile() const {
-    TMDIForm* d = ActiveMDI();
-    return d && d->Status != tsNew ? d->TextName : QString();
-}
-
-QString THauptForm::ProjectFolder() const {
-    return ActProject ? FHtmPath : QString();
-}
-
-QString THauptForm::ProjectTextTypes() const {
-    return ActProject ? ActProject->TextTypes : QString();
-}
-
-QString THauptForm::CurrentFolder() const {
-    return FHtmPath;
-}
-
-bool THauptForm::SaveAllDocuments() {
-    bool all = true;
-    for (TMDIForm* d : DocumentsInTabOrder()) {
-        if (!d->Modified()) continue;
-        if (!SaveTextFromMDI(d, false) && d->Status != tsNew) all = false;
-    }
-    return all;
-}
-
-void THauptForm::SelectInActiveDocument(const TBufferCoord& begin, const TBufferCoord& end) {
-    TMDIForm* d = ActiveMDI();
-    if (!d) return;
-    d->Buffer().SetSelection(end, begin);
-    d->TextBuffer()->setFocus();
-}
-
-void THauptForm::CheckActiveDocumentChanged() {
-    if (TMDIForm* d = ActiveMDI()) d->UpdateText();
 }
 
 void THauptForm::ShowSearchResults(bool show) {

@@ -1,15 +1,16 @@
-// Program entry: the command line first; then either a run without a window
-// (help, version, publishing) or the hand-over to the instance already
-// running on this configuration, or the language, the main window, its
-// second start-up phase and the message loop.
+// Program entry: the command line first; then a run without a window (help,
+// version, publishing), or the hand-over of the files to the instance that
+// runs on this configuration already, or the main window, its second start-up
+// phase and the message loop.
 #include "common/WidgetPrompt.h"
 #include "foundation/AppPaths.h"
 #include "foundation/CommandLine.h"
+#include "foundation/Format.h"
 #include "foundation/Gettext.h"
 #include "foundation/SharedIni.h"
 #include "lang/LangUtils.h"
 #include "lang/TranslateWindow.h"
-#include "projects/PasswordPrompt.h"
+#include "projects/AppPrompts.h"
 #include "projects/ProjectUiWidgets.h"
 #include "projects/PwdDlg.h"
 #include "shell/ActionIcons.h"
@@ -116,6 +117,7 @@ int main(int argc, char* argv[]) {
     QApplication::setWindowIcon(ActionIcons::ProgramIcon());
 
     const TAppPaths paths = TAppPaths::ForThisProcess(commandLine);
+    SelectLanguage(commandLine, paths);
     std::unique_ptr<TSingleInstance> instance;
     if (!commandLine.NewInstance) {
         instance = std::make_unique<TSingleInstance>(
@@ -127,9 +129,11 @@ int main(int argc, char* argv[]) {
         case TSingleInstance::siHandedOver:
             return 0;
         case TSingleInstance::siNoAnswer:
-            Print(stderr, QStringLiteral("quill: the instance running on %1 does not answer; "
-                                         "this one runs beside it.\n")
-                              .arg(paths.IniName));
+            Print(stderr, QStringLiteral("quill: ") +
+                              FormatSafe(Tr("The Quill running on %s does not answer; this one "
+                                            "runs beside it."),
+                                         {paths.IniName}) +
+                              u'\n');
             instance.reset();
             break;
         case TSingleInstance::siFirst:
@@ -139,37 +143,33 @@ int main(int argc, char* argv[]) {
     // Another instance may write the same configuration (--new-instance).
     SharedIni::Track(paths.IniName);
 
-    SelectLanguage(commandLine, paths);
     TranslateWindow::InstallToolkitTranslations(Gettext::CurrentLanguage());
 
     TWidgetPrompt prompt;
-    SetPrompt(&prompt);
+    TAppPromptContext prompts(&prompt);
+    TPromptContext::TUse use(prompts);
     int result = 0;
     {
-        THauptForm form(commandLine);
+        THauptForm form(commandLine, prompts);
+        // The dialogs are children of the main window: they come after it.
         TWidgetProjectUi projectUi(&form);
-        SetProjectUi(&projectUi);
         TDialogPasswordAsker passwordAsker(&form);
-        SetPasswordAsker(&passwordAsker);
-        prompt.SetMainWindow(&form);
+        prompts.SetProjects(&projectUi);
+        prompts.SetPasswords(&passwordAsker);
         prompt.SetMainCaption(form.windowTitle());
-        if (!form.Init()) {
-            SetPasswordAsker(nullptr);
-            SetProjectUi(nullptr);
-            SetPrompt(nullptr);
-            return 0;
+        const bool started = form.Init();
+        if (started) {
+            form.ShowWithStoredGeometry();
+            if (instance)
+                instance->SetReceiver(
+                    [&form](const QStringList& files) { OpenHandedFiles(form, files); });
+            result = QApplication::exec();
+            // The new instance of a restart must not hand itself over to this one.
+            if (instance) instance->Release();
+            if (form.RestartRequested()) form.StartRestart();
         }
-        form.ShowWithStoredGeometry();
-        if (instance)
-            instance->SetReceiver(
-                [&form](const QStringList& files) { OpenHandedFiles(form, files); });
-        result = QApplication::exec();
-        // The new instance of a restart must not hand itself over to this one.
-        if (instance) instance->Release();
-        if (form.RestartRequested()) form.StartRestart();
-        SetPasswordAsker(nullptr);
-        SetProjectUi(nullptr);
+        prompts.SetProjects(nullptr);
+        prompts.SetPasswords(nullptr);
     }
-    SetPrompt(nullptr);
     return result;
 }

@@ -315,7 +315,9 @@ bool TSearchPage::FilterStartKey(QObject* watched, QEvent* event) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
     auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget || !isVisible() || widget->window() != window()) return false;
+    // Only the page's own controls: in the editor Enter must break the line,
+    // or what is typed after it would be lost to a search nobody asked for.
+    if (!widget || !isVisible() || !isAncestorOf(widget)) return false;
     StartSearch();
     return true;
 }
@@ -428,7 +430,7 @@ void TSearchPage::RunFinished(const TSearchSummary& summary) {
             AppVersion::ProgramName(),
             TMsgText::Raw(QString(), summary.ErrorFile + QStringLiteral("\r\n") + summary.Error));
     }
-    if (replaced) FHost.CheckActiveDocumentChanged();
+    if (replaced) FHost.FilesRewritten(summary.Written);
     if (FScopeUpdatePending) UpdateSearchScope();
     emit SearchFinished(summary);
 }

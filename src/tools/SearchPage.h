@@ -1,15 +1,15 @@
 #pragma once
 
-// The "Search in files" page (tsSearch) and its result view (tsSearchResults).
+// The "Search in files" page and its result view.
 //
 // How the main window takes them in:
 //
 //   * Implement TSearchHost (below) and create the page with it:
 //       FSearchPage = new TSearchPage(*this, FLeftPanel);
-//       FLeftPanel->addTab(FSearchPage, Tr("Search in files"));   // pcLeft
-//       FTopPanel->addWidget(FSearchPage->ResultsView());          // pcTop
+//       FLeftPanel->addTab(FSearchPage, Tr("Search in files"));
+//       FTopPanel->addWidget(FSearchPage->ResultsView());
 //     The result view is created by the page without a parent; adding it to
-//     pcTop hands it over. The page deletes it itself only if nobody took it.
+//     the top panel hands it over. The page deletes it itself only if nobody took it.
 //
 //   * Settings: after reading the configuration call
 //       FSearchPage->LoadSettings(ini, Settings.FileReplace);
@@ -20,7 +20,7 @@
 //     "FindDirs" and "FindTypes"; the key "FileSearch"/"FileReplace" stays
 //     with TAppSettings.
 //
-//   * pcLeft's currentChanged: call PageShown() when the page becomes the
+//   * The left panel's currentChanged: call PageShown() when the page becomes the
 //     current one (it asks the host to show the results page and refreshes
 //     the scopes), PageHidden() when another page becomes current (the host
 //     shows the macros page again). The stored height of the top panel, the
@@ -31,14 +31,14 @@
 //     new name or closed, and when a project is activated or closed. During
 //     a run the call is kept and carried out when the run ends.
 //
-//   * Enter: while pcLeft shows this page, the main window's application-wide
-//     event filter passes every event of its own widgets to
-//       if (pcLeft->currentWidget() == FSearchPage &&
+//   * Enter: while the left panel shows this page, the main window's
+//     application-wide event filter passes every event of its own widgets to
+//       if (FLeftPanel->currentWidget() == FSearchPage &&
 //           FSearchPage->FilterStartKey(watched, event)) return true;
-//     FilterStartKey starts the search on Enter/Return and swallows the key,
-//     so no control (an editor included) receives it. Only widgets whose
-//     window() is the main window are meant: dialogs and drop-down lists keep
-//     their own Enter (default buttons, choosing an entry).
+//     FilterStartKey starts the search on Enter/Return in the page's own
+//     controls and swallows the key there. Everywhere else Enter keeps its
+//     meaning: the editor breaks the line, dialogs and drop-down lists press
+//     their default button or choose an entry.
 //
 //   * Locking: connect RunningChanged(bool). While it is true the main window
 //     disables every command that changes or closes documents or projects
@@ -103,9 +103,9 @@ public:
     // In the active document: the editor gets the focus, the caret moves to
     // `begin`, `begin`..`end` is selected and the window comes to the front.
     virtual void SelectInActiveDocument(const TBufferCoord& begin, const TBufferCoord& end) = 0;
-    // After files were rewritten: the active document checks whether its
-    // file changed on disk (and offers to reload it).
-    virtual void CheckActiveDocumentChanged() = 0;
+    // After a replacement: the files the run wrote. Open documents of these
+    // files take the new text (one with unsaved edits asks first).
+    virtual void FilesRewritten(const QStringList& fileNames) = 0;
     // true: the top panel shows the results page; false: the macros page.
     virtual void ShowSearchResults(bool show) = 0;
 };
@@ -137,7 +137,7 @@ public:
     void StopAndWait();
     bool Running() const;
 
-    // Enter/Return in a widget of the page's window: starts the search and
+    // Enter/Return in one of the page's own controls: starts the search and
     // swallows the key (see the note at the top).
     bool FilterStartKey(QObject* watched, QEvent* event);
 

@@ -417,8 +417,8 @@ TEST_F(TOptionFixture, ViewSettingsReachEveryDocumentOfTheTypeAndTheSchemeIsSave
     for (TMDIForm* doc : {&html, &html2}) {
         EXPECT_EQ(doc->TextBuffer()->EditorTabWidth(), 5);
         EXPECT_EQ(doc->TextBuffer()->EditorRightEdge(), 72);
-        EXPECT_EQ(doc->TextBuffer()->marginWidth(0), 0); // no line numbers
-        QsciLexer* lexer = doc->TextBuffer()->lexer();
+        EXPECT_EQ(doc->TextBuffer()->MarginWidth(0), 0); // no line numbers
+        QsciLexer* lexer = doc->TextBuffer()->Lexer();
         ASSERT_NE(lexer, nullptr);
         EXPECT_EQ(lexer->color(1), QColor(200, 0, 0)); // a tag style
         EXPECT_TRUE(lexer->font(1).bold());

@@ -22,12 +22,8 @@ class TFakeHost : public TDocumentHost {
 public:
     int GetId() override { return ++Ids; }
     void ShowStatus(bool) override { ++StatusCalls; }
-    void PreviousMDI(int) override {}
-    void NextMDI(int) override {}
-    void CloseMDI(int, int, const QString&, TTextStatus) override {}
     QString HtmPath() const override { return Root; }
     QString MainCaption() const override { return "Quill (Version 0.1.0)"; }
-    bool LoadingProject() const override { return false; }
     bool SaveTextFromMDI(TMDIForm* doc, bool) override {
         ++SaveCalls;
         return SaveSucceeds && doc->SaveText();
@@ -54,9 +50,9 @@ protected:
 
 TEST_F(DocumentWindow, TextNameRelativeToTheProjectFolder) {
     TMDIForm doc(&Host, ftHtml);
-    doc.TextName = "/SRV/Web/sub/page.html";
+    doc.InitNewText("/SRV/Web/sub/page.html", "/SRV/Web/sub/", seAnsi);
     EXPECT_EQ(doc.GetTextName(), "sub/page.html");
-    doc.TextName = "/home/ann/other.html";
+    doc.InitNewText("/home/ann/other.html", "/home/ann/", seAnsi);
     EXPECT_EQ(doc.GetTextName(), "/home/ann/other.html");
     Host.Root.clear();
     EXPECT_EQ(doc.GetTextName(), "/home/ann/other.html");
@@ -75,7 +71,7 @@ TEST_F(DocumentWindow, LanguageIsKeptOnlyByHtmlAndTextDocuments) {
         TMDIForm doc(&Host, c.Type);
         doc.SetTextLangId(c.Id);
         EXPECT_EQ(doc.TextLangId(), c.Kept);
-        EXPECT_EQ(doc.DecComma, c.Comma);
+        EXPECT_EQ(doc.DecComma(), c.Comma);
         EXPECT_EQ(doc.GetCommaMode(), c.Comma);
     }
 }
@@ -108,7 +104,7 @@ TEST_F(DocumentWindow, ChangedFileIsOfferedForReloadUntilAccepted) {
     SetMTime(name, QDateTime::currentDateTime().addSecs(-100));
     TMDIForm doc(&Host, ftHtml);
     ASSERT_TRUE(doc.LoadText(name));
-    doc.WinIndex = 0;
+    doc.SetWinIndex(0);
     doc.UpdateText(); // unchanged: no question
     QuillTest::WriteFile(name, "<p>new</p>\n");
     SetMTime(name, QDateTime::currentDateTime());
@@ -155,7 +151,7 @@ TEST_F(DocumentWindow, ReadOnlyFileIsMarked) {
     QFile::setPermissions(name, QFileDevice::ReadOwner);
     TMDIForm doc(&Host, ftText);
     ASSERT_TRUE(doc.LoadText(name));
-    EXPECT_EQ(doc.Status, tsReadOnly);
+    EXPECT_EQ(doc.Status(), tsReadOnly);
     EXPECT_EQ(doc.Caption(), "*" + name);
 }
 
@@ -240,10 +236,10 @@ TEST_F(DocumentWindow, HtmlFileTakesThePresetEncodingAndItsHeaderFollows) {
         "</head><body>caf\xC3\xA9</body></html>\n";
     const QString name = QuillTest::WriteFile("u.html", page);
     TMDIForm doc(&Host, ftHtml);
-    doc.Encoding = seAnsi; // no project: ANSI
-    doc.UseBom = false;
+    doc.SetEncoding(seAnsi); // no project: ANSI
+    doc.SetUseBom(false);
     ASSERT_TRUE(doc.LoadText(name));
-    EXPECT_EQ(doc.Encoding, seAnsi);
+    EXPECT_EQ(doc.Encoding(), seAnsi);
     EXPECT_EQ(doc.GetEncodingFromHeader(), seAnsi);
     EXPECT_TRUE(doc.Buffer().LineText(2).contains("charset=ISO-8859-1\""));
     EXPECT_TRUE(doc.Modified());
@@ -284,7 +280,7 @@ TEST_F(DocumentWindow, ChangeEncodingRewritesTheHeaderAndKeepsTheSelection) {
                           "charset=ISO-8859-1\">\n<b>");
     doc.Buffer().SetSelection({2, 3}, {1, 3});
     doc.ChangeEncoding(seUTF8);
-    EXPECT_EQ(doc.Encoding, seUTF8);
+    EXPECT_EQ(doc.Encoding(), seUTF8);
     EXPECT_EQ(doc.Buffer().LineText(2),
               "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\">");
     EXPECT_EQ(doc.Buffer().BlockBegin(), (TBufferCoord{1, 3}));
@@ -295,7 +291,7 @@ TEST_F(DocumentWindow, ChangeEncodingRewritesTheHeaderAndKeepsTheSelection) {
     TMDIForm css(&Host, ftCss);
     css.Buffer().LoadText("p { }");
     css.ChangeEncoding(seUTF16BE);
-    EXPECT_EQ(css.Encoding, seUTF16BE);
+    EXPECT_EQ(css.Encoding(), seUTF16BE);
     EXPECT_FALSE(css.Modified());
 }
 
@@ -304,8 +300,8 @@ TEST_F(DocumentWindow, SavingCharactersTheEncodingCannotHoldAsks) {
         QuillTest::WriteFile("hu.html", "<meta http-equiv=\"Content-Type\" content=\"text/html; "
                                         "charset=ISO-8859-1\">\nx");
     TMDIForm doc(&Host, ftHtml);
-    doc.Encoding = seAnsi;
-    doc.UseBom = false; // as without a project
+    doc.SetEncoding(seAnsi);
+    doc.SetUseBom(false); // as without a project
     ASSERT_TRUE(doc.LoadText(name));
     doc.Buffer().SetCaretXY({2, 2});
     doc.Buffer().SetSelText(QString::fromUtf8("\xC5\x91")); // Hungarian ő: not in Windows-1252
@@ -319,7 +315,7 @@ TEST_F(DocumentWindow, SavingCharactersTheEncodingCannotHoldAsks) {
     doc.Buffer().SetSelText(QString::fromUtf8("\xC5\x91"));
     QuillTest::Prompt().ExpectMessage("cannot represent", mbYes);
     EXPECT_TRUE(doc.SaveText());
-    EXPECT_EQ(doc.Encoding, seUTF8);
+    EXPECT_EQ(doc.Encoding(), seUTF8);
     // The text itself kept both characters; the file keeps its LF line breaks.
     EXPECT_EQ(QuillTest::ReadFile(name),
               QByteArray("<meta http-equiv=\"Content-Type\" content=\"text/html; "
@@ -329,9 +325,9 @@ TEST_F(DocumentWindow, SavingCharactersTheEncodingCannotHoldAsks) {
 TEST_F(DocumentWindow, InvalidBytesAreNotOverwrittenWithoutAsking) {
     const QString name = QuillTest::WriteFile("bad.txt", "caf\xC3\xA9 \xFF\n");
     TMDIForm doc(&Host, ftText);
-    doc.UseBom = false;
+    doc.SetUseBom(false);
     ASSERT_TRUE(doc.LoadText(name));
-    EXPECT_EQ(doc.Encoding, seUTF8);
+    EXPECT_EQ(doc.Encoding(), seUTF8);
     QuillTest::Prompt().ExpectMessage("not valid UTF-8", mbNo);
     EXPECT_FALSE(doc.SaveText());
     EXPECT_EQ(QuillTest::ReadFile(name), QByteArray("caf\xC3\xA9 \xFF\n"));
@@ -349,22 +345,22 @@ TEST_F(DocumentWindow, TemplateCopyKeepsTheDocumentModified) {
     EXPECT_EQ(QuillTest::ReadFile(QuillTest::Home() + "/~template.html"),
               QByteArray("<p>\xE9</p>\r\n$1,9\r\n"));
     EXPECT_TRUE(doc.Modified());
-    EXPECT_EQ(doc.Status, tsNew);
+    EXPECT_EQ(doc.Status(), tsNew);
 }
 
 TEST_F(DocumentWindow, AutosaveNamesAndLeavesTheDocumentAlone) {
     TMDIForm doc(&Host, ftText);
-    doc.UseBom = false;
+    doc.SetUseBom(false);
     doc.InitNewText("*New2", QuillTest::Home() + "/web/", seUTF8);
     QuillTest::MakeDir("web");
     doc.SaveTextToTemp(); // not modified: nothing
-    EXPECT_TRUE(doc.TsvName.isEmpty());
+    EXPECT_TRUE(doc.TsvName().isEmpty());
     doc.Buffer().SetSelText("draft");
     doc.SaveTextToTemp();
-    EXPECT_EQ(doc.TsvName, QuillTest::Home() + "/web/New2.tsv");
-    EXPECT_EQ(QuillTest::ReadFile(doc.TsvName), QByteArray("draft"));
+    EXPECT_EQ(doc.TsvName(), QuillTest::Home() + "/web/New2.tsv");
+    EXPECT_EQ(QuillTest::ReadFile(doc.TsvName()), QByteArray("draft"));
     EXPECT_TRUE(doc.Modified());
-    EXPECT_EQ(doc.Status, tsNew);
+    EXPECT_EQ(doc.Status(), tsNew);
 }
 
 TEST_F(DocumentWindow, EveryByteOfAFileWithNulReachesTheEditorAndComesBack) {
@@ -385,7 +381,7 @@ TEST_F(DocumentWindow, EveryByteOfAFileWithNulReachesTheEditorAndComesBack) {
     for (const Case& c : cases) {
         const QString name = QuillTest::WriteFile("nul.html", c.Bytes);
         TMDIForm doc(&Host, ftText);
-        doc.UseBom = false; // as without a project
+        doc.SetUseBom(false); // as without a project
         ASSERT_TRUE(doc.LoadText(name)) << c.Label;
         EXPECT_EQ(doc.Buffer().LineCount(), c.Lines) << c.Label;
         // An edit and a save write every byte back, the edit included.
@@ -419,9 +415,9 @@ TEST_F(DocumentWindow, ChangeEncodingRewritesTheCharsetRuleOfAStyleSheet) {
 TEST_F(DocumentWindow, SavingAsUtf8InsteadUpdatesTheCharsetRule) {
     const QString name = QuillTest::WriteFile("s.css", "@charset \"ISO-8859-1\";\r\np { }");
     TMDIForm doc(&Host, ftCss);
-    doc.UseBom = false;
+    doc.SetUseBom(false);
     ASSERT_TRUE(doc.LoadText(name));
-    ASSERT_EQ(doc.Encoding, seAnsi);
+    ASSERT_EQ(doc.Encoding(), seAnsi);
     doc.Buffer().SetCaretXY({5, 2});
     doc.Buffer().SetSelText(QString::fromUtf8("\xC5\x91"));
     QuillTest::Prompt().ExpectMessage("cannot represent", mbYes);
@@ -446,13 +442,13 @@ TEST_F(DocumentWindow, TemplateAndAutosaveCopiesLoseNoCharacter) {
     ansi.InitNewText("*New2", QuillTest::Home() + "/", seAnsi);
     ansi.Buffer().SetSelText(QString::fromUtf8("caf\xC3\xA9 \xC5\x91"));
     ansi.SaveTextToTemp();
-    EXPECT_EQ(QuillTest::ReadFile(ansi.TsvName), QByteArray("\xEF\xBB\xBF"
-                                                            "caf\xC3\xA9 \xC5\x91"));
-    EXPECT_EQ(ansi.Encoding, seAnsi);
+    EXPECT_EQ(QuillTest::ReadFile(ansi.TsvName()), QByteArray("\xEF\xBB\xBF"
+                                                              "caf\xC3\xA9 \xC5\x91"));
+    EXPECT_EQ(ansi.Encoding(), seAnsi);
     ansi.Buffer().SelectAll();
     ansi.Buffer().SetSelText(QString::fromUtf8("caf\xC3\xA9"));
     ansi.SaveTextToTemp(); // representable: the document's own encoding
-    EXPECT_EQ(QuillTest::ReadFile(ansi.TsvName), QByteArray("caf\xE9"));
+    EXPECT_EQ(QuillTest::ReadFile(ansi.TsvName()), QByteArray("caf\xE9"));
 }
 
 TEST_F(DocumentWindow, FullDiskIsReportedWithTheFileNameAndKeepsTheEdits) {

@@ -15,6 +15,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -23,6 +25,7 @@
 #include <QRadioButton>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/stat.h>
 
 #include "common/HListBox.h"
@@ -196,18 +199,27 @@ public:
     QStringList Changed;
     bool UseLog = true;
     int Saves = 0;
+    bool SaveSucceeds = true;
+    QString NamedBySave; // a new document that the save gives this name
     QList<bool> BusyStates;
 
     QWidget* HostWindow() override { return &Window; }
     TProjectInfo* ActiveProject() override { return &Project; }
     QString ActiveDocumentName() override { return ActiveDocument; }
-    QStringList MarkChangedDocuments() override { return Changed; }
-    void SaveChangedDocuments() override { ++Saves; }
+    void MarkChangedDocuments() override {}
+    QStringList ChangedDocumentFiles() override { return Changed; }
+    bool SaveChangedDocuments() override {
+        ++Saves;
+        if (SaveSucceeds && !NamedBySave.isEmpty()) Changed << NamedBySave;
+        return SaveSucceeds;
+    }
     const TAppPaths& AppPaths() override { return PathsOfTest; }
     TFtpTlsSettings TlsSettings() override { return TFtpTlsSettings(); }
     bool UseLogFile() override { return UseLog; }
     void SetUseLogFile(bool on) override { UseLog = on; }
     void BusyChanged(bool busy) override { BusyStates << busy; }
+    TPasswordAsker& Passwords() override { return Asker ? *Asker : NoPasswordAsker(); }
+    TPasswordAsker* Asker = nullptr;
 };
 
 class TScriptedAsker final : public TPasswordAsker {
@@ -249,11 +261,17 @@ protected:
             return answer >= 0;
         };
     }
-    void TearDown() override {
-        SetPasswordAsker(nullptr);
-        TQuillTest::TearDown();
-    }
+    void TearDown() override { TQuillTest::TearDown(); }
     QString FinalText() const { return controller->StatusWindow()->StatusLabel->text(); }
+    // A command returns once its run has started; this waits for its end.
+    void Run(void (TTransferController::*command)()) {
+        (controller.get()->*command)();
+        QElapsedTimer timer;
+        timer.start();
+        while (controller->Busy() && timer.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        EXPECT_FALSE(controller->Busy()) << "the run did not end";
+    }
 
     THostStub host;
     std::unique_ptr<TTransferController> controller;
@@ -267,7 +285,7 @@ protected:
 TEST_F(TransferController, PublishesOnAWorkerAndLogs) {
     Put(site, QStringLiteral("index.html"), "home");
     Put(site, QStringLiteral("css/site.css"), "css");
-    controller->Transfer();
+    Run(&TTransferController::Transfer);
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(askedDest, dest);
     EXPECT_EQ(askedRequest, 4); // no document: "All changed files"
@@ -289,7 +307,7 @@ TEST_F(TransferController, PublishesOnAWorkerAndLogs) {
     EXPECT_FALSE(host.UseLog);
     QFile::remove(host.PathsOfTest.LogName);
     SetTime(site + QStringLiteral("/index.html"), 60);
-    controller->Transfer();
+    Run(&TTransferController::Transfer);
     EXPECT_EQ(FinalText(), "1 file(s) copied");
     EXPECT_FALSE(QFileInfo::exists(host.PathsOfTest.LogName));
     QuillTest::Prompt().ExpectMessage(QStringLiteral("Log file not found!"), mbOk);
@@ -301,17 +319,17 @@ TEST_F(TransferController, RefusalsAndQuestions) {
     // A document outside the project.
     host.ActiveDocument = QuillTest::WriteFile(QStringLiteral("elsewhere/x.html"), "x");
     QuillTest::Prompt().ExpectMessage(QStringLiteral("is not part of project"), mbOk);
-    controller->Transfer();
+    Run(&TTransferController::Transfer);
     EXPECT_EQ(asked, 0);
     host.ActiveDocument.clear();
 
     // The project folder as destination.
     host.Project.RemotePath = site;
     QuillTest::Prompt().ExpectMessage(QStringLiteral("must be an absolute path outside"), mbOk);
-    controller->Transfer();
+    Run(&TTransferController::Transfer);
     EXPECT_FALSE(QFileInfo::exists(host.PathsOfTest.LogName));
     QuillTest::Prompt().ExpectMessage(QStringLiteral("must be an absolute path outside"), mbOk);
-    controller->DeleteRemoteDirectory();
+    Run(&TTransferController::DeleteRemoteDirectory);
     EXPECT_EQ(Tree(site), QStringList{"index.html"});
     host.Project.RemotePath = dest;
 
@@ -319,10 +337,10 @@ TEST_F(TransferController, RefusalsAndQuestions) {
     Put(dest, QStringLiteral("old.html"), "old");
     QuillTest::Prompt().ExpectMessage(QStringLiteral("Delete whole directory: \r\n") + dest + u'?',
                                       mbNo);
-    controller->DeleteRemoteDirectory();
+    Run(&TTransferController::DeleteRemoteDirectory);
     EXPECT_EQ(Tree(dest), QStringList{"old.html"});
     QuillTest::Prompt().ExpectMessage(QStringLiteral("Delete whole directory"), mbYes);
-    controller->DeleteRemoteDirectory();
+    Run(&TTransferController::DeleteRemoteDirectory);
     EXPECT_FALSE(QFileInfo::exists(dest));
     EXPECT_EQ(FinalText(), "1 file(s) deleted!");
 
@@ -330,7 +348,7 @@ TEST_F(TransferController, RefusalsAndQuestions) {
     host.PathsOfTest.LogName = QStringLiteral("/dev/full");
     QuillTest::Prompt().ExpectMessage(QStringLiteral("The transfer log could not be written"),
                                       mbOk);
-    controller->Transfer();
+    Run(&TTransferController::Transfer);
     EXPECT_EQ(FinalText(), "1 file(s) copied");
 }
 
@@ -349,7 +367,7 @@ TEST_F(TransferController, CancelFromTheStatusWindowStopsTheWorker) {
         EXPECT_TRUE(controller->Busy());
         status->Button->click();
     });
-    controller->Transfer();
+    Run(&TTransferController::Transfer);
     EXPECT_EQ(again, 0);
     EXPECT_EQ(FinalText(), "Canceled by user!");
     EXPECT_FALSE(QFileInfo::exists(dest + QStringLiteral("/z.html")));
@@ -362,8 +380,60 @@ TEST_F(TransferController, CancelFromTheStatusWindowStopsTheWorker) {
     }
 
     QObject::disconnect(status->lbxLog->model(), nullptr, status, nullptr);
-    controller->Transfer();
+    Run(&TTransferController::Transfer);
     EXPECT_EQ(Tree(dest), (QStringList{"a.html", "big.png", "z.html"}));
+}
+
+TEST_F(TransferController, StopAndWaitDuringARunEndsItBeforeReturning) {
+    Put(site, QStringLiteral("a.html"), "a");
+    Put(site, QStringLiteral("big.png"), QByteArray(96 * 1024 * 1024, 'b'));
+    Put(site, QStringLiteral("z.html"), "z");
+    TTransferStatus* status = controller->StatusWindow();
+    int finished = 0;
+    QObject::connect(controller.get(), &TTransferController::RunFinished, [&] { ++finished; });
+    std::optional<bool> stopped;
+    bool busyAfter = true;
+    qint64 waitedMs = -1;
+    QObject::connect(status->lbxLog->model(), &QAbstractItemModel::rowsInserted, status, [&] {
+        if (stopped || status->lbxLog->item(status->lbxLog->count() - 1)->text() != "  big.png")
+            return;
+        QElapsedTimer timer;
+        timer.start();
+        stopped = controller->StopAndWait(10000);
+        waitedMs = timer.elapsed();
+        busyAfter = controller->Busy();
+    });
+    controller->ConfirmAtEnd = true; // a program-side stop never waits for "OK"
+    Run(&TTransferController::Transfer);
+    ASSERT_TRUE(stopped.has_value()) << "the run ended before it could be stopped";
+    EXPECT_TRUE(*stopped);
+    EXPECT_FALSE(busyAfter) << "the end of the run was handled before StopAndWait returned";
+    EXPECT_LT(waitedMs, 5000);
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(host.BusyStates, (QList<bool>{true, false}));
+    EXPECT_EQ(FinalText(), "Canceled by user!");
+    EXPECT_FALSE(status->isModal());
+    EXPECT_FALSE(QFileInfo::exists(dest + QStringLiteral("/z.html")));
+    // Nothing runs: StopAndWait has nothing to wait for.
+    EXPECT_TRUE(controller->StopAndWait(0));
+}
+
+TEST_F(TransferController, AFailedSaveEndsTheCommandAndNewNamesAreSent) {
+    Put(site, QStringLiteral("index.html"), "home");
+    Put(site, QStringLiteral("other.html"), "other");
+    host.Changed = {site + QStringLiteral("/index.html")};
+    answer = selChangedDocs;
+    host.SaveSucceeds = false;
+    Run(&TTransferController::Transfer);
+    EXPECT_EQ(host.Saves, 1);
+    EXPECT_TRUE(host.BusyStates.isEmpty()) << "no run started";
+    EXPECT_FALSE(QFileInfo::exists(dest));
+
+    // The list of changed files is read after the save, which may name new documents.
+    host.SaveSucceeds = true;
+    host.NamedBySave = site + QStringLiteral("/other.html");
+    Run(&TTransferController::Transfer);
+    EXPECT_EQ(Tree(dest), (QStringList{"index.html", "other.html"}));
 }
 
 TEST_F(TransferController, MissingFtpPasswordIsAskedBeforeConnecting) {
@@ -380,10 +450,10 @@ TEST_F(TransferController, MissingFtpPasswordIsAskedBeforeConnecting) {
     host.Project.Passive = true;
     host.Project.RemotePath = QStringLiteral("/www");
     TScriptedAsker asker;
-    SetPasswordAsker(&asker);
+    host.Asker = &asker;
 
     asker.Answer = paCancel;
-    controller->Transfer();
+    Run(&TTransferController::Transfer);
     EXPECT_EQ(asker.Prompts.size(), 1);
     EXPECT_FALSE(QFileInfo::exists(home + QStringLiteral("/www")));
     QStringList log = ReadLog(host.PathsOfTest.LogName);
@@ -392,7 +462,7 @@ TEST_F(TransferController, MissingFtpPasswordIsAskedBeforeConnecting) {
 
     asker.Answer = paOk;
     asker.Password = QStringLiteral("secret");
-    controller->Transfer();
+    Run(&TTransferController::Transfer);
     ASSERT_EQ(asker.Prompts.size(), 2);
     EXPECT_EQ(asker.Prompts[1],
               QStringLiteral("FTP connection|The connection to server:\r\n  127.0.0.1:%1\r\nfor "
@@ -407,7 +477,7 @@ TEST_F(TransferController, MissingFtpPasswordIsAskedBeforeConnecting) {
     server.Stop();
     QuillTest::Prompt().ExpectMessage(
         QStringLiteral("Connection to FTP server:\r\n127.0.0.1 failed!"), mbOk);
-    controller->Transfer();
+    Run(&TTransferController::Transfer);
     log = Body(ReadLog(host.PathsOfTest.LogName));
     EXPECT_FALSE(
         log.filter(QStringLiteral("*** Connection to FTP server: 127.0.0.1 failed!")).isEmpty());
@@ -433,19 +503,19 @@ TEST_F(TransferController, UnverifiedCertificateIsAskedOnTheUiThreadAndRemembere
     // Refused: nothing is sent and nothing remembered.
     QuillTest::Prompt().ExpectMessage(QStringLiteral("could not be verified"), mbNo);
     QuillTest::Prompt().ExpectMessage(QStringLiteral("Connection to FTP server"), mbOk);
-    controller->Transfer();
+    Run(&TTransferController::Transfer);
     EXPECT_TRUE(host.Project.CertFingerprint.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(home + QStringLiteral("/www")));
 
     QuillTest::Prompt().ExpectMessage(QStringLiteral("could not be verified"), mbYes);
-    controller->Transfer();
+    Run(&TTransferController::Transfer);
     EXPECT_EQ(FinalText(), "1 file(s) copied");
     EXPECT_FALSE(host.Project.CertFingerprint.isEmpty());
     EXPECT_TRUE(host.Project.Changed);
 
     // The same certificate again: no question.
     SetTime(site + QStringLiteral("/index.html"), 60);
-    controller->Transfer();
+    Run(&TTransferController::Transfer);
     EXPECT_EQ(FinalText(), "1 file(s) copied");
 }
 

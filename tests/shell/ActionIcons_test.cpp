@@ -1,6 +1,7 @@
 // The pictures of the commands: the desktop's theme first, our own SVG when
 // the theme lacks the name, and every tool bar button with a picture.
 #include "shell/ActionIcons.h"
+#include "projects/AppPrompts.h"
 #include "shell/Quillfrm.h"
 
 #include "support/ScriptedProjectUi.h"
@@ -88,21 +89,20 @@ protected:
                                      "Active=0\nName00=%1/Quill-Projects/web.prj\n")
                                  .arg(QuillTest::Home())
                                  .toUtf8());
-        SetProjectUi(&ProjectUi);
         QIcon::setThemeSearchPaths({});
         QIcon::setThemeName(QString());
     }
     void TearDown() override {
-        SetProjectUi(nullptr);
         TQuillTest::TearDown();
     }
     TScriptedProjectUi ProjectUi;
+    TAppPromptContext Prompts{&QuillTest::Prompt(), &ProjectUi};
 };
 
 } // namespace
 
 TEST_F(MainWindowIcons, EveryToolBarButtonShowsAPicture) {
-    THauptForm form(TCommandLine::Parse({"/ini:quill", QuillTest::WriteFile("web/a.html", "x")}));
+    THauptForm form(TCommandLine::Parse({"/ini:quill", QuillTest::WriteFile("web/a.html", "x")}), Prompts);
     ASSERT_TRUE(form.Init());
     // The table names only actions the window has.
     for (const TActionIcon& e : ActionIcons::Table())

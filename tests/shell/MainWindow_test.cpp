@@ -1,11 +1,14 @@
 // Document bookkeeping and authoring commands through the real main window, offscreen.
 #include "authoring/AuthoringActions.h"
 #include "authoring/ScriptedAuthoringPrompts.h"
+#include "common/HListBox.h"
 #include "document/QuillMDI.h"
 #include "document/SourceEditor.h"
 #include "foundation/IniFileUtils.h"
+#include "publish/TransferController.h"
 #include "shell/FileTabs.h"
 #include "shell/Quillfrm.h"
+#include "tools/SearchPage.h"
 
 #include "projects/ProjectInfo.h"
 #include "support/ScriptedProjectUi.h"
@@ -14,9 +17,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
+#include <QRadioButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -43,18 +50,18 @@ protected:
                     "Name00=%2/web.prj\nName01=%2/other.prj\n")
                 .arg(QuillTest::Home(), projects)
                 .toUtf8());
-        SetProjectUi(&ProjectUi);
     }
     void Start(const QStringList& files = {}) {
         // The configuration is named like the program; here the test program runs.
-        Form = std::make_unique<THauptForm>(TCommandLine::Parse(QStringList{"/ini:quill"} + files));
+        Form = std::make_unique<THauptForm>(TCommandLine::Parse(QStringList{"/ini:quill"} + files),
+                                            Prompts);
         ASSERT_TRUE(Form->Init());
         Form->ShowWithStoredGeometry();
     }
     QString File(const QString& name, const QByteArray& content = "x\n") {
         return QuillTest::WriteFile("web/" + name, content);
     }
-    QString ActiveName() const { return QFileInfo(Form->ActiveMDI()->TextName).fileName(); }
+    QString ActiveName() const { return QFileInfo(Form->ActiveMDI()->TextName()).fileName(); }
     QStringList TabTexts() const {
         QStringList out;
         for (int i = 0; i < Form->Tabs()->count(); ++i)
@@ -68,10 +75,10 @@ protected:
             Form->close();
             Form.reset();
         }
-        SetProjectUi(nullptr);
         TQuillTest::TearDown();
     }
     TScriptedProjectUi ProjectUi;
+    TAppPromptContext Prompts{&QuillTest::Prompt(), &ProjectUi};
 
     QString Web;
     std::unique_ptr<THauptForm> Form;
@@ -85,7 +92,7 @@ TEST_F(MainWindow, CommandLineFilesOpenInOrderWithTabs) {
     EXPECT_EQ(ActiveName(), "c.js");
     EXPECT_TRUE(Form->Tabs()->isVisible());
     EXPECT_GT(Form->Tabs()->height(), 10);
-    EXPECT_EQ(Form->ActiveMDI()->FileType, ftJs);
+    EXPECT_EQ(Form->ActiveMDI()->FileType(), ftJs);
     EXPECT_EQ(Form->StatusPanel(5)->text(), "Javascript: c.js");
     EXPECT_EQ(Form->StatusPanel(1)->text(), "     1:  1");
 }
@@ -112,7 +119,7 @@ TEST_F(MainWindow, ClosingTheActiveDocumentActivatesTheMostRecentlyUsed) {
     EXPECT_EQ(ActiveName(), "C.txt");
     EXPECT_EQ(TabTexts(), (QStringList{"B.txt", "C.txt"}));
     EXPECT_EQ(Form->Tabs()->currentIndex(), 1);
-    EXPECT_EQ(Form->ActiveMDI()->WinIndex, 1);
+    EXPECT_EQ(Form->ActiveMDI()->WinIndex(), 1);
 }
 
 TEST_F(MainWindow, ClosingTheOnlyDocumentLeavesANewOne) {
@@ -120,8 +127,8 @@ TEST_F(MainWindow, ClosingTheOnlyDocumentLeavesANewOne) {
     ASSERT_EQ(TabTexts(), QStringList{"*New1"});
     Form->Action("ActionClose")->trigger();
     EXPECT_EQ(TabTexts(), QStringList{"*New2"});
-    EXPECT_EQ(Form->ActiveMDI()->TextName, "*New2");
-    EXPECT_EQ(Form->ActiveMDI()->FileType, ftHtml);
+    EXPECT_EQ(Form->ActiveMDI()->TextName(), "*New2");
+    EXPECT_EQ(Form->ActiveMDI()->FileType(), ftHtml);
     EXPECT_EQ(Form->Documents().size(), 1);
 }
 
@@ -134,7 +141,7 @@ TEST_F(MainWindow, DraggingTheThirdTabOntoTheFirst) {
     EXPECT_EQ(TabTexts(), (QStringList{"C.txt", "A.txt", "B.txt"}));
     EXPECT_EQ(ActiveName(), "C.txt");
     for (TMDIForm* d : Form->Documents())
-        EXPECT_EQ(tabs->tabText(d->WinIndex), QFileInfo(d->TextName).fileName());
+        EXPECT_EQ(tabs->tabText(d->WinIndex()), QFileInfo(d->TextName()).fileName());
     // Dropped outside any tab: nothing moves.
     QTest::mousePress(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
     QTest::mouseRelease(tabs, Qt::LeftButton, {}, QPoint(tabs->width() - 2, tabs->height() / 2));
@@ -162,6 +169,147 @@ TEST_F(MainWindow, CancelAtTheSecondSaveQuestionKeepsEverythingOpen) {
     EXPECT_TRUE(Form->isVisible());
     // Nothing was written, and the settings were not saved either.
     EXPECT_EQ(QuillTest::ReadFile(Web + "/A.txt"), QByteArray("x\n"));
+    // The No to A counted only for the close that did not happen.
+    for (TMDIForm* d : Form->Documents())
+        EXPECT_TRUE(d->Modified()) << d->TextName().toStdString();
+    QuillTest::Prompt().ExpectMessage("Save " + Web + "/A.txt?", mbNo);
+    QuillTest::Prompt().ExpectMessage("Save " + Web + "/B.txt?", mbNo);
+    EXPECT_TRUE(Form->close());
+    EXPECT_EQ(QuillTest::ReadFile(Web + "/B.txt"), QByteArray("x\n"));
+}
+
+TEST_F(MainWindow, CloseAllAnsweredCancelAsksOnceAndChangesNothing) {
+    Start({File("A.txt"), File("B.txt"), File("C.txt")});
+    for (TMDIForm* d : Form->Documents()) {
+        d->Buffer().SetCaretXY({1, 1});
+        d->Buffer().SetSelText("edit ");
+    }
+    QuillTest::Prompt().ExpectMessage("Save " + Web + "/C.txt?", mbCancel);
+    Form->Action("ActionCloseall")->trigger();
+    EXPECT_EQ(QuillTest::Prompt().Messages().size(), 1u);
+    EXPECT_EQ(TabTexts(), (QStringList{"A.txt", "B.txt", "C.txt"}));
+    for (TMDIForm* d : Form->Documents())
+        EXPECT_TRUE(d->Modified());
+    EXPECT_EQ(ActiveName(), "C.txt");
+
+    // Answered: every document closes and one new document takes their place.
+    for (const char* name : {"C.txt", "B.txt", "A.txt"})
+        QuillTest::Prompt().ExpectMessage("Save " + Web + "/" + name + "?", mbNo);
+    Form->Action("ActionCloseall")->trigger();
+    ASSERT_EQ(Form->Documents().size(), 1);
+    EXPECT_EQ(Form->ActiveMDI()->Status(), tsNew);
+    EXPECT_EQ(QuillTest::ReadFile(Web + "/A.txt"), QByteArray("x\n"));
+}
+
+TEST_F(MainWindow, ReplaceInFilesThenSaveKeepsTheReplacement) {
+    const QString a = File("a.html", "<p>old</p>\n");
+    Start({a});
+    TMDIForm* doc = Form->ActiveMDI();
+    doc->Buffer().SetCaretXY({1, 1});
+    doc->Buffer().SetSelText("<b>");
+    TSearchPage* page = Form->SearchPage();
+    page->findChild<QRadioButton*>("rbSearchFolder")->click();
+    page->findChild<THistoryCombo*>("hcSearchDir")->setEditText(Web);
+    page->findChild<THistoryCombo*>("hcSearchTypes")->setEditText("html");
+    page->findChild<THistoryCombo*>("hcSearch")->setEditText("old");
+    page->findChild<QCheckBox*>("cbReplace")->setChecked(true);
+    page->findChild<QCheckBox*>("cbConfirm")->setChecked(false);
+    page->findChild<THistoryCombo*>("hcReplace")->setEditText("new");
+    QuillTest::Prompt().ExpectMessage("Are you sure to change the selected files?", mbYes);
+    page->StartSearch();
+    QElapsedTimer timer;
+    timer.start();
+    while (page->Running() && timer.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    ASSERT_FALSE(page->Running());
+    // The run saved the edit first, then rewrote the file within the same second.
+    EXPECT_EQ(QuillTest::ReadFile(a), QByteArray("<b><p>new</p>\n"));
+    EXPECT_EQ(doc->Buffer().Text(), "<b><p>new</p>\n");
+    EXPECT_FALSE(doc->Modified());
+    // The next edit and save keep what the run wrote.
+    doc->Buffer().SetCaretXY({1, 1});
+    doc->Buffer().SetSelText("<i>");
+    Form->Action("ActionSave")->trigger();
+    EXPECT_EQ(QuillTest::ReadFile(a), QByteArray("<i><b><p>new</p>\n"));
+}
+
+TEST_F(MainWindow, AutosaveCopiesLeftByACrashAreOfferedBeforeAnythingOverwritesThem) {
+    const QString a = File("A.txt", "saved\n");
+    QuillTest::WriteFile("web/A.txt.tsv", "unsaved\n");
+    QuillTest::WriteFile("web/sub/gone.html.tsv", "lost\n");
+    QFile f(a);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime);
+    f.close();
+    // Copies of files that are gone: listed once, removed on Yes.
+    QuillTest::Prompt().ExpectMessage([&](const TMessageRequest& r) {
+        EXPECT_TRUE(r.Text.contains("Autosave copies of files that no longer exist"));
+        EXPECT_TRUE(r.Text.contains(Web + "/sub/gone.html.tsv"));
+        EXPECT_FALSE(r.Text.contains("A.txt.tsv"));
+        return int(mbYes);
+    });
+    QuillTest::Prompt().ExpectMessage("Recover the unsaved changes of " + a + "?", mbYes);
+    Start({a});
+    EXPECT_FALSE(QFileInfo::exists(Web + "/sub/gone.html.tsv"));
+    EXPECT_EQ(Form->ActiveMDI()->Buffer().Text(), "unsaved\n");
+    EXPECT_TRUE(Form->ActiveMDI()->Modified());
+    EXPECT_EQ(QuillTest::ReadFile(a), QByteArray("saved\n"));
+    // The next autosave writes the copy again; saving removes it.
+    Form->AutoSaveAll();
+    EXPECT_EQ(QuillTest::ReadFile(Web + "/A.txt.tsv"), QByteArray("unsaved\n"));
+    Form->Action("ActionSave")->trigger();
+    EXPECT_EQ(QuillTest::ReadFile(a), QByteArray("unsaved\n"));
+    EXPECT_FALSE(QFileInfo::exists(Web + "/A.txt.tsv"));
+}
+
+TEST_F(MainWindow, PublishingChangedFilesSavesFirstAndSendsNewlyNamedDocuments) {
+    const QString dest = QuillTest::Home() + "/published";
+    QuillTest::WriteFile("Quill-Projects/web.prj",
+                         QString("[Project]\nName=Web\nPath=%1/\nEncoding=3\nUseBom=0\n"
+                                 "TransferMode=1\nRemotePath=%2\n")
+                             .arg(Web, dest)
+                             .toUtf8());
+    const QString a = File("A.html", "a\n");
+    const QString gone = File("sub/B.html", "b\n");
+    Start({a, gone});
+    TTransferController* transfer = Form->Transfer();
+    transfer->ConfirmAtEnd = false;
+    transfer->AskRequest = [](const QString&, const QString&, QString& filter, QString&, QString&,
+                              int& request, QPoint) {
+        filter = "*.*";
+        request = selChangedDocs;
+        return true;
+    };
+    auto runToEnd = [&] {
+        Form->Action("ActionTransfer")->trigger();
+        QElapsedTimer timer;
+        timer.start();
+        while (transfer->Busy() && timer.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        ASSERT_FALSE(transfer->Busy());
+    };
+
+    // B's folder is gone: its save fails, so nothing at all is sent, not even A.
+    TMDIForm* b = Form->ActiveMDI();
+    b->Buffer().SetSelText("edit ");
+    ASSERT_TRUE(QDir(Web + "/sub").removeRecursively());
+    Form->ActivateTab(0);
+    Form->ActiveMDI()->Buffer().SetSelText("edit ");
+    QuillTest::Prompt().ExpectMessage("", mbOk); // the error of B's save
+    runToEnd();
+    EXPECT_FALSE(QFileInfo::exists(dest));
+    EXPECT_EQ(QuillTest::ReadFile(a), QByteArray("edit a\n")) << "A itself was saved";
+
+    // A document the save names inside the project goes out with the others.
+    b->Buffer().SetModified(false);
+    Form->ActiveMDI()->Buffer().SetSelText("more ");
+    Form->Action("ActionNewCss")->trigger();
+    Form->ActiveMDI()->Buffer().SetSelText("p{}");
+    Form->ActivateTab(0);
+    QuillTest::Prompt().ExpectFiles({Web + "/new.css"});
+    runToEnd();
+    EXPECT_EQ(QuillTest::ReadFile(dest + "/A.html"), QByteArray("edit more a\n"));
+    EXPECT_TRUE(QFileInfo::exists(dest + "/new.css"));
 }
 
 TEST_F(MainWindow, SaveAllSavesModifiedDocumentsAndAsksNamesForNewOnes) {
@@ -184,20 +332,20 @@ TEST_F(MainWindow, SaveAsAsksBeforeOverwritingAndKeepsAskingAfterNo) {
         "File: \"" + Web + "/A.txt\" already exists!\r\nOverwrite file?", mbNo);
     QuillTest::Prompt().ExpectFiles({Web + "/C.txt"});
     Form->Action("ActionSaveAs")->trigger();
-    EXPECT_EQ(Form->ActiveMDI()->TextName, Web + "/C.txt");
+    EXPECT_EQ(Form->ActiveMDI()->TextName(), Web + "/C.txt");
     EXPECT_EQ(TabTexts(), (QStringList{"A.txt", "C.txt"}));
     EXPECT_EQ(QuillTest::ReadFile(Web + "/C.txt"), QByteArray("x\n"));
     // Cancelled: the document keeps its name and status.
     QuillTest::Prompt().ExpectFiles(QStringList{});
     Form->Action("ActionSaveAs")->trigger();
-    EXPECT_EQ(Form->ActiveMDI()->Status, tsOld);
+    EXPECT_EQ(Form->ActiveMDI()->Status(), tsOld);
 }
 
 TEST_F(MainWindow, OpeningAnOpenFileThatChangedOnDisk) {
     const QString a = File("A.txt", "one\n");
     Start({a, File("B.txt")});
     TMDIForm* docA = Form->Documents().last();
-    ASSERT_EQ(QFileInfo(docA->TextName).fileName(), "A.txt");
+    ASSERT_EQ(QFileInfo(docA->TextName()).fileName(), "A.txt");
     QuillTest::WriteFile(a, "two\n");
     QFile f(a);
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
@@ -225,10 +373,10 @@ TEST_F(MainWindow, AutosaveCopiesBesideTheDocuments) {
     Start({File("a.html", "<p>\n")});
     Form->ActiveMDI()->Buffer().SetSelText("x");
     Form->Action("ActionNewText")->trigger(); // a new document in the folder of a.html
-    const QString modifiedNew = Form->ActiveMDI()->TextName.mid(1);
+    const QString modifiedNew = Form->ActiveMDI()->TextName().mid(1);
     Form->ActiveMDI()->Buffer().SetSelText("y");
     Form->Action("ActionNewText")->trigger(); // unmodified: no copy
-    const QString unmodifiedNew = Form->ActiveMDI()->TextName.mid(1);
+    const QString unmodifiedNew = Form->ActiveMDI()->TextName().mid(1);
     Form->AutoSaveAll();
     EXPECT_EQ(QuillTest::ReadFile(Web + "/a.html.tsv"), QByteArray("x<p>\n"));
     EXPECT_EQ(QuillTest::ReadFile(Web + "/" + modifiedNew + ".tsv"), QByteArray("y"));
@@ -269,12 +417,12 @@ TEST_F(MainWindow, NewDocumentsOfEveryType) {
     for (const Case& c : cases) {
         Form->Action(c.Action)->trigger();
         TMDIForm* d = Form->ActiveMDI();
-        EXPECT_EQ(d->FileType, c.Type) << c.Action;
+        EXPECT_EQ(d->FileType(), c.Type) << c.Action;
         EXPECT_EQ(d->Buffer().Text(), c.Text) << c.Action;
         EXPECT_EQ(d->Buffer().CaretXY(), c.Caret) << c.Action;
         EXPECT_FALSE(d->Modified()) << c.Action;
-        EXPECT_EQ(d->Status, tsNew);
-        EXPECT_TRUE(d->TextName.startsWith("*New"));
+        EXPECT_EQ(d->Status(), tsNew);
+        EXPECT_TRUE(d->TextName().startsWith("*New"));
     }
     // HTML documents start from the program's template, with the charset filled in
     // and the caret where its marker line says. The folder chooser asks for a
@@ -285,7 +433,7 @@ TEST_F(MainWindow, NewDocumentsOfEveryType) {
     EXPECT_TRUE(html->Buffer().Text().contains("charset=ISO-8859-1\""));
     EXPECT_FALSE(html->Buffer().Text().contains("$8,3"));
     EXPECT_EQ(html->Buffer().CaretXY(), (TBufferCoord{3, 8}));
-    EXPECT_EQ(html->TextName, "*New8");
+    EXPECT_EQ(html->TextName(), "*New8");
     // New tabs go right after the current one.
     Form->ActivateTab(0);
     Form->Action("ActionNewText")->trigger();
@@ -314,7 +462,7 @@ TEST_F(MainWindow, TemplatesForNewHtmlDocuments) {
     TMDIForm* html = Form->ActiveMDI();
     EXPECT_EQ(html->Buffer().Text(), "<p>$(function(){ })</p>\n<b>");
     EXPECT_EQ(html->Buffer().CaretXY(), (TBufferCoord{4, 2}));
-    EXPECT_EQ(html->TextPath, sub + "/");
+    EXPECT_EQ(html->TextPath(), sub + "/");
     // A folder without one falls back to the project folder's template or the program's.
     QuillTest::Prompt().ExpectFiles({Web});
     QuillTest::Prompt().ExpectMessage("Using program default template!", mbOk);
@@ -364,7 +512,7 @@ TEST_F(MainWindow, OpenDialogListsEveryType) {
     });
     Form->Action("ActionOpen")->trigger();
     EXPECT_EQ(ActiveName(), "x.css");
-    EXPECT_EQ(Form->ActiveMDI()->FileType, ftCss);
+    EXPECT_EQ(Form->ActiveMDI()->FileType(), ftCss);
 }
 
 namespace {
@@ -461,9 +609,9 @@ TEST_F(MainWindow, DateAndFileSizeChoicesAreKeptByDocumentAndProgram) {
     prompts->ExpectDate(QDate(2024, 3, 5), 3);
     PressKey(editor, Qt::Key_D, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_EQ(doc->Buffer().Text(), "05.03.2024");
-    EXPECT_EQ(doc->FTextDateFormat, 3);
+    EXPECT_EQ(doc->TextDateFormat(), 3);
 
-    doc->DecComma = true;
+    doc->SetDecComma(true);
     Form->Settings.FileSizeFormat = true;
     QuillTest::Prompt().ExpectFiles({zip});
     prompts->Expect(TPromptCall::pkFileSize, [](TPromptCall& c) {
@@ -477,8 +625,8 @@ TEST_F(MainWindow, DateAndFileSizeChoicesAreKeptByDocumentAndProgram) {
     Form->Authoring()->Action("ActionFileSize")->trigger();
     EXPECT_EQ(doc->Buffer().Text(), "1.50 KiB");
     EXPECT_FALSE(Form->Settings.FileSizeFormat);
-    EXPECT_FALSE(doc->DecComma);
-    EXPECT_EQ(doc->LastSizeFile, zip);
+    EXPECT_FALSE(doc->DecComma());
+    EXPECT_EQ(doc->LastSizeFile(), zip);
 }
 
 TEST_F(MainWindow, HashValueIsReadAwayFromTheWindowAndLandsInItsDocument) {
@@ -489,6 +637,6 @@ TEST_F(MainWindow, HashValueIsReadAwayFromTheWindowAndLandsInItsDocument) {
     Form->Authoring()->Action("ActionHashSHA1")->trigger();
     QTRY_COMPARE(b->Buffer().Text(),
                  QStringLiteral("SHA1: a9993e364706816aba3e25717850c26c9cd0d89d"));
-    EXPECT_EQ(b->LastSizeFile, data);
+    EXPECT_EQ(b->LastSizeFile(), data);
     EXPECT_EQ(b->findChildren<QObject*>("BackgroundWork").size(), 0) << "the work is gone";
 }

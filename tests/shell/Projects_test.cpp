@@ -4,6 +4,8 @@
 #include "foundation/IniFileUtils.h"
 #include "projects/ProjectDlg.h"
 #include "projects/ProjectInfo.h"
+#include "publish/TransferController.h"
+#include "publish/TransferStat.h"
 #include "shell/FileTabs.h"
 #include "shell/Quillfrm.h"
 
@@ -14,8 +16,11 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QSpinBox>
 #include <QTimer>
 
@@ -34,7 +39,6 @@ protected:
         WriteProject("a.prj", "Site A", A);
         WriteProject("b.prj", "Site B", B);
         WriteConfig({ProjDir + "/a.prj", ProjDir + "/b.prj"}, 0);
-        SetProjectUi(&Ui);
     }
     void TearDown() override {
         if (Form) {
@@ -43,7 +47,6 @@ protected:
             Form->close();
             Form.reset();
         }
-        SetProjectUi(nullptr);
         TQuillTest::TearDown();
     }
     void WriteProject(const QString& file, const QString& name, const QString& path,
@@ -65,7 +68,8 @@ protected:
         QuillTest::WriteFile(".config/Brightfold/quill.ini", text.toUtf8());
     }
     bool Start(const QStringList& files = {}) {
-        Form = std::make_unique<THauptForm>(TCommandLine::Parse(QStringList{"/ini:quill"} + files));
+        Form = std::make_unique<THauptForm>(TCommandLine::Parse(QStringList{"/ini:quill"} + files),
+                                            Prompts);
         if (!Form->Init()) return false;
         Form->ShowWithStoredGeometry();
         return true;
@@ -87,6 +91,7 @@ protected:
 
     QString Root, A, B, ProjDir;
     TScriptedProjectUi Ui;
+    TAppPromptContext Prompts{&QuillTest::Prompt(), &Ui};
     std::unique_ptr<THauptForm> Form;
 };
 
@@ -143,7 +148,7 @@ TEST_F(Projects, DocumentsAreRememberedInReverseTabOrderAndReopened) {
     // Back to A: the documents come back in their tab order with their carets, A active.
     ASSERT_TRUE(Form->SwitchProject(0));
     EXPECT_EQ(TabTexts(), (QStringList{"A.html", "B.html", "C.html"}));
-    EXPECT_EQ(QFileInfo(Form->ActiveMDI()->TextName).fileName(), "A.html");
+    EXPECT_EQ(QFileInfo(Form->ActiveMDI()->TextName()).fileName(), "A.html");
     EXPECT_EQ(Form->ActiveMDI()->Buffer().CaretXY(), (TBufferCoord{3, 2}));
     // At the end the project file holds them.
     Form->close();
@@ -170,6 +175,61 @@ TEST_F(Projects, CancelledSaveQuestionKeepsTheProjectAndItsDocuments) {
     Form->Action("ActionProjectClose")->trigger();
     EXPECT_EQ(Form->ProjectCount(), 2);
     EXPECT_EQ(Form->ActProject->ProjName, "Site A");
+}
+
+TEST_F(Projects, ASaveThatDoesNotHappenAtTheSwitchLeavesEveryWindowOpen) {
+    const QString a = QuillTest::WriteFile("sites/a/A.html", "a");
+    const QString c = QuillTest::WriteFile("sites/a/C.html", "c");
+    ASSERT_TRUE(Start({a, c}));
+    for (TMDIForm* d : Form->Documents())
+        d->Buffer().SetSelText("x");
+    Form->Action("ActionNewCss")->trigger();
+    Form->ActiveMDI()->Buffer().SetSelText("p{}");
+    QuillTest::Prompt().ExpectMessage("Save changed files?", mbYes);
+    QuillTest::Prompt().ExpectFiles(QStringList{}); // the new document's name: cancelled
+    EXPECT_FALSE(Form->SwitchProject(1));
+    EXPECT_EQ(TabTexts().size(), 3);
+    EXPECT_EQ(Form->ActProject->ProjName, "Site A");
+    EXPECT_EQ(Form->ProjectBox()->currentIndex(), 0);
+    EXPECT_EQ(QuillTest::ReadFile(a), QByteArray("xa")) << "saved as asked";
+    EXPECT_TRUE(Form->ActiveMDI()->Modified());
+}
+
+TEST_F(Projects, CloseProjectDuringATransferStopsItAndThenCloses) {
+    const QString dest = QuillTest::Home() + "/published";
+    WriteProject("b.prj", "Site B", B, QString("TransferMode=1\nRemotePath=%1\n").arg(dest));
+    QuillTest::WriteFile("sites/b/a.html", "a");
+    QuillTest::WriteFile("sites/b/big.png", QByteArray(96 * 1024 * 1024, 'b'));
+    QuillTest::WriteFile("sites/b/z.html", "z");
+    ASSERT_TRUE(Start({QuillTest::WriteFile("sites/b/x.html", "x")}));
+    ASSERT_EQ(Form->ActProject->ProjName, "Site B");
+    TTransferController* transfer = Form->Transfer();
+    transfer->ConfirmAtEnd = false;
+    transfer->AskRequest = [](const QString&, const QString&, QString& filter, QString&, QString&,
+                              int& request, QPoint) {
+        filter = "*.*";
+        request = selAllFiles;
+        return true;
+    };
+    bool closeAsked = false;
+    QListWidget* lines = transfer->StatusWindow()->lbxLog;
+    QObject::connect(lines->model(), &QAbstractItemModel::rowsInserted, lines, [&] {
+        if (closeAsked || lines->item(lines->count() - 1)->text() != "  big.png") return;
+        closeAsked = true;
+        QuillTest::Prompt().ExpectMessage("Close current project?", mbYes);
+        Form->Action("ActionProjectClose")->trigger();
+    });
+    Form->Action("ActionTransfer")->trigger();
+    QElapsedTimer timer;
+    timer.start();
+    while ((transfer->Busy() || Form->ProjectCount() == 2) && timer.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_TRUE(closeAsked);
+    EXPECT_FALSE(transfer->Busy());
+    EXPECT_EQ(Form->ProjectCount(), 1) << "the project was closed after the run stopped";
+    EXPECT_EQ(Form->ActProject->ProjName, "Site A");
+    EXPECT_FALSE(QFileInfo::exists(dest + "/z.html")) << "the run was stopped";
+    EXPECT_LT(timer.elapsed(), 15000);
 }
 
 TEST_F(Projects, CloseProjectRemovesItAfterTheDocumentsAreClosed) {
@@ -256,7 +316,7 @@ TEST_F(Projects, NewProjectIsCreatedWithItsFolderAndFile) {
     EXPECT_EQ(Form->ProjectBox()->count(), 3);
     // New documents take the project's encoding.
     Form->Action("ActionNewCss")->trigger();
-    EXPECT_EQ(Form->ActiveMDI()->Encoding, seUTF8);
+    EXPECT_EQ(Form->ActiveMDI()->Encoding(), seUTF8);
     EXPECT_EQ(Form->ActiveMDI()->Buffer().LineText(1), "@charset \"UTF-8\";");
 }
 
@@ -273,7 +333,7 @@ TEST_F(Projects, EditProjectChangesTheEncodingOfOpenDocumentsWhenAsked) {
     });
     QuillTest::Prompt().ExpectMessage("Change encoding for all opened documents?", mbYes);
     Form->Action("ActionProjectEdit")->trigger();
-    EXPECT_EQ(Form->ActiveMDI()->Encoding, seUTF8);
+    EXPECT_EQ(Form->ActiveMDI()->Encoding(), seUTF8);
     EXPECT_TRUE(Form->ActiveMDI()->Buffer().Text().contains("charset=UTF-8\""));
     EXPECT_EQ(Form->ProjectBox()->currentText(), "Renamed");
     EXPECT_EQ(TUnicodeIniFile::CreateForRead(ProjDir + "/a.prj").ReadString("Project", "Name", ""),
@@ -449,7 +509,7 @@ TEST_F(Projects, SearchInTheProjectFilesAndJumpToAMatch) {
     tree->setCurrentItem(file->child(0));
     page->ResultsView()->OpenSelected();
     ASSERT_NE(Form->ActiveMDI(), nullptr);
-    EXPECT_TRUE(Form->ActiveMDI()->TextName.endsWith("one.html"));
+    EXPECT_TRUE(Form->ActiveMDI()->TextName().endsWith("one.html"));
     EXPECT_EQ(Form->ActiveMDI()->Buffer().SelText(), "needle");
     EXPECT_EQ(Form->ActiveMDI()->Buffer().CaretXY(), (TBufferCoord{6, 2}));
 }

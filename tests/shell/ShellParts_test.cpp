@@ -1,27 +1,7 @@
 #include "foundation/AppVersion.h"
-#include "shell/IdList.h"
 #include "shell/InpNumber.h"
 
 #include <gtest/gtest.h>
-
-TEST(IdList, MostRecentlyUsedOrder) {
-    TIdList ids;
-    for (int id : {1, 2, 3})
-        ids.Add(id); // C (3) active
-    EXPECT_EQ(ids.Ids(), (QList<int>{3, 2, 1}));
-    EXPECT_EQ(ids.Next(), 1); // next walks from the least recently used
-    EXPECT_EQ(ids.Next(), 2);
-    EXPECT_EQ(ids.Next(), 3);
-    EXPECT_EQ(ids.Previous(), 2);
-    ids.Add(1);
-    EXPECT_EQ(ids.Ids(), (QList<int>{1, 2, 3}));
-    EXPECT_EQ(ids.Remove(1), 2);
-    EXPECT_EQ(ids.Remove(9), 2);
-    EXPECT_EQ(ids.Remove(2), 3);
-    EXPECT_EQ(ids.Remove(3), 0);
-    EXPECT_EQ(ids.Next(), 0);
-    EXPECT_EQ(ids.Previous(), 0);
-}
 
 TEST(AppVersion, VersionTexts) {
     EXPECT_EQ(AppVersion::ShortVersion("6.4"), "6.4");

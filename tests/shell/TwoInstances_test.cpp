@@ -2,6 +2,7 @@
 // settings, written at its end, keep what the other window wrote meanwhile.
 #include "foundation/IniFileUtils.h"
 #include "foundation/SharedIni.h"
+#include "projects/AppPrompts.h"
 #include "shell/Quillfrm.h"
 
 #include "support/ScriptedProjectUi.h"
@@ -25,11 +26,9 @@ protected:
                     "Active=0\nName00=%1/Quill-Projects/web.prj\n")
                 .arg(QuillTest::Home())
                 .toUtf8());
-        SetProjectUi(&ProjectUi);
     }
     void TearDown() override {
         SharedIni::Untrack(Ini);
-        SetProjectUi(nullptr);
         TQuillTest::TearDown();
     }
     // The other window's write: its own settings over the file as it found it.
@@ -45,6 +44,7 @@ protected:
         ASSERT_TRUE(QFile::rename(copy, Ini));
     }
     TScriptedProjectUi ProjectUi;
+    TAppPromptContext Prompts{&QuillTest::Prompt(), &ProjectUi};
     QString Ini;
 };
 
@@ -57,7 +57,7 @@ TEST_F(TwoInstances, TheLaterWindowKeepsTheEarlierOnesChanges) {
         if (tracked) SharedIni::Track(Ini);
         {
             THauptForm form(
-                TCommandLine::Parse({"/ini:quill", QuillTest::WriteFile("web/a.html", "x")}));
+                TCommandLine::Parse({"/ini:quill", QuillTest::WriteFile("web/a.html", "x")}), Prompts);
             ASSERT_TRUE(form.Init());
             ASSERT_EQ(form.Paths.IniName, Ini);
             form.SetAutoSaveTime(7); // this window's change

@@ -46,6 +46,7 @@ struct TFakeHost final : TSearchHost {
 
     int SaveAllCalls = 0;
     int ChangeChecks = 0;
+    QStringList Rewritten;
     QStringList Opened;
     QList<std::pair<TBufferCoord, TBufferCoord>> Selections;
     QList<bool> ResultsShown;
@@ -66,7 +67,10 @@ struct TFakeHost final : TSearchHost {
     void SelectInActiveDocument(const TBufferCoord& begin, const TBufferCoord& end) override {
         Selections.append({begin, end});
     }
-    void CheckActiveDocumentChanged() override { ++ChangeChecks; }
+    void FilesRewritten(const QStringList& files) override {
+        ++ChangeChecks;
+        Rewritten << files;
+    }
     void ShowSearchResults(bool show) override { ResultsShown << show; }
 };
 
@@ -373,6 +377,7 @@ TEST_F(SearchPageTest, ReplaceWithConfirmationsWritesExactlyTheAnsweredMatches) 
     EXPECT_EQ(Status(), "Searching was cancelled!");
     EXPECT_EQ(Host.SaveAllCalls, 2);
     EXPECT_EQ(Host.ChangeChecks, 1);
+    EXPECT_EQ(Host.Rewritten, (QStringList{f1, f2}));
     EXPECT_EQ(RunningLog, (QList<bool>{true, false}));
     EXPECT_EQ(Combo("hcReplace")->HistoryList().Strings(), QStringList{"new"});
 }
@@ -397,6 +402,7 @@ TEST_F(SearchPageTest, ReplaceWithoutConfirmationAsksNothing) {
     RunToEnd();
     EXPECT_EQ(ReadFile(f1), "a older\nolder b\n");
     EXPECT_EQ(ReadFile(f2), broken);
+    EXPECT_EQ(Host.Rewritten, QStringList{f1}) << "only the file that was written";
     EXPECT_EQ(TreeTexts(), (QStringList{f1, "  1: a |older|", "  2: |older| b", f2,
                                         "  " + SkipReasonText(skInvalidBytes)}));
     EXPECT_EQ(Status(), "2 matches found in\n1 file(s)!");
@@ -711,24 +717,33 @@ TEST_F(SearchPageTest, HistoriesAndReplaceOptionAreLoadedAndSaved) {
               (QStringList{"gamma", "alpha", " "}));
 }
 
-TEST_F(SearchPageTest, EnterInTheWindowStartsTheSearchAndIsSwallowed) {
+TEST_F(SearchPageTest, EnterStartsTheSearchOnlyFromThePagesOwnControls) {
     TEnterFilter filter(Page);
     qApp->installEventFilter(&filter);
     const QString root = QuillTest::MakeDir("enter");
     WriteFile(root + "/a.html", "word\n");
     SearchFolder(root, "word", "html");
 
+    // In the editor Enter breaks the line and what is typed after it stays.
     Editor->setPlainText("ab");
     Editor->setFocus();
     Editor->moveCursor(QTextCursor::End);
     QTest::keyClick(Editor, Qt::Key_Return);
-    WaitUntil([&] { return Finished == 1; });
-    EXPECT_EQ(Editor->toPlainText(), "ab") << "no line break reaches the editor";
-    EXPECT_EQ(Summary.Matches, 1);
+    QTest::keyClicks(Editor, "cd");
+    QApplication::processEvents();
+    EXPECT_EQ(Editor->toPlainText(), "ab\ncd");
+    EXPECT_EQ(Finished, 0);
+    EXPECT_FALSE(Page->Running());
 
-    Combo("hcSearch")->setFocus();
-    QTest::keyClick(Combo("hcSearch")->lineEdit(), Qt::Key_Enter);
-    WaitUntil([&] { return Finished == 2; });
+    int runs = 0;
+    for (const char* name : {"hcSearch", "hcSearchTypes"}) {
+        Combo(name)->setFocus();
+        QTest::keyClick(Combo(name)->lineEdit(), Qt::Key_Enter);
+        WaitUntil([&] { return Finished == runs + 1; });
+        ++runs;
+        EXPECT_EQ(Summary.Matches, 1) << name;
+    }
+    EXPECT_EQ(Finished, 2);
 
     // A dialog keeps its own Enter: its default button.
     QDialog dialog(&Window);

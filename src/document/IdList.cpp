@@ -1,4 +1,4 @@
-#include "shell/IdList.h"
+#include "document/IdList.h"
 
 void TIdList::Add(int id) {
     FIds.removeAll(id);
