@@ -1,10 +1,11 @@
 // The pictures of the commands: the desktop's theme first, our own SVG when
 // the theme lacks the name, and every tool bar button with a picture.
-#include "shell/ActionIcons.h"
 #include "projects/AppPrompts.h"
+#include "shell/ActionIcons.h"
 #include "shell/Quillfrm.h"
 
 #include "support/ScriptedProjectUi.h"
+#include "support/ScriptedPrompt.h"
 #include "support/TestEnv.h"
 
 #include <QAction>
@@ -92,9 +93,7 @@ protected:
         QIcon::setThemeSearchPaths({});
         QIcon::setThemeName(QString());
     }
-    void TearDown() override {
-        TQuillTest::TearDown();
-    }
+    void TearDown() override { TQuillTest::TearDown(); }
     TScriptedProjectUi ProjectUi;
     TAppPromptContext Prompts{&QuillTest::Prompt(), &ProjectUi};
 };
@@ -102,7 +101,8 @@ protected:
 } // namespace
 
 TEST_F(MainWindowIcons, EveryToolBarButtonShowsAPicture) {
-    THauptForm form(TCommandLine::Parse({"/ini:quill", QuillTest::WriteFile("web/a.html", "x")}), Prompts);
+    THauptForm form(TCommandLine::Parse({"/ini:quill", QuillTest::WriteFile("web/a.html", "x")}),
+                    Prompts);
     ASSERT_TRUE(form.Init());
     // The table names only actions the window has.
     for (const TActionIcon& e : ActionIcons::Table())

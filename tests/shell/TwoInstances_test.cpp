@@ -6,6 +6,7 @@
 #include "shell/Quillfrm.h"
 
 #include "support/ScriptedProjectUi.h"
+#include "support/ScriptedPrompt.h"
 #include "support/TestEnv.h"
 
 #include <QFile>
@@ -57,7 +58,8 @@ TEST_F(TwoInstances, TheLaterWindowKeepsTheEarlierOnesChanges) {
         if (tracked) SharedIni::Track(Ini);
         {
             THauptForm form(
-                TCommandLine::Parse({"/ini:quill", QuillTest::WriteFile("web/a.html", "x")}), Prompts);
+                TCommandLine::Parse({"/ini:quill", QuillTest::WriteFile("web/a.html", "x")}),
+                Prompts);
             ASSERT_TRUE(form.Init());
             ASSERT_EQ(form.Paths.IniName, Ini);
             form.SetAutoSaveTime(7); // this window's change
