@@ -106,7 +106,22 @@ protected:
 } // namespace
 
 TEST_F(HeadlessPublish, SendsTheProjectThenNothingAndADryRunChangesNothing) {
+    // On a terminal a bar shows the file being sent; it is wiped before the file's line.
+    QString progress;
+    QStringList beforeLines;
+    Context.Terminal = true;
+    Context.Progress = [&](const QString& text) { progress += text; };
+    Context.Error = [&](const QString& line) {
+        beforeLines << progress.right(4);
+        Errors << line;
+    };
     EXPECT_EQ(Publish({"Site"}), peOk) << Errors.join('\n').toStdString();
+    EXPECT_TRUE(progress.contains("] 100% img/logo.png")) << progress.toStdString();
+    for (qsizetype i = 0; i < Errors.size(); ++i)
+        if (Errors[i] == "sent: img/logo.png") {
+            EXPECT_EQ(beforeLines[i], "\r\x1b[K");
+        }
+    Context.Terminal = false;
     EXPECT_EQ(Lines("sent: "), (QStringList{"css/site.css", "img/logo.png", "index.html"}));
     EXPECT_EQ(Tree(Served + "/www"), (QStringList{"css/site.css", "img/logo.png", "index.html"}));
     EXPECT_EQ(Errors.last(), "3 file(s) copied");
