@@ -166,6 +166,7 @@ bool TExtFtp::DoConnectImpl(int attempts, bool verifyCertificate) {
             // repeated wrong passwords may lock the account).
             const TFtpErrorKind k = e.Kind();
             if (k == TFtpErrorKind::LoginFailed && e.ReplyCode() >= 500) fLoginRefused = true;
+            FConnectError = k;
             if (k == TFtpErrorKind::LoginFailed || k == TFtpErrorKind::Certificate ||
                 k == TFtpErrorKind::Stopped || k == TFtpErrorKind::Tls || k == TFtpErrorKind::Other)
                 break;
@@ -180,6 +181,7 @@ bool TExtFtp::DoConnectImpl(int attempts, bool verifyCertificate) {
             fDir = Pwd();
         } catch (const EFtpError& e) {
             RecordError(e.Text());
+            FConnectError = e.Kind();
             ok = false;
         }
     }
@@ -320,7 +322,7 @@ bool TExtFtp::ChangeToNewDir(const QString& level) {
     return ChangeToDir(target);
 }
 
-bool TExtFtp::ForceDir(const QString& path, bool mapNames, bool strict) {
+bool TExtFtp::ForceDir(const QString& path, bool mapNames, bool create, bool strict) {
     DCount = 0;
     if (path.isEmpty()) return true;
     const QString mapped = mapNames ? ModifyName(path) : path;
@@ -345,7 +347,7 @@ bool TExtFtp::ForceDir(const QString& path, bool mapNames, bool strict) {
     if (fromRoot && !levels.isEmpty()) levels[0] = u'/' + levels[0];
     bool ok = true;
     for (const QString& level : std::as_const(levels)) {
-        if (!ChangeToNewDir(level)) {
+        if (!(create ? ChangeToNewDir(level) : ChangeToDir(level))) {
             ok = false;
             break;
         }

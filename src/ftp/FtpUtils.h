@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/Types.h"
+#include "ftp/FtpError.h"
 #include "ftp/FtpListing.h"
 #include "ftp/FtpSession.h"
 #include "ftp/FtpTypes.h"
@@ -78,11 +79,13 @@ public:
 
     // Enters `path`, creating missing levels. `mapNames` false enters the
     // path as given (for the project's own remote folder, which the case rule
-    // must not change). After every folder change PWD must name the folder
-    // asked for; `strict` false takes whatever the server names (the
-    // project's own folder may be reached through a link on purpose). On
-    // failure the client goes back to the folder it started from.
-    bool ForceDir(const QString& path, bool mapNames = true, bool strict = true);
+    // must not change). Without `create` a missing level fails instead.
+    // After every folder change PWD must name the folder asked for; `strict`
+    // false takes whatever the server names (the project's own folder may be
+    // reached through a link on purpose). On failure the client goes back to
+    // the folder it started from.
+    bool ForceDir(const QString& path, bool mapNames = true, bool create = true,
+                  bool strict = true);
     // Goes back up the levels entered by the last ForceDir, by the folder's
     // full name (never CDUP, which leaves a linked folder elsewhere).
     bool ForceDirUp();
@@ -124,6 +127,9 @@ public:
     QString RetrieveName(const QString& name) const;
     QString MakeQuotedPath(const QString& name) const;
 
+    // Why the last DoConnect or ReConnect failed.
+    TFtpErrorKind LastConnectError() const { return FConnectError; }
+
     // "Reported error: " + the first recorded error, else "Last FTP response: "
     // + the last reply; clears the recorded error.
     QString ErrorReport();
@@ -154,6 +160,7 @@ private:
     bool FListingIsMlsd = false;
     bool FDirMismatch = false; // the last folder change led somewhere else
     QString FLastErrorText;
+    TFtpErrorKind FConnectError = TFtpErrorKind::Other;
 };
 
 // Returns the callbacks with the user's questions (certificate, password),

@@ -1,5 +1,6 @@
 #include "publish/TransferEngine.h"
 
+#include "document/TextFile.h"
 #include "foundation/AppPaths.h"
 #include "foundation/Format.h"
 #include "foundation/Gettext.h"
@@ -147,6 +148,12 @@ QString TTransferEngine::PrepareSource(const QString& folder, const QString& nam
                                        QString* stalePage) {
     const QString path = folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
     if (!IsTemplate(name)) return path;
+    if (DryRun) {
+        // The page would carry the template's time: the template stands in for it.
+        TextFile::TContent content;
+        if (!TextFile::Read(path, content, nullptr)) return QString();
+        return ExpandTemplateLines(content.Text.split(u'\n')).HeaderFound ? path : QString();
+    }
     TTemplateBridge bridge(*this);
     QString reason;
     const QString page = ExpandTemplate(path, &bridge, &reason);
@@ -173,13 +180,41 @@ QString TTransferEngine::PrepareSource(const QString& folder, const QString& nam
     return page;
 }
 
-void TTransferEngine::LogFileCopied(const QString& name, const QString& source) {
+QString TTransferEngine::PublishedName(const QString& source) {
+    const QFileInfo info(source);
+    return IsTemplate(source) ? info.completeBaseName() + QStringLiteral(".html") : info.fileName();
+}
+
+void TTransferEngine::LogFileCopied(const QString& rel, const QString& name,
+                                    const QString& source) {
+    ++FCopied;
+    if (DryRun) {
+        FReporter.FileDone(TTransferReporter::feWouldSend, Join(rel, name));
+        return;
+    }
     const QDateTime modified = QFileInfo(source).lastModified();
     FLog.LogLine(8, Tr("File copied: ") + name + QStringLiteral(" - ") +
                         modified.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+    FReporter.FileDone(TTransferReporter::feSent, Join(rel, name));
 }
 
-void TTransferEngine::ReportCopyError(const QString& name, int code, const QString& reason) {
+void TTransferEngine::FileDeleted(const QString& rel, const QString& name, bool ok) {
+    if (DryRun) {
+        ++FDeleted;
+        FReporter.FileDone(TTransferReporter::feWouldDelete, Join(rel, name));
+    } else if (ok) {
+        ++FDeleted;
+        FLog.LogLine(8, Tr("File deleted: ") + name);
+        FReporter.FileDone(TTransferReporter::feDeleted, Join(rel, name));
+    } else {
+        FLog.LogError(8, Tr("Error deleting: ") + name);
+        FReporter.FileDone(TTransferReporter::feFailed, Join(rel, name));
+    }
+}
+
+void TTransferEngine::ReportCopyError(const QString& rel, const QString& name, int code,
+                                      const QString& reason) {
+    FReporter.FileDone(TTransferReporter::feFailed, Join(rel, name));
     FLastResult = code;
     FLog.LogError(8, Tr("Error copying: ") + name);
     QString detail = QStringLiteral("(%1)").arg(code);
@@ -194,6 +229,7 @@ TTransferOutcome TTransferEngine::Transfer(const TTransferRequest& request) {
     TTransferOutcome out;
     FDeleted = FCopied = FLastResult = 0;
     FConnectionLost = false;
+    FRemoteAbsent = false;
     QString error;
     if (!BuildProjectFilter(FProject, FFilter, &error)) {
         out.ErrorMessage = error;
@@ -242,6 +278,7 @@ bool TTransferEngine::StartFtp(TTransferOutcome& out) {
     HookClientLog();
     if (Ftp->DoConnect(2, true)) return true;
     out.LoginRefused = Ftp->fLoginRefused;
+    if (!Stopped()) out.ConnectFailed = true;
     ConnectionFailed(out, Ftp->ErrorReport());
     return false;
 }
@@ -251,9 +288,14 @@ bool TTransferEngine::ConnectFtp(TTransferOutcome& out) {
     // The project's own folder may be reached through a link on purpose:
     // whatever the server names it is the destination. Below it every folder
     // must be the one asked for.
-    if (!Ftp->ForceDir(FProject.RemotePath, false, false)) {
+    if (!Ftp->ForceDir(FProject.RemotePath, false, !DryRun, false)) {
         const QString reason = Ftp->ErrorReport();
         if (Stopped()) return false;
+        if (DryRun && Ftp->Connected()) {
+            FRemoteAbsent = true;
+            return true;
+        }
+        out.ErrorDetail = reason;
         out.ErrorMessage =
             FormatSafe(Tr("Cannot create remote directory:\r\n%s!"), {FProject.RemotePath});
         FLog.LogError(4, OneLine(out.ErrorMessage) + QStringLiteral(" - ") + reason);
@@ -264,11 +306,10 @@ bool TTransferEngine::ConnectFtp(TTransferOutcome& out) {
 
 void TTransferEngine::ConnectionFailed(TTransferOutcome& out, const QString& reason) {
     if (Stopped()) return;
-    const QString message =
-        FormatSafe(Tr("Connection to FTP server:\r\n%s failed!"), {FProject.Host});
-    // The server's own words (a refused login says why) belong in the box too.
-    out.ErrorMessage = message + QStringLiteral("\r\n\r\n") + reason;
-    FLog.LogError(4, OneLine(message) + QStringLiteral(" - ") + reason);
+    // The server's own words (a refused login says why) go with the message.
+    out.ErrorDetail = reason;
+    out.ErrorMessage = FormatSafe(Tr("Connection to FTP server:\r\n%s failed!"), {FProject.Host});
+    FLog.LogError(4, OneLine(out.ErrorMessage) + QStringLiteral(" - ") + reason);
 }
 
 void TTransferEngine::HookClientLog() {
@@ -349,10 +390,14 @@ bool TTransferEngine::RunSelection(const TTransferRequest& r, TTransferOutcome& 
         out.ErrorMessage = FormatSafe(Tr("File: %s\r\nnot found in project directory!"), {folder});
         return false;
     }
-    if (ftp && !rel.isEmpty() && !Ftp->ForceDir(rel)) {
+    if (ftp && !rel.isEmpty() && !FRemoteAbsent && !Ftp->ForceDir(rel, true, !DryRun)) {
         Ftp->ErrorReport();
-        out.ErrorMessage = FormatSafe(Tr("Cannot create remote directory:\r\n%s!"), {rel});
-        return false;
+        if (DryRun && Ftp->Connected()) {
+            FRemoteAbsent = true;
+        } else {
+            out.ErrorMessage = FormatSafe(Tr("Cannot create remote directory:\r\n%s!"), {rel});
+            return false;
+        }
     }
     const bool filterOn = r.Selection != selChosenDir;
     FReporter.SetDir(rel);
@@ -426,7 +471,9 @@ bool TTransferEngine::CopyLocalPass(const QString& rel, bool filterOn, bool subD
     const QString destDir = DestFolder(rel);
     // Below the destination root every level must be a real folder: a link
     // there would lead the copy out of the destination.
-    if (!QDir().mkpath(destDir) || (!rel.isEmpty() && !IsRealDir(destDir))) {
+    const bool destOk = DryRun ? !QFileInfo::exists(destDir) || rel.isEmpty() || IsRealDir(destDir)
+                               : QDir().mkpath(destDir) && (rel.isEmpty() || IsRealDir(destDir));
+    if (!destOk) {
         FLog.LogError(6, Tr("Error creating directory: ") + rel);
         FReporter.SetError(Tr("Error creating directory: ") + rel);
         return false;
@@ -451,7 +498,7 @@ bool TTransferEngine::CopyLocalPass(const QString& rel, bool filterOn, bool subD
             if (!stalePage.isEmpty()) sent.insert(stalePage);
             continue;
         }
-        const QString sendName = QFileInfo(source).fileName();
+        const QString sendName = PublishedName(source);
         if (sent.contains(sendName)) continue;
         const QString dest = destDir + u'/' + MapCase(sendName, FProject.CaseMode);
         if (!overwrite && QFileInfo::exists(dest)) {
@@ -460,6 +507,11 @@ bool TTransferEngine::CopyLocalPass(const QString& rel, bool filterOn, bool subD
             if (src - dst <= 2) continue;
         }
         FReporter.SetStatus(Join(rel, sendName));
+        if (DryRun) {
+            sent.insert(sendName);
+            LogFileCopied(rel, sendName, source);
+            continue;
+        }
         FReporter.UpdateProgress(0, 0);
         QString reason;
         const int code = CopyLocalFile(
@@ -468,15 +520,14 @@ bool TTransferEngine::CopyLocalPass(const QString& rel, bool filterOn, bool subD
             &reason);
         if (code == frUserStop) break;
         if (code != frOk) {
-            ReportCopyError(sendName, code, reason);
+            ReportCopyError(rel, sendName, code, reason);
             return false;
         }
         sent.insert(sendName);
-        ++FCopied;
-        LogFileCopied(sendName, source);
+        LogFileCopied(rel, sendName, source);
     }
     // No empty folders are left behind at the destination.
-    if (!rel.isEmpty()) QDir().rmdir(destDir);
+    if (!rel.isEmpty() && !DryRun) QDir().rmdir(destDir);
     return true;
 }
 
@@ -519,12 +570,7 @@ void TTransferEngine::SyncLocalPass(const QString& destRel, const QString& local
             continue;
         FReporter.SetStatus(Join(destRel, name));
         if (published.contains(name)) continue;
-        if (QFile::remove(destDir + u'/' + name)) {
-            ++FDeleted;
-            FLog.LogLine(8, Tr("File deleted: ") + name);
-        } else {
-            FLog.LogError(8, Tr("Error deleting: ") + name);
-        }
+        FileDeleted(destRel, name, DryRun || QFile::remove(destDir + u'/' + name));
     }
 }
 
@@ -532,14 +578,21 @@ void TTransferEngine::SyncLocalPass(const QString& destRel, const QString& local
 
 bool TTransferEngine::UploadFtpPass(const QString& rel, const QString& enter, bool filterOn,
                                     bool subDirs, const QString& mask, bool overwrite) {
-    if (!Ftp->ReConnect(Ftp->fCurrentDir, true, false)) {
+    if (!FRemoteAbsent && !Ftp->ReConnect(Ftp->fCurrentDir, true, false)) {
         FLog.LogError(6, Ftp->ErrorReport());
         FConnectionLost = true;
         return false;
     }
-    if (!enter.isEmpty()) {
+    const bool absentAbove = FRemoteAbsent;
+    bool entered = false;
+    if (!enter.isEmpty() && !FRemoteAbsent) {
         if (Stopped()) return true;
-        if (!Ftp->ForceDir(enter)) {
+        if (Ftp->ForceDir(enter, true, !DryRun)) {
+            entered = true;
+        } else if (DryRun && Ftp->Connected()) {
+            Ftp->ErrorReport();
+            FRemoteAbsent = true; // a folder the run would make
+        } else {
             const QString reason = Ftp->ErrorReport();
             if (Stopped()) return true;
             FLog.LogError(6, Tr("Error creating directory: ") + rel);
@@ -568,7 +621,7 @@ bool TTransferEngine::UploadFtpPass(const QString& rel, const QString& enter, bo
     if (ok && !Stopped()) {
         FReporter.SetDir(rel);
         FLog.LogFolder(6, rel);
-        if (!Ftp->GetFileList()) {
+        if (!FRemoteAbsent && !Ftp->GetFileList()) {
             FLog.LogError(6, Tr("Error reading directory: ") + rel);
             FLog.LogLine(8, Ftp->ErrorReport());
             if (!Ftp->Connected()) FConnectionLost = true;
@@ -586,18 +639,24 @@ bool TTransferEngine::UploadFtpPass(const QString& rel, const QString& enter, bo
                 if (!stalePage.isEmpty()) sent.insert(stalePage);
                 continue;
             }
-            const QString sendName = QFileInfo(source).fileName();
+            const QString sendName = PublishedName(source);
             if (sent.contains(sendName)) continue;
-            if (!overwrite && Ftp->CheckTimeStamp(sendName, 5, true, ModifiedUtc(source)) >= 2)
+            if (!overwrite && !FRemoteAbsent &&
+                Ftp->CheckTimeStamp(sendName, 5, true, ModifiedUtc(source)) >= 2)
                 continue;
             FReporter.SetStatus(Join(rel, sendName));
+            if (DryRun) {
+                sent.insert(sendName);
+                LogFileCopied(rel, sendName, source);
+                continue;
+            }
             FReporter.UpdateProgress(0, 0);
             const TUploadResult result =
                 UploadFtpFile(*Ftp, source, sendName, [this](int64_t total, int64_t done) {
                     FReporter.UpdateProgress(total, done);
                 });
             if (result.Code != frOk && result.Code != frUserStop)
-                ReportCopyError(sendName, result.Code, result.Error);
+                ReportCopyError(rel, sendName, result.Code, result.Error);
             switch (result.Partial) {
             case pfNone:
                 break;
@@ -627,17 +686,18 @@ bool TTransferEngine::UploadFtpPass(const QString& rel, const QString& enter, bo
                 FLog.LogLine(12, Ftp->ErrorReport());
             }
             sent.insert(sendName);
-            ++FCopied;
-            LogFileCopied(sendName, source);
+            LogFileCopied(rel, sendName, source);
         }
     }
-    if (!enter.isEmpty() && !FConnectionLost && !FtpLevelUp()) ok = false;
+    FRemoteAbsent = absentAbove;
+    if (entered && !FConnectionLost && !FtpLevelUp()) ok = false;
     return ok;
 }
 
 void TTransferEngine::SyncFtpPass(const QString& remoteRel, const QString& enter,
                                   const QString& localRel, bool hasLocal, bool filterOn,
                                   bool subDirs, const QString& mask) {
+    if (FRemoteAbsent) return; // nothing there to delete
     if (!Ftp->ReConnect(Ftp->fCurrentDir, true, false)) {
         FLog.LogError(6, Ftp->ErrorReport());
         FConnectionLost = true;
@@ -692,13 +752,9 @@ void TTransferEngine::SyncFtpPass(const QString& remoteRel, const QString& enter
                 const QString shown = ShowRemoteName(name);
                 FReporter.SetStatus(Join(shownRel, shown));
                 if (published.contains(name)) continue;
-                if (Ftp->DeleteFile(name)) {
-                    ++FDeleted;
-                    FLog.LogLine(8, Tr("File deleted: ") + shown);
-                } else {
-                    FLog.LogError(8, Tr("Error deleting: ") + shown);
-                    FLog.LogLine(10, Ftp->ErrorReport());
-                }
+                const bool deleted = DryRun || Ftp->DeleteFile(name);
+                FileDeleted(shownRel, shown, deleted);
+                if (!deleted) FLog.LogLine(10, Ftp->ErrorReport());
             }
         } else {
             FLog.LogError(6, Tr("Error reading directory: ") + shownRel);
