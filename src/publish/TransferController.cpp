@@ -412,7 +412,11 @@ void TTransferController::Finish(const TTransferOutcome& outcome, const TProject
     if (outcome.Stopped && FStatus) FStatus->SetStopped();
     if (!outcome.ErrorMessage.isEmpty()) {
         if (FStatus) FStatus->hide();
-        ErrorDialog(MainCaption(), TMsgText::Raw(QString(), outcome.ErrorMessage));
+        // The client's report says why (a refused login: the server's reply).
+        QString text = outcome.ErrorMessage;
+        if (!outcome.ErrorDetail.isEmpty())
+            text += QStringLiteral("\r\n\r\n") + outcome.ErrorDetail;
+        ErrorDialog(MainCaption(), TMsgText::Raw(QString(), text));
     } else if (outcome.WindowShown && FStatus) {
         FStatus->CloseWindow(outcome.Deleted, outcome.Copied);
     }

@@ -181,6 +181,7 @@ TEST_P(TransferFtp, DryRunComparesWithTheServerAndChangesNothing) {
         TExtFtp ftp;
         SetUpFtpClient(ftp, project);
         ftp.Settings.ConnectTimeout = 5000;
+        ftp.TlsFiles.RootCertFile = rootCert;
         TTransferEngine engine(project, log, reporter, stop);
         engine.Ftp = &ftp;
         engine.DryRun = true;

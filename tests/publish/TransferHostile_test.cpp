@@ -601,9 +601,9 @@ TEST_F(TransferHostileBase, CertificatesThatAreNotTrustedStopEverything) {
         ASSERT_TRUE(StartPyFtpd(ftps, ports, ports.Control(), home, TPyOptions(pem)));
         for (bool publish : {true, false}) {
             const TTransferOutcome out = publish ? Publish() : Delete();
-            EXPECT_TRUE(out.ErrorMessage.contains(
-                QStringLiteral("Reported error: Error verifying server certificate")))
-                << out.ErrorMessage.toStdString();
+            EXPECT_FALSE(out.ErrorMessage.isEmpty());
+            EXPECT_EQ(out.ErrorDetail,
+                      QStringLiteral("Reported error: Error verifying server certificate"));
             EXPECT_FALSE(
                 LastRun()
                     .filter(QStringLiteral("*** Connection to FTP server: 127.0.0.1 failed!"))
