@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QNetworkReply>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -7,7 +8,7 @@
 #include <memory>
 
 class QNetworkAccessManager;
-class QNetworkReply;
+
 class QTemporaryFile;
 
 // Fetches a remote image (http or https only) into a temporary file so that

@@ -3,6 +3,7 @@
 #include "foundation/Gettext.h"
 
 #include <QDir>
+#include <QRegularExpression>
 
 namespace LinkLogic {
 
@@ -222,6 +223,36 @@ TInsertion MailtoTag(const QString& address, const QString& linkText) {
 
 QString ImageTag(const QString& image, const QString& attributes) {
     return QStringLiteral("<img src=\"") + image + u'"' + attributes + u'>';
+}
+
+QStringList ChooserFilters(const QString& filter) {
+    const QStringList parts = filter.split(u'|');
+    QStringList out;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString masks = parts[i + 1];
+        masks.replace(u';', u' ');
+        masks.replace(QLatin1String("*.*"), QLatin1String("*"));
+        out << parts[i] + QStringLiteral(" (") + masks.simplified() + u')';
+    }
+    return out;
+}
+
+int FilterIndexFor(const QString& filter, const QString& fileName) {
+    const QStringList parts = filter.split(u'|');
+    const QString name = fileName.section(u'/', -1);
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+        for (const QString& mask : parts[i + 1].split(u';', Qt::SkipEmptyParts)) {
+            if (mask == QLatin1String("*.*") || mask == QLatin1String("*")) continue;
+            const QRegularExpression re(QRegularExpression::wildcardToRegularExpression(mask),
+                                        QRegularExpression::CaseInsensitiveOption);
+            if (re.match(name).hasMatch()) return static_cast<int>(i / 2);
+        }
+    return 0;
+}
+
+QString DefaultUrlFilter() {
+    return Tr("HTML document") + QStringLiteral("|*.htm;*.html|") + Tr("PDF document") +
+           QStringLiteral("|*.pdf|") + Tr("all") + QStringLiteral("|*.*");
 }
 
 QString FilePart(const QString& link) {

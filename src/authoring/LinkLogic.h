@@ -92,6 +92,14 @@ TInsertion LinkTag(const QString& address, const QString& attributes, const QStr
 TInsertion MailtoTag(const QString& address, const QString& linkText);
 QString ImageTag(const QString& image, const QString& attributes);
 
+// A stored file filter "description|*.a;*.b|description|*.c" as the file
+// chooser's filters ("description (*.a *.b)"), and the filter whose masks
+// take `fileName` (0 when none does).
+QStringList ChooserFilters(const QString& filter);
+int FilterIndexFor(const QString& filter, const QString& fileName);
+// The URL dialog's filter before the user changes it.
+QString DefaultUrlFilter();
+
 // A file a link points at ("page.html#part" gives "page.html").
 QString FilePart(const QString& link);
 

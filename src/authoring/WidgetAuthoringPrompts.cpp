@@ -1,7 +1,11 @@
 #include "authoring/WidgetAuthoringPrompts.h"
 
+#include "authoring/DateDlg.h"
+#include "authoring/FileSizeDlg.h"
 #include "authoring/HtmlNumDlg.h"
 #include "authoring/InpText.h"
+#include "authoring/ImageDlg.h"
+#include "authoring/LinkDialogs.h"
 #include "authoring/NumDlg.h"
 #include "authoring/SelectColorDlg.h"
 #include "authoring/StyleDlg.h"
@@ -11,6 +15,7 @@
 TWidgetAuthoringPrompts::~TWidgetAuthoringPrompts() {
     delete FNumDialog.data();
     delete FStyleDialog.data();
+    delete FDateDialog.data();
 }
 
 bool TWidgetAuthoringPrompts::AskValue(const QString& prompt, QString& value, TAttrType type) {
@@ -48,4 +53,39 @@ bool TWidgetAuthoringPrompts::PickColor(const QString& caption, TColorInt& color
                                         TCustomColors& customColors) {
     TSelectColorDialog dialog(FParent);
     return dialog.Execute(TPromptPos::Here(QCursor::pos()), caption, customColors, color);
+}
+
+bool TWidgetAuthoringPrompts::AskLink(TLinkRequest& request) {
+    TLinkDialog dialog(*FHistories, FParent);
+    return dialog.Execute(request, TPromptPos::Mouse());
+}
+
+bool TWidgetAuthoringPrompts::AskRef(TRefRequest& request) {
+    TURLEingabeDialog dialog(*FHistories, FParent);
+    return request.AreaMode ? dialog.AreaRef(request) : dialog.HtmlRef(request);
+}
+
+bool TWidgetAuthoringPrompts::AskImage(TImageRequest& request) {
+    TImageDialog dialog(*FHistories, FParent);
+    return dialog.Execute(request);
+}
+
+bool TWidgetAuthoringPrompts::AskMailAddress(QString& address) {
+    TMailAdrDialog dialog(*FHistories, FParent);
+    return dialog.Execute(address);
+}
+
+bool TWidgetAuthoringPrompts::ChooseFromList(TListChoice& request) {
+    TSelectFromListDialog dialog(FParent);
+    return dialog.Execute(request);
+}
+
+bool TWidgetAuthoringPrompts::AskDate(TDateRequest& request) {
+    if (!FDateDialog) FDateDialog = new TDateDialog(FParent);
+    return FDateDialog->Execute(request, TPromptPos::Mouse());
+}
+
+bool TWidgetAuthoringPrompts::AskFileSize(TFileSizeRequest& request) {
+    TFileSizeDialog dialog(FParent);
+    return dialog.Execute(request, TPromptPos::Mouse());
 }

@@ -5,14 +5,18 @@
 #include <QPointer>
 
 class QWidget;
+class TDateDialog;
 class THtmlNumDialog;
 class TStyleDialog;
 
-// The authoring prompts as the program's dialogs. The attribute value and
-// list dialogs are made once and reused; the others live for one question.
+// The authoring prompts as the program's dialogs. The attribute value, list
+// and date dialogs are made once and reused; the others live for one question.
 class TWidgetAuthoringPrompts final : public TAuthoringPrompts {
 public:
-    explicit TWidgetAuthoringPrompts(QWidget* parent = nullptr) : FParent(parent) {}
+    // `histories`: what the link dialogs remember (nullptr: a set of their own).
+    explicit TWidgetAuthoringPrompts(QWidget* parent = nullptr,
+                                     TLinkHistories* histories = nullptr)
+        : FParent(parent), FHistories(histories ? histories : &FOwnHistories) {}
     ~TWidgetAuthoringPrompts() override;
 
     bool AskValue(const QString& prompt, QString& value, TAttrType type) override;
@@ -25,10 +29,21 @@ public:
     bool AskTexts(const QString& title, const QString& label1, QString& text1,
                   const QString& label2, QString& text2) override;
     bool PickColor(const QString& caption, TColorInt& color, TCustomColors& customColors) override;
+    bool AskLink(TLinkRequest& request) override;
+    bool AskDate(TDateRequest& request) override;
+    bool AskFileSize(TFileSizeRequest& request) override;
+    bool AskRef(TRefRequest& request) override;
+    bool AskImage(TImageRequest& request) override;
+    bool AskMailAddress(QString& address) override;
+    bool ChooseFromList(TListChoice& request) override;
 
 private:
     QPointer<QWidget> FParent;
+    TLinkHistories FOwnHistories;
+    TLinkHistories* FHistories;
     // Children of the parent when there is one: they may go before we do.
     QPointer<THtmlNumDialog> FNumDialog;
     QPointer<TStyleDialog> FStyleDialog;
+    // Keeps its format choice from one use to the next.
+    QPointer<TDateDialog> FDateDialog;
 };

@@ -66,6 +66,8 @@ public:
     int WinIndex() const { return FWinIndex; }
     bool DecComma() const { return FDecComma; }
     int TextDateFormat() const { return FTextDateFormat; }
+    // The file chosen last for this document's file size and hash commands.
+    const QString& LastSizeFile() const { return FLastSizeFile; }
     // Marked by the "All changed files" transfer while it runs.
     bool WasChanged() const { return FWasChanged; }
 
@@ -74,6 +76,8 @@ public:
     void SetEncoding(TSynEncoding encoding) { FEncoding = encoding; }
     void SetUseBom(bool useBom) { FUseBom = useBom; }
     void SetTextDateFormat(int format) { FTextDateFormat = format; }
+    void SetDecComma(bool on) { FDecComma = on; }
+    void SetLastSizeFile(const QString& file) { FLastSizeFile = file; }
     void SetWinIndex(int index) { FWinIndex = index; }
     void SetWasChanged(bool changed) { FWasChanged = changed; }
 
@@ -192,6 +196,7 @@ private:
     int FWinIndex = -1;
     bool FDecComma = true;
     int FTextDateFormat = 0;
+    QString FLastSizeFile;
     bool FHlEnabled = true;
     bool FUpdating = false;
     bool FWasChanged = false;

@@ -2,6 +2,7 @@
 
 #include "common/MsgDialogs.h"
 #include "foundation/Gettext.h"
+#include "keyboard/ShKeyCodes.h"
 
 #include <QAction>
 #include <QEvent>
@@ -22,25 +23,31 @@ struct TMacroAction {
     const char* Caption;
     const char* Hint;
     QStyle::StandardPixmap Icon;
+    uint16_t Tag; // command number of the keyboard layout
+    uint16_t Key = 0;
+    uint16_t Shift = 0;
 };
+
+using namespace KeyCodes;
 
 // The first six are the tool bar under the list, in this order.
 const TMacroAction MacroActions[] = {
     {"ActionMacroNew", N_("&New text macro"), N_("Save selected text as macro"),
-     QStyle::SP_FileDialogNewFolder},
+     QStyle::SP_FileDialogNewFolder, 3010, 'M', ssCtrl | ssAlt},
     {"ActionMacroReplace", N_("&Replace text macro with selection"),
-     N_("Replace text macro with selection"), QStyle::SP_BrowserReload},
+     N_("Replace text macro with selection"), QStyle::SP_BrowserReload, 3016},
     {"ActionMacroInsert", N_("&Insert text macro"), N_("Insert text macro to document"),
-     QStyle::SP_DialogApplyButton},
+     QStyle::SP_DialogApplyButton, 3012, 'M', ssShift | ssCtrl},
     {"ActionMacroRename", N_("&Rename text macro"), N_("Rename text macro"),
-     QStyle::SP_FileDialogDetailedView},
-    {"ActionMacroDelete", N_("&Delete text macro"), N_("Delete text macro"), QStyle::SP_TrashIcon},
+     QStyle::SP_FileDialogDetailedView, 3015},
+    {"ActionMacroDelete", N_("&Delete text macro"), N_("Delete text macro"), QStyle::SP_TrashIcon,
+     3011},
     {"ActionMacroEdit", N_("&Edit text macro"), N_("Enable text macro editing"),
-     QStyle::SP_FileDialogContentsView},
+     QStyle::SP_FileDialogContentsView, 3017},
     {"ActionMacroUp", N_("Move text macro &up"), N_("Move text macro up in list"),
-     QStyle::SP_ArrowUp},
+     QStyle::SP_ArrowUp, 3013},
     {"ActionMacroDown", N_("Move text macro &down"), N_("Move text macro down in list"),
-     QStyle::SP_ArrowDown},
+     QStyle::SP_ArrowDown, 3014},
 };
 
 } // namespace
@@ -58,7 +65,8 @@ void TMacroPanel::CreateActions() {
         a->setObjectName(QLatin1String(d.Name));
         a->setToolTip(Tr(d.Hint));
         a->setStatusTip(Tr(d.Hint));
-        a->setProperty("category", QStringLiteral("Macros"));
+        a->setProperty("category", QStringLiteral(N_("Macros")));
+        a->setData(d.Tag);
         FActions.insert(QLatin1String(d.Name), a);
     }
     auto on = [this](const char* name, void (TMacroPanel::*handler)()) {
@@ -74,6 +82,21 @@ void TMacroPanel::CreateActions() {
     QAction* edit = FActions.value(QStringLiteral("ActionMacroEdit"));
     edit->setCheckable(true);
     connect(edit, &QAction::toggled, this, &TMacroPanel::EditToggled);
+}
+
+std::vector<KeyLayout::TActionKey> TMacroPanel::DefaultKeys() {
+    std::vector<KeyLayout::TActionKey> keys;
+    for (const TMacroAction& d : MacroActions)
+        keys.push_back({d.Tag, d.Key, d.Shift});
+    return keys;
+}
+
+void TMacroPanel::ApplyKeyStrokes(const TKeyStrokes& layout) {
+    for (QAction* a : std::as_const(FActions)) {
+        const TKeyStroke* s = KeyLayout::Find(layout, static_cast<uint16_t>(a->data().toInt()));
+        a->setShortcut(s && s->Key ? QKeySequence(QtCombination(s->Key, s->Shift))
+                                   : QKeySequence());
+    }
 }
 
 void TMacroPanel::CreateControls() {

@@ -11,6 +11,7 @@
 // the "Text macros" button stay with the main window; before hiding call
 // EndEditing().
 
+#include "keyboard/KeyLayout.h"
 #include "tools/Macros.h"
 
 #include <QFont>
@@ -49,6 +50,10 @@ public:
     // The commands, named as in the keyboard layout ("ActionMacroNew" …).
     QList<QAction*> Actions() const { return FActions.values(); }
     QAction* Action(const QString& name) const { return FActions.value(name); }
+    // The commands' numbers and default keys for the keyboard layout, and
+    // the keys a layout gives them.
+    static std::vector<KeyLayout::TActionKey> DefaultKeys();
+    void ApplyKeyStrokes(const TKeyStrokes& layout);
 
     // Leaves edit mode, keeping what was typed into the preview.
     void EndEditing();
