@@ -174,6 +174,7 @@ protected:
 private:
     void OnStatusChanged(bool modifiedChanged);
     void ApplyLoadEncodingRule(TSynEncoding detected);
+    bool ConfirmUnmappable(const QString& fileName);
     bool ConfirmLossyWrite(const QString& fileName);
     bool WriteFile(const QString& fileName);
     void MousePressed(QMouseEvent* e);

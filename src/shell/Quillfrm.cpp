@@ -7,6 +7,7 @@
 #include "common/WidgetPrompt.h"
 #include "document/QuillMDI.h"
 #include "foundation/AppVersion.h"
+#include "foundation/Format.h"
 #include "foundation/Gettext.h"
 #include "foundation/IniFileUtils.h"
 #include "lang/LangIds.h"
@@ -67,6 +68,15 @@ THauptForm::THauptForm(const TCommandLine& commandLine, QWidget* parent)
     env.WindowColor = WindowColorInt();
     env.SystemLanguageId = LangIds::SystemLanguageId();
     env.UiLanguageIsEnglish = !IdeDecComma;
+    // An unreadable configuration is moved aside before anything reads or
+    // writes it: the program runs on defaults and the user's file survives.
+    QString unreadable;
+    const QString aside = TUnicodeIniFile::SetAsideUnreadable(Paths.IniName, &unreadable);
+    if (!aside.isEmpty())
+        FConfigProblem = FormatSafe(Tr("The configuration file\r\n%s\r\ncannot be read (%s).\r\n"
+                                       "The program starts with default settings; the file "
+                                       "is kept as\r\n%s"),
+                                    {Paths.IniName, unreadable, aside});
     Settings.Read(TUnicodeIniFile::CreateForRead(Paths.IniName), env);
     IdeDecComma = Settings.DecimalComma;
     StdPath = Settings.StdPath;
@@ -141,6 +151,12 @@ bool THauptForm::Init() {
                         AppVersion::SplashCopyright(AppVersion::Copyright()));
     FSplash->show();
     FSplash->SetStatus(Tr("Loading project ..."));
+    if (!FConfigProblem.isEmpty()) {
+        FSplash->hide();
+        ErrorDialog(TMsgText::Raw(QString(), FConfigProblem));
+        FConfigProblem.clear();
+        FSplash->show();
+    }
 
     SetFolderHistoryStore(Paths.IniName, QStringLiteral("RecentFolders"));
     FLinkHistories.Load(TUnicodeIniFile::CreateForRead(Paths.IniName));
@@ -177,6 +193,7 @@ bool THauptForm::Init() {
     delete FSplash;
     FSplash = nullptr;
     FInitDone = true;
+    StoreProjectList();
     return true;
 }
 
