@@ -65,15 +65,14 @@ void TMDIAuthoringContext::RunLongWork(const QString& title, TLongWork work, TLo
     TLinkHistories* histories = FHistories;
     const TTextChange* caseMode = FCaseMode;
     // The work is a child of the document: closing the document stops it.
-    new TBackgroundWork(FDocument, title, std::move(work),
-                        [document, colors, prompts, fileSizeDecimal, histories, caseMode,
-                         done = std::move(done)] {
-                            if (!document) return;
-                            TMDIAuthoringContext context(*colors, *prompts, fileSizeDecimal,
-                                                         histories, caseMode);
-                            context.SetDocument(document);
-                            done(context);
-                        });
+    new TBackgroundWork(
+        FDocument, title, std::move(work),
+        [document, colors, prompts, fileSizeDecimal, histories, caseMode, done = std::move(done)] {
+            if (!document) return;
+            TMDIAuthoringContext context(*colors, *prompts, fileSizeDecimal, histories, caseMode);
+            context.SetDocument(document);
+            done(context);
+        });
 }
 
 // ---------------------------------------------------------------------------

@@ -264,8 +264,7 @@ bool LinkCommand(TTagEngine& engine, TAuthoringContext& context) {
 bool MailtoCommand(TTagEngine& engine, TAuthoringContext& context) {
     QString address;
     if (!context.Prompts().AskMailAddress(address)) return false;
-    const LinkLogic::TInsertion tag =
-        LinkLogic::MailtoTag(address, context.Buffer().SelText());
+    const LinkLogic::TInsertion tag = LinkLogic::MailtoTag(address, context.Buffer().SelText());
     engine.InsertText(tag.Text, tag.CaretShift);
     return true;
 }

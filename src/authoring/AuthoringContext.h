@@ -53,16 +53,16 @@ struct TLinkRequest {
 // (or, for an image map area, its alt text and title).
 struct TRefRequest {
     QString Caption;
-    QString Folder;     // the document's folder: start of the file chooser, base of relative links
+    QString Folder; // the document's folder: start of the file chooser, base of relative links
     TTextChange CaseMode = tcNone; // letter case of chosen files
     bool AreaMode = false;         // an image map area: "Alt:" instead of "Text:", no target
     QStringList Anchors;           // area mode: the anchors "Add local anchor" offers
     bool SizeDecimal = true;       // how "Select file" writes the chosen file's size
     bool SizeComma = true;
-    QString Attributes;            // in/out: title and target as attribute text (link mode)
-    QString Title;                 // in/out (area mode)
-    QString Text;                  // in/out: the link text, or the alt text
-    QString Address;               // in/out
+    QString Attributes; // in/out: title and target as attribute text (link mode)
+    QString Title;      // in/out (area mode)
+    QString Text;       // in/out: the link text, or the alt text
+    QString Address;    // in/out
 };
 
 // The image dialog: the image (file or address) and its attributes.

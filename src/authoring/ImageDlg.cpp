@@ -137,8 +137,7 @@ TImageDialog::TImageDialog(TLinkHistories& histories, QWidget* parent)
     connect(btnSelect, &QPushButton::clicked, this, &TImageDialog::SelectImage);
     connect(btnCalculate, &QPushButton::clicked, this, &TImageDialog::CalculateSize);
     connect(btnReset, &QPushButton::clicked, this, &TImageDialog::Reset);
-    connect(btnCopyHint, &QPushButton::clicked, this,
-            [this] { edTitle->setText(edHint->text()); });
+    connect(btnCopyHint, &QPushButton::clicked, this, [this] { edTitle->setText(edHint->text()); });
     connect(cbAlign, &QComboBox::activated, this, &TImageDialog::AlignChosen);
     connect(FFetcher, &TImageFetcher::Finished, this, &TImageDialog::Fetched);
     // Leaving the dialog drops a fetch nobody waits for any more.
@@ -214,8 +213,8 @@ void TImageDialog::SelectImage() {
         request.Folder = FHistories.LastImageFolder;
     else
         request.Folder = FFolder;
-    request.Filters = {Tr("all images") + QStringLiteral(
-                                              " (*.gif *.jpg *.jpeg *.png *.webp *.svg)"),
+    request.Filters = {Tr("all images") +
+                           QStringLiteral(" (*.gif *.jpg *.jpeg *.png *.webp *.svg)"),
                        QStringLiteral("GIF (*.gif)"), QStringLiteral("JPEG (*.jpg *.jpeg)"),
                        QStringLiteral("PNG (*.png)"), Tr("all files") + QStringLiteral(" (*)")};
     const QStringList chosen = Prompt().ChooseFiles(request);

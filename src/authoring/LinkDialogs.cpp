@@ -191,9 +191,8 @@ void TURLEingabeDialog::SelectFile() {
     TFileRequest request;
     request.Mode = TFileRequest::Open;
     request.Title = Tr("Select local file");
-    request.Folder = !entry.isEmpty() && QFileInfo(entry).exists()
-                         ? QFileInfo(entry).absolutePath()
-                         : FRequest.Folder;
+    request.Folder = !entry.isEmpty() && QFileInfo(entry).exists() ? QFileInfo(entry).absolutePath()
+                                                                   : FRequest.Folder;
     request.Filters = ChooserFilters(filter);
     request.FilterIndex = FilterIndexFor(filter, entry);
     const QStringList chosen = Prompt().ChooseFiles(request);

@@ -11,13 +11,12 @@ namespace {
 
 // "https://" is not in the old list of six, which sent every secure address
 // to the file system.
-const char* const Schemes[] = {"http://",  "https://", "ftp://",   "mailto:",
-                               "news:",    "ldap:",    "telnet://"};
+const char* const Schemes[] = {
+    "http://", "https://", "ftp://", "mailto:", "news:", "ldap:", "telnet://"};
 
 const char* const Targets[TargetCount] = {"", "_blank", "_self", "_parent", "_top"};
-const char* const TargetTexts[TargetCount] = {N_("<none>"), N_("new window"),
-                                              N_("current window"), N_("parent window"),
-                                              N_("top window")};
+const char* const TargetTexts[TargetCount] = {N_("<none>"), N_("new window"), N_("current window"),
+                                              N_("parent window"), N_("top window")};
 
 const char* const Aligns[AlignCount] = {"", "left", "right", "top", "middle", "bottom"};
 const char* const AlignTexts[AlignCount] = {N_("<none>"), N_("left"),   N_("right"),
@@ -99,8 +98,8 @@ QString AttributeValue(const QString& attributes, const QString& name, bool trim
         const qsizetype open = attributes.indexOf(u'"', p + 1);
         if (open < 0) return QString();
         const qsizetype close = attributes.indexOf(u'"', open + 1);
-        const QString value = close < 0 ? attributes.mid(open + 1)
-                                        : attributes.mid(open + 1, close - open - 1);
+        const QString value =
+            close < 0 ? attributes.mid(open + 1) : attributes.mid(open + 1, close - open - 1);
         return trimmed ? value.trimmed() : value;
     }
     return QString();
@@ -168,10 +167,8 @@ QString BuildImageAttributes(const TImageAttributes& image) {
         out += Attribute(QStringLiteral("align"), align);
     if (image.Border >= 0)
         out += Attribute(QStringLiteral("border"), QString::number(image.Border));
-    if (image.HSpace > 0)
-        out += Attribute(QStringLiteral("hspace"), QString::number(image.HSpace));
-    if (image.VSpace > 0)
-        out += Attribute(QStringLiteral("vspace"), QString::number(image.VSpace));
+    if (image.HSpace > 0) out += Attribute(QStringLiteral("hspace"), QString::number(image.HSpace));
+    if (image.VSpace > 0) out += Attribute(QStringLiteral("vspace"), QString::number(image.VSpace));
     if (image.HasUseMap) out += Attribute(QStringLiteral("usemap"), image.UseMap);
     if (image.HasOnClick) out += Attribute(QStringLiteral("onclick"), image.OnClick);
     return out;

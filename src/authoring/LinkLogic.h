@@ -29,7 +29,7 @@ QString MakeRelativeLink(const QString& file, const QString& folder, TTextChange
 
 // The list "Target:": "<none>" and four windows, and the values they write.
 inline constexpr int TargetCount = 5;
-QStringList TargetCaptions();  // translated
+QStringList TargetCaptions();   // translated
 QString TargetValue(int index); // "" for 0 and outside the list
 int TargetIndex(const QString& value);
 
@@ -49,8 +49,8 @@ QString BuildRefAttributes(const TRefAttributes& ref);
 
 // The image dialog's fields.
 inline constexpr int AlignCount = 6; // "<none>" and five values
-QStringList AlignCaptions();           // translated
-QString AlignValue(int index);         // "" for 0
+QStringList AlignCaptions();         // translated
+QString AlignValue(int index);       // "" for 0
 int AlignIndex(const QString& value);
 
 struct TImageAttributes {

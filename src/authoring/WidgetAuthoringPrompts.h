@@ -14,8 +14,7 @@ class TStyleDialog;
 class TWidgetAuthoringPrompts final : public TAuthoringPrompts {
 public:
     // `histories`: what the link dialogs remember (nullptr: a set of their own).
-    explicit TWidgetAuthoringPrompts(QWidget* parent = nullptr,
-                                     TLinkHistories* histories = nullptr)
+    explicit TWidgetAuthoringPrompts(QWidget* parent = nullptr, TLinkHistories* histories = nullptr)
         : FParent(parent), FHistories(histories ? histories : &FOwnHistories) {}
     ~TWidgetAuthoringPrompts() override;
 

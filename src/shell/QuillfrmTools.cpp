@@ -11,11 +11,11 @@
 
 #include <QAction>
 #include <QHBoxLayout>
-#include <QToolBar>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTabWidget>
+#include <QToolBar>
 #include <QToolButton>
 
 class TAnchorHostAdapter final : public TAnchorHost {
@@ -109,8 +109,8 @@ void THauptForm::PlaceMacroPanel() {
     connect(FActions.value("ActionShowMacros"), &QAction::triggered, this,
             [this] { ShowMacros(!FMacrosShown); });
     FMacroPanel->SetListWidth(Settings.Form.MacroSplit);
-    FMacroPanel->SetPreviewFont(QFont(Settings.EditProps[ftHtml].Font.Name,
-                                      Settings.EditProps[ftHtml].Font.Size));
+    FMacroPanel->SetPreviewFont(
+        QFont(Settings.EditProps[ftHtml].Font.Name, Settings.EditProps[ftHtml].Font.Size));
 }
 
 bool THauptForm::SearchPageActive() const {
@@ -133,8 +133,8 @@ void THauptForm::ShowMacros(bool show) {
     FMacroPanel->EndEditing();
     if (FTopPanel->isVisible()) {
         Settings.Form.EditSplit = std::max(100, FTopPanel->height());
-        Settings.Form.MacroSplit = std::max(FMacroPanel->MinimumListWidth(),
-                                            FMacroPanel->ListWidth());
+        Settings.Form.MacroSplit =
+            std::max(FMacroPanel->MinimumListWidth(), FMacroPanel->ListWidth());
     }
     FTopPanel->hide();
 }

@@ -150,9 +150,9 @@ QString TAnchorPage::StatusText() const {
 
 void TAnchorPage::ApplyEnabling() {
     const bool idle = !Running();
-    for (QWidget* w : std::initializer_list<QWidget*>{rbAnchorCurrent, rbAnchorOpen, rbAnchorProject,
-                                                      rbSortLines, rbSortAlpha, btnAnchorSearch,
-                                                      btnAnchorExport})
+    for (QWidget* w : std::initializer_list<QWidget*>{rbAnchorCurrent, rbAnchorOpen,
+                                                      rbAnchorProject, rbSortLines, rbSortAlpha,
+                                                      btnAnchorSearch, btnAnchorExport})
         w->setEnabled(idle);
     btnAnchorStop->setEnabled(!idle);
 }
@@ -214,8 +214,8 @@ void TAnchorPage::ScanDone(const TScanSummary& summary) {
     ApplyEnabling();
     if (!summary.Error.isEmpty()) {
         FExportAfterScan = false;
-        ErrorDialog(TMsgText::Raw(QString(), summary.ErrorFile + QStringLiteral("\r\n") +
-                                                 summary.Error));
+        ErrorDialog(
+            TMsgText::Raw(QString(), summary.ErrorFile + QStringLiteral("\r\n") + summary.Error));
     }
     emit ScanFinished(summary);
     if (std::exchange(FExportAfterScan, false) && !summary.Cancelled) {

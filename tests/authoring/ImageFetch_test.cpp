@@ -160,7 +160,8 @@ TEST_F(ImageFetch, FailuresAreReported) {
     server.Ok("/big.png", QByteArray(4096, 'x'));
     server.Ok("/text.png", "not an image");
     // No length given: the cap applies while the data arrives.
-    server.Raw("/stream.png", "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + QByteArray(5000, 'y'));
+    server.Raw("/stream.png",
+               "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + QByteArray(5000, 'y'));
     TImageFetcher fetcher;
     fetcher.SetMaxBytes(1000);
 
@@ -190,8 +191,8 @@ TEST_F(ImageFetch, HostileAddressesWriteNothingOutsideTheTemporaryFolder) {
     const QByteArray png = Png(3, 2);
     for (const QByteArray path :
          {QByteArray("/a/..%2F..%2Fescape.png"), QByteArray("/pic.png?name=../../../escape.sh"),
-          QByteArray("/x.png%2F..%2F..%2Fescape"),
-          QByteArray("/long.abcdef"), QByteArray("/dots..")})
+          QByteArray("/x.png%2F..%2F..%2Fescape"), QByteArray("/long.abcdef"),
+          QByteArray("/dots..")})
         server.Ok(path, png);
     server.Redirect("/to-file.png", "file:///etc/passwd");
     server.Redirect("/to-ftp.png", "ftp://127.0.0.1/x.png");

@@ -9,8 +9,8 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
-#include <QFileInfo>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -91,8 +91,7 @@ TEST_F(LinkDialogs, UrlDialogLinksToAnAnchorOfTheChosenFile) {
     dialog.SelectFile();
     EXPECT_EQ(dialog.FileBox()->currentText(), "sub/page.html");
     // The chosen file's size is on the clipboard.
-    EXPECT_EQ(QApplication::clipboard()->text(),
-              QString::number(QFileInfo(page).size()) + " B");
+    EXPECT_EQ(QApplication::clipboard()->text(), QString::number(QFileInfo(page).size()) + " B");
 
     // The letter case mode names a file that does not exist here; with the
     // file's real name the anchors can be read.
@@ -218,7 +217,8 @@ TEST_F(LinkDialogs, ImageDialogMeasuresARemoteImage) {
     request.Folder = QuillTest::Home() + u'/';
     dialog.Setup(request);
     QSignalSpy loaded(&dialog, &TImageDialog::ImageLoaded);
-    dialog.ImageBox()->setEditText(QStringLiteral("http://127.0.0.1:%1/logo.png").arg(server.serverPort()));
+    dialog.ImageBox()->setEditText(
+        QStringLiteral("http://127.0.0.1:%1/logo.png").arg(server.serverPort()));
     dialog.CalculateSize();
     EXPECT_TRUE(dialog.Loading());
     ASSERT_TRUE(loaded.wait(10000));

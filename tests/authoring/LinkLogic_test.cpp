@@ -91,14 +91,17 @@ TEST(LinkLogic, ImageAttributesInTheirOrder) {
         TImageAttributes Image;
         const char* Attributes;
     } cases[] = {
-        {"a 40x30 image with nothing else changed", {{}, {}, "40", "30"},
+        {"a 40x30 image with nothing else changed",
+         {{}, {}, "40", "30"},
          " width=\"40\" height=\"30\" border=\"0\""},
         {"no frame", {{}, {}, {}, {}, 0, -1}, ""},
         {"all of them",
          {"A", "T", "1", "2", 3, 4, 5, 6, "#map", "go()", true, true},
          " alt=\"A\" title=\"T\" width=\"1\" height=\"2\" align=\"top\" border=\"4\""
          " hspace=\"5\" vspace=\"6\" usemap=\"#map\" onclick=\"go()\""},
-        {"spacing of 0 not written", {{}, {}, {}, {}, 5, 0, 0, 0}, " align=\"middle\" border=\"0\""},
+        {"spacing of 0 not written",
+         {{}, {}, {}, {}, 5, 0, 0, 0},
+         " align=\"middle\" border=\"0\""},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Why);

@@ -81,7 +81,8 @@ TEST(Anchors, LinkTextLosesTagsAndLineBreaks) {
     for (const TCase& c : cases) {
         SCOPED_TRACE(qPrintable(c.Between));
         EXPECT_EQ(LinkText(c.Between), c.Expected);
-        EXPECT_EQ(Read("<a name=\"n\">" + c.Between + "</a>"), QStringList{"|n| (1): " + c.Expected});
+        EXPECT_EQ(Read("<a name=\"n\">" + c.Between + "</a>"),
+                  QStringList{"|n| (1): " + c.Expected});
     }
 }
 
@@ -201,7 +202,8 @@ TEST(Anchors, UnreadableFileEndsTheScanWithTheSystemMessage) {
     const QString locked = WriteFile(root + "/locked.html", "<a name=\"b\">B</a>");
     const QString c = WriteFile(root + "/c.html", "<a name=\"c\">C</a>");
     QFile::setPermissions(locked, QFileDevice::Permissions());
-    if (QFile(locked).open(QIODevice::ReadOnly)) GTEST_SKIP() << "running with rights to read anything";
+    if (QFile(locked).open(QIODevice::ReadOnly))
+        GTEST_SKIP() << "running with rights to read anything";
     TScanRequest open;
     open.Scope = asOpenFiles;
     open.Files = {a, locked, c};
@@ -222,8 +224,8 @@ TEST(Anchors, FileIsReadInItsEncoding) {
     }
     QList<TTextLine> entries;
     ASSERT_TRUE(ReadAnchorsFromFile(WriteFile(root + "/u.html", utf16), entries));
-    ASSERT_TRUE(ReadAnchorsFromFile(WriteFile(root + "/w.html", "\r\r<a name=\"w\">a\xA0z</a>"),
-                                    entries));
+    ASSERT_TRUE(
+        ReadAnchorsFromFile(WriteFile(root + "/w.html", "\r\r<a name=\"w\">a\xA0z</a>"), entries));
     EXPECT_EQ(Texts(entries),
               (QStringList{QStringLiteral("|\u00FCber| (1): \u00C4"), "|w| (3): a z"}));
     QString error;
@@ -241,10 +243,10 @@ TEST(Anchors, ExportMatchesTheFixture) {
     project.ProjectFolder = root;
     const TScanSummary s = Scan(project);
     ASSERT_EQ(s.Files.size(), 2);
-    const QByteArray text = ExportText(QStringLiteral("Homepage"), QStringLiteral("/srv/www"),
-                                       s.Files);
-    const QByteArray expected = ReadFile(QStringLiteral(QUILL_TEST_SOURCE_DIR) +
-                                         "/tools/fixtures/anchors-export.txt");
+    const QByteArray text =
+        ExportText(QStringLiteral("Homepage"), QStringLiteral("/srv/www"), s.Files);
+    const QByteArray expected =
+        ReadFile(QStringLiteral(QUILL_TEST_SOURCE_DIR) + "/tools/fixtures/anchors-export.txt");
     ASSERT_FALSE(expected.isEmpty());
     EXPECT_EQ(text, expected);
 }

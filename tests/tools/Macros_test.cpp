@@ -79,10 +79,8 @@ TEST(Macros, FileNameBesideTheConfiguration) {
 }
 
 TEST(Macros, WrittenFileFormat) {
-    const QByteArray bytes = WriteMacroFile({{"Head", "<head>\r\n</head>"},
-                                             {"Css", "#main {\r\n}\r\n"},
-                                             {"#id", "x"},
-                                             {"Empty", ""}});
+    const QByteArray bytes = WriteMacroFile(
+        {{"Head", "<head>\r\n</head>"}, {"Css", "#main {\r\n}\r\n"}, {"#id", "x"}, {"Empty", ""}});
     EXPECT_EQ(bytes, Bom + "#Head\r\n<head>\r\n</head>\r\n"
                            "#Css\r\n##main {\r\n}\r\n\r\n"
                            "# #id\r\nx\r\n"
@@ -103,7 +101,8 @@ TEST(Macros, RoundTrips) {
         {"name starting with #", {{"#id", "x"}}, {{"#id", "x"}}},
         {"lone LF dropped", {{"a", "one\ntwo\r\nthree"}}, {{"a", "onetwo\r\nthree"}}},
         {"empty text dropped", {{"a", ""}, {"b", "B"}, {"c", ""}}, {{"b", "B"}}},
-        {"non-ASCII", {{QStringLiteral("\u00E4"), QStringLiteral("\u20AC \U0001F600")}},
+        {"non-ASCII",
+         {{QStringLiteral("\u00E4"), QStringLiteral("\u20AC \U0001F600")}},
          {{QStringLiteral("\u00E4"), QStringLiteral("\u20AC \U0001F600")}}},
     };
     for (const TCase& c : cases) {
@@ -122,8 +121,7 @@ TEST(Macros, HandMadeFiles) {
         {"lines before the first # line dropped", "stray\n#a\nA\n", {{"a", "A"}}},
         {"LF and CR line ends", "#a\nx\ny\n#b\rz\r", {{"a", "x\r\ny"}, {"b", "z"}}},
         {"name trimmed", "#  spaced  \r\nx", {{"spaced", "x"}}},
-        {"empty name dropped unless last", "#\r\nx\r\n#b\r\ny\r\n#\r\nz",
-         {{"b", "y"}, {"", "z"}}},
+        {"empty name dropped unless last", "#\r\nx\r\n#b\r\ny\r\n#\r\nz", {{"b", "y"}, {"", "z"}}},
         {"UTF-8 without a mark", "#\xC3\xA4\nx", {{QStringLiteral("\u00E4"), "x"}}},
         {"UTF-16LE with a mark", QByteArray("\xFF\xFE#\0a\0\r\0\n\0x\0", 12), {{"a", "x"}}},
         {"empty file", "", {}},
@@ -150,8 +148,8 @@ TEST(Macros, LoadAndSaveBesideTheConfiguration) {
     QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     QFile::setPermissions(locked + "/q.mac", QFileDevice::ReadOwner);
     const bool refused = !SaveMacros(lockedIni, {{"new", "N"}}, &error);
-    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                      QFileDevice::ExeOwner);
+    QFile::setPermissions(locked,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     if (!refused) GTEST_SKIP() << "running with rights to write anything";
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(LoadMacros(lockedIni), macros);
