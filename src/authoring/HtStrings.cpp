@@ -91,8 +91,9 @@ std::vector<TAuthoringCommand> BuildTable() {
              Block, "<head>", "</head>"),
         Wrap("ActionTitle", "ActionTitleExecute", N_("&Title"), N_("Document title"), 4402, Global,
              Inline, "<title>", "</title>"),
+        // Its Ctrl+L would go to the list item anyway.
         Special("ActionLink", "ActionLinkExecute", N_("&Link"), N_("Insert link"), 4403, Global,
-                ikLink, "a {}", "", {'L', C}),
+                ikLink, "a {}"),
         Wrap("ActionSection", "ActionSectionExecute", N_("&Paragraph"), N_("Paragraph"), 4404,
              Global, Inline, "<p>", "</p>", {'P', C}),
         Special("ActionMailto", "ActionMailtoExecute", N_("&uncoded mail address"),

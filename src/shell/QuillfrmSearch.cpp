@@ -8,6 +8,7 @@
 #include "foundation/IniFileUtils.h"
 #include "projects/ProjectInfo.h"
 #include "shell/FileTabs.h"
+#include "tools/MacroPanel.h"
 #include "tools/SearchResults.h"
 
 #include <QAction>

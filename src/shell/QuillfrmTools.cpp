@@ -4,6 +4,7 @@
 #include "authoring/AuthoringContext.h"
 #include "common/MsgDialogs.h"
 #include "document/QuillMDI.h"
+#include "document/SourceEditor.h"
 #include "foundation/Gettext.h"
 #include "projects/ProjectInfo.h"
 #include "tools/AnchorPage.h"
@@ -36,7 +37,7 @@ public:
         return FForm.ActProject ? FForm.HtmPath() : QString();
     }
     QString ProjectName() const override {
-        return FForm.ActProject ? FForm.ActProject->Name : QString();
+        return FForm.ActProject ? FForm.ActProject->ProjName : QString();
     }
     void SaveAllDocuments() override { FDocs.SaveAll(); }
     bool OpenDocument(const QString& fileName) override { return FForm.OpenDocument(fileName); }

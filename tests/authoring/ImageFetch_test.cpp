@@ -189,7 +189,7 @@ TEST_F(ImageFetch, FailuresAreReported) {
 TEST_F(ImageFetch, HostileAddressesWriteNothingOutsideTheTemporaryFolder) {
     TLocalHttpServer server;
     const QByteArray png = Png(3, 2);
-    for (const QByteArray path :
+    for (const QByteArray& path :
          {QByteArray("/a/..%2F..%2Fescape.png"), QByteArray("/pic.png?name=../../../escape.sh"),
           QByteArray("/x.png%2F..%2F..%2Fescape"), QByteArray("/long.abcdef"),
           QByteArray("/dots..")})

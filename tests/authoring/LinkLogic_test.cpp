@@ -2,6 +2,8 @@
 
 #include "support/QtPrint.h"
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using namespace LinkLogic;
@@ -86,21 +88,28 @@ TEST(LinkLogic, TitleAndTargetOfALink) {
 }
 
 TEST(LinkLogic, ImageAttributesInTheirOrder) {
+    auto image = [](const std::function<void(TImageAttributes&)>& set) {
+        TImageAttributes a;
+        set(a);
+        return a;
+    };
     struct TCase {
         const char* Why;
         TImageAttributes Image;
         const char* Attributes;
     } cases[] = {
-        {"a 40x30 image with nothing else changed",
-         {{}, {}, "40", "30"},
+        {"a 40x30 image with nothing else changed", image([](TImageAttributes& a) {
+             a.Width = "40";
+             a.Height = "30";
+         }),
          " width=\"40\" height=\"30\" border=\"0\""},
-        {"no frame", {{}, {}, {}, {}, 0, -1}, ""},
-        {"all of them",
-         {"A", "T", "1", "2", 3, 4, 5, 6, "#map", "go()", true, true},
+        {"no frame", image([](TImageAttributes& a) { a.Border = -1; }), ""},
+        {"all of them", image([](TImageAttributes& a) {
+             a = {"A", "T", "1", "2", 3, 4, 5, 6, "#map", "go()", true, true};
+         }),
          " alt=\"A\" title=\"T\" width=\"1\" height=\"2\" align=\"top\" border=\"4\""
          " hspace=\"5\" vspace=\"6\" usemap=\"#map\" onclick=\"go()\""},
-        {"spacing of 0 not written",
-         {{}, {}, {}, {}, 5, 0, 0, 0},
+        {"spacing of 0 not written", image([](TImageAttributes& a) { a.Align = 4; }),
          " align=\"middle\" border=\"0\""},
     };
     for (const TCase& c : cases) {

@@ -3,6 +3,7 @@
 #include "authoring/ImageDlg.h"
 #include "authoring/ScriptedAuthoringPrompts.h"
 #include "document/QuillMDI.h"
+#include "document/SourceEditor.h"
 #include "foundation/IniFileUtils.h"
 #include "projects/ProjectUi.h"
 #include "shell/Quillfrm.h"
@@ -20,6 +21,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>

@@ -96,9 +96,10 @@ TEST(Anchors, PlaceCoversTheNameAndCountsLines) {
     EXPECT_EQ(entries[0].Pos->BBegin, (TBufferCoord{12, 3}));
     EXPECT_EQ(entries[0].Pos->BEnd, (TBufferCoord{15, 3}));
     EXPECT_EQ(Selected(text, *entries[0].Pos), "top");
-    // The start tag closes on the next line: the selection runs up to the break.
+    // The start tag closes on the next line: the selection ends before the
+    // character in front of the '>', here the line break.
     EXPECT_EQ(entries[1].Pos->BBegin, (TBufferCoord{10, 4}));
-    EXPECT_EQ(Selected(text, *entries[1].Pos), "b\"\n");
+    EXPECT_EQ(Selected(text, *entries[1].Pos), "b\"");
 }
 
 // Without a '>' after the name the old reader computed the end from a

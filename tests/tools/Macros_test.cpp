@@ -141,18 +141,14 @@ TEST(Macros, LoadAndSaveBesideTheConfiguration) {
     EXPECT_TRUE(ReadFile(QuillTest::Home() + "/quill.mac").startsWith(Bom + "#a\r\n"));
     EXPECT_EQ(LoadMacros(ini), macros);
 
-    // A failed write keeps the old file.
-    const QString locked = QuillTest::MakeDir("locked");
-    const QString lockedIni = locked + "/q.ini";
-    ASSERT_TRUE(SaveMacros(lockedIni, macros));
-    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    QFile::setPermissions(locked + "/q.mac", QFileDevice::ReadOwner);
-    const bool refused = !SaveMacros(lockedIni, {{"new", "N"}}, &error);
-    QFile::setPermissions(locked,
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    if (!refused) GTEST_SKIP() << "running with rights to write anything";
+    // A write that cannot be done says why and changes nothing: here a
+    // folder stands where the file should be.
+    const QString blocked = QuillTest::MakeDir("blocked");
+    WriteFile(blocked + "/q.mac/inside", "kept");
+    EXPECT_FALSE(SaveMacros(blocked + "/q.ini", macros, &error));
     EXPECT_FALSE(error.isEmpty());
-    EXPECT_EQ(LoadMacros(lockedIni), macros);
+    EXPECT_EQ(ReadFile(blocked + "/q.mac/inside"), "kept");
+    EXPECT_TRUE(LoadMacros(blocked + "/q.ini").isEmpty());
 }
 
 TEST(Macros, LineBreaksBetweenEditorAndMacro) {
@@ -260,7 +256,7 @@ TEST(Macros, ReplaceRenameDeleteAndMove) {
 }
 
 TEST(Macros, InsertReplacesTheSelectionWithTheDocumentsBreaks) {
-    TMacroList list({{"m", "<ul>\r\n  <li></li>\r\n</ul>"}});
+    TMacroList list(QList<TMacro>{{"m", "<ul>\r\n  <li></li>\r\n</ul>"}});
     TMemoryBuffer doc("before SEL after");
     doc.SetSelection({8, 1}, {11, 1});
     EXPECT_FALSE(TMacroList().Insert(&doc));

@@ -64,6 +64,14 @@ QStringList TreeTexts(QTreeWidget* tree) {
 
 class ToolPages : public TQuillTest {};
 
+// Pictures for a look at the pages: saved in QUILL_SCREENSHOT_DIR when set.
+void SavePicture(QWidget& widget, const char* name) {
+    const QString dir = qEnvironmentVariable("QUILL_SCREENSHOT_DIR");
+    if (dir.isEmpty()) return;
+    widget.resize(widget.sizeHint().expandedTo(QSize(360, 420)));
+    EXPECT_TRUE(widget.grab().save(dir + u'/' + QLatin1String(name)));
+}
+
 } // namespace
 
 TEST_F(ToolPages, AnchorScopesOrderAndJump) {
@@ -90,6 +98,8 @@ TEST_F(ToolPages, AnchorScopesOrderAndJump) {
               (QStringList{"b.htm", "  |y| (3): Y", "a.html", "  |b| (2): B", "  |z| (1): Z"}));
     EXPECT_FALSE(page.Tree()->topLevelItem(0)->isExpanded());
     EXPECT_EQ(page.StatusText(), "3 anchor(s) found in 2 file(s)!");
+    page.Tree()->expandAll();
+    SavePicture(page, "anchors-page.png");
 
     page.Tree()->setCurrentItem(page.Tree()->topLevelItem(0)->child(0));
     page.OpenSelected();
@@ -208,6 +218,7 @@ TEST_F(ToolPages, MacroListPreviewAndInsert) {
 
     panel.ListBox()->setCurrentRow(1);
     EXPECT_EQ(panel.Preview()->toPlainText(), "2");
+    SavePicture(panel, "macros-panel.png");
     // A double-click inserts, and the editor gets the focus.
     emit panel.ListBox()->itemDoubleClicked(panel.ListBox()->item(1));
     EXPECT_EQ(host.Doc.Text(), "2");
