@@ -1,4 +1,6 @@
+#include "authoring/LinkHistories.h"
 #include "authoring/LinkLogic.h"
+#include "foundation/IniFileUtils.h"
 
 #include "support/QtPrint.h"
 
@@ -184,4 +186,42 @@ TEST(LinkLogic, TagsAndWhereTheCaretEnds) {
     EXPECT_EQ(ImageTag("i.png", " border=\"0\""), "<img src=\"i.png\" border=\"0\">");
     EXPECT_EQ(FilePart("page.html#top"), "page.html");
     EXPECT_EQ(FilePart("page.html"), "page.html");
+}
+
+TEST(LinkLogic, HistoriesKeepTheirSizesInTheConfiguration) {
+    TLinkHistories h;
+    for (int i = 0; i < 30; ++i) {
+        AddToHistory(h.Urls, QStringLiteral("u%1").arg(i), UrlHistorySize);
+        AddToHistory(h.Links, QStringLiteral("l%1").arg(i), LinkHistorySize);
+        AddToHistory(h.Images, QStringLiteral("i%1").arg(i), ImageHistorySize);
+        AddToHistory(h.MailNames, QStringLiteral("n%1").arg(i), MailHistorySize);
+    }
+    AddToHistory(h.MailBases, "@a.de", MailHistorySize);
+    AddToHistory(h.Anchors, " ", 15);
+    h.UrlFileFilter = "Pages|*.html";
+    EXPECT_EQ(h.Urls.size(), 15);
+    EXPECT_EQ(h.Links.size(), 25);
+    EXPECT_EQ(h.Images.size(), 25);
+    EXPECT_EQ(h.MailNames.size(), 20);
+    EXPECT_EQ(h.Urls.first(), "u29");
+
+    // Stale keys of a longer list and of the mail section go.
+    TUnicodeIniFile ini = TUnicodeIniFile::CreateFromBytes(
+        "[MailtoList]\r\nName19=old\r\nOther=x\r\n[AnchorList]\r\nHistory7=gone\r\n");
+    h.Save(ini);
+    EXPECT_EQ(ini.ReadString("MailtoList", "Other", "-"), "-");
+    EXPECT_EQ(ini.ReadString("MailtoList", "Name0", ""), "n29");
+    EXPECT_EQ(ini.ReadString("MailtoList", "Address0", ""), "@a.de");
+    EXPECT_EQ(ini.ReadString("AnchorList", "History7", "-"), "-");
+    EXPECT_EQ(ini.ReadString("UrlList", "FileFilter", ""), "Pages|*.html");
+
+    TLinkHistories back;
+    back.Load(TUnicodeIniFile::CreateFromBytes(ini.ToText().toUtf8()));
+    EXPECT_EQ(back.Urls, h.Urls);
+    EXPECT_EQ(back.Links, h.Links);
+    EXPECT_EQ(back.Images, h.Images);
+    EXPECT_EQ(back.MailNames, h.MailNames);
+    EXPECT_EQ(back.MailBases, h.MailBases);
+    EXPECT_EQ(back.Anchors, QStringList{" "});
+    EXPECT_EQ(back.UrlFileFilter, h.UrlFileFilter);
 }

@@ -381,7 +381,7 @@ TEST_F(DocumentWindow, EveryByteOfAFileWithNulReachesTheEditorAndComesBack) {
     for (const Case& c : cases) {
         const QString name = QuillTest::WriteFile("nul.html", c.Bytes);
         TMDIForm doc(&Host, ftText);
-        doc.UseBom = false; // as without a project
+        doc.SetUseBom(false); // as without a project
         ASSERT_TRUE(doc.LoadText(name)) << c.Label;
         EXPECT_EQ(doc.Buffer().LineCount(), c.Lines) << c.Label;
         // An edit and a save write every byte back, the edit included.
@@ -415,9 +415,9 @@ TEST_F(DocumentWindow, ChangeEncodingRewritesTheCharsetRuleOfAStyleSheet) {
 TEST_F(DocumentWindow, SavingAsUtf8InsteadUpdatesTheCharsetRule) {
     const QString name = QuillTest::WriteFile("s.css", "@charset \"ISO-8859-1\";\r\np { }");
     TMDIForm doc(&Host, ftCss);
-    doc.UseBom = false;
+    doc.SetUseBom(false);
     ASSERT_TRUE(doc.LoadText(name));
-    ASSERT_EQ(doc.Encoding, seAnsi);
+    ASSERT_EQ(doc.Encoding(), seAnsi);
     doc.Buffer().SetCaretXY({5, 2});
     doc.Buffer().SetSelText(QString::fromUtf8("\xC5\x91"));
     QuillTest::Prompt().ExpectMessage("cannot represent", mbYes);
@@ -442,13 +442,13 @@ TEST_F(DocumentWindow, TemplateAndAutosaveCopiesLoseNoCharacter) {
     ansi.InitNewText("*New2", QuillTest::Home() + "/", seAnsi);
     ansi.Buffer().SetSelText(QString::fromUtf8("caf\xC3\xA9 \xC5\x91"));
     ansi.SaveTextToTemp();
-    EXPECT_EQ(QuillTest::ReadFile(ansi.TsvName), QByteArray("\xEF\xBB\xBF"
-                                                            "caf\xC3\xA9 \xC5\x91"));
-    EXPECT_EQ(ansi.Encoding, seAnsi);
+    EXPECT_EQ(QuillTest::ReadFile(ansi.TsvName()), QByteArray("\xEF\xBB\xBF"
+                                                              "caf\xC3\xA9 \xC5\x91"));
+    EXPECT_EQ(ansi.Encoding(), seAnsi);
     ansi.Buffer().SelectAll();
     ansi.Buffer().SetSelText(QString::fromUtf8("caf\xC3\xA9"));
     ansi.SaveTextToTemp(); // representable: the document's own encoding
-    EXPECT_EQ(QuillTest::ReadFile(ansi.TsvName), QByteArray("caf\xE9"));
+    EXPECT_EQ(QuillTest::ReadFile(ansi.TsvName()), QByteArray("caf\xE9"));
 }
 
 TEST_F(DocumentWindow, FullDiskIsReportedWithTheFileNameAndKeepsTheEdits) {

@@ -200,11 +200,11 @@ TEST(Anchors, ScanCoversTheScopeAndSkipsOtherTypes) {
 TEST(Anchors, UnreadableFileEndsTheScanWithTheSystemMessage) {
     const QString root = QuillTest::MakeDir("site");
     const QString a = WriteFile(root + "/a.html", "<a name=\"a\">A</a>");
-    const QString locked = WriteFile(root + "/locked.html", "<a name=\"b\">B</a>");
+    // A file that opens but cannot be read, whoever runs the test: the start
+    // of this process's own memory is not mapped.
+    const QString locked = root + "/locked.html";
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/mem"), locked));
     const QString c = WriteFile(root + "/c.html", "<a name=\"c\">C</a>");
-    QFile::setPermissions(locked, QFileDevice::Permissions());
-    if (QFile(locked).open(QIODevice::ReadOnly))
-        GTEST_SKIP() << "running with rights to read anything";
     TScanRequest open;
     open.Scope = asOpenFiles;
     open.Files = {a, locked, c};
