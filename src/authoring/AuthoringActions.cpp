@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPointer>
@@ -27,7 +28,8 @@ QString TMDIAuthoringContext::TextPath() const {
     return FDocument ? FDocument->TextPath() : QString();
 }
 QString TMDIAuthoringContext::DocumentName() const {
-    return FDocument ? FDocument->GetTextName() : QString();
+    return FDocument && FDocument->HasFile() ? QFileInfo(FDocument->TextName()).fileName()
+                                             : QString();
 }
 bool TMDIAuthoringContext::DecComma() const {
     return FDocument ? FDocument->DecComma() : true;
