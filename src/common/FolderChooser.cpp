@@ -14,13 +14,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-
-QString g_iniName;
-QString g_section;
-
-} // namespace
-
 bool SelectFolder(const QString& title, bool showHidden, bool zipAsFolders, QString& folder,
                   const QString& defaultFolder, bool showFilesOption) {
     Q_UNUSED(zipAsFolders);
@@ -35,18 +28,6 @@ bool SelectFolder(const QString& title, bool showHidden, bool zipAsFolders, QStr
     if (chosen.isEmpty()) return false;
     folder = IncludeTrailingDelimiter(chosen.first());
     return true;
-}
-
-void SetFolderHistoryStore(const QString& iniName, const QString& section) {
-    g_iniName = iniName;
-    g_section = section;
-}
-
-QString FolderHistoryIniName() {
-    return g_iniName;
-}
-QString FolderHistorySection() {
-    return g_section;
 }
 
 void TFolderChooserSettings::Load(const TUnicodeIniFile& ini, const QString& section) {

@@ -14,12 +14,6 @@ class TUnicodeIniFile;
 bool SelectFolder(const QString& title, bool showHidden, bool zipAsFolders, QString& folder,
                   const QString& defaultFolder = QString(), bool showFilesOption = true);
 
-// Where the folder chooser keeps its history and layout (the configuration
-// file and its section); set once at start-up.
-void SetFolderHistoryStore(const QString& iniName, const QString& section);
-QString FolderHistoryIniName();
-QString FolderHistorySection();
-
 inline constexpr int FolderHistoryMax = 15;
 
 // The folder chooser's stored settings: keys "History0" … "History14",

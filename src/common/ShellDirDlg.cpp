@@ -239,8 +239,8 @@ void TShellDirDialog::ApplyFilters() {
 
 void TShellDirDialog::LoadSettings() {
     FSettingsLoaded = true;
-    const QString ini = FolderHistoryIniName();
-    const QString section = FolderHistorySection();
+    const QString ini = TPromptContext::Current().FolderHistoryIni;
+    const QString section = TPromptContext::Current().FolderHistorySection;
     if (ini.isEmpty() || section.isEmpty() || !QFileInfo::exists(ini)) return;
     TFolderChooserSettings s;
     s.Load(TUnicodeIniFile::CreateForRead(ini), section);
@@ -259,8 +259,8 @@ void TShellDirDialog::LoadSettings() {
 }
 
 void TShellDirDialog::SaveSettings() {
-    const QString ini = FolderHistoryIniName();
-    const QString section = FolderHistorySection();
+    const QString ini = TPromptContext::Current().FolderHistoryIni;
+    const QString section = TPromptContext::Current().FolderHistorySection;
     if (ini.isEmpty() || section.isEmpty()) return;
     TFolderChooserSettings s;
     s.History = History();

@@ -20,7 +20,7 @@ class THistoryCombo;
 // The program's folder chooser: a folder tree with quick root buttons, an
 // editable folder field with the history of chosen folders, an optional file
 // list, and commands to create and delete folders. Its history and layout
-// live in the store given by SetFolderHistoryStore.
+// live in the store of the prompt context in use.
 class TShellDirDialog final : public QDialog {
     Q_OBJECT
 public:

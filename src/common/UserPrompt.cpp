@@ -16,16 +16,29 @@ public:
 };
 
 TSilentPrompt g_silent;
-TUserPrompt* g_prompt = &g_silent;
+TPromptContext g_silentContext;
+TPromptContext* g_current = nullptr;
 
 } // namespace
 
-TUserPrompt& Prompt() {
-    return *g_prompt;
+TPromptContext::TPromptContext(TUserPrompt* prompt) : FPrompt(prompt) {}
+
+TUserPrompt& TPromptContext::Prompt() const {
+    return FPrompt ? *FPrompt : g_silent;
 }
 
-TUserPrompt* SetPrompt(TUserPrompt* prompt) {
-    TUserPrompt* previous = g_prompt == &g_silent ? nullptr : g_prompt;
-    g_prompt = prompt ? prompt : &g_silent;
-    return previous;
+TPromptContext& TPromptContext::Current() {
+    return g_current ? *g_current : g_silentContext;
+}
+
+TPromptContext::TUse::TUse(TPromptContext& context) : FPrevious(g_current) {
+    g_current = &context;
+}
+
+TPromptContext::TUse::~TUse() {
+    g_current = FPrevious;
+}
+
+TUserPrompt& Prompt() {
+    return TPromptContext::Current().Prompt();
 }

@@ -3,9 +3,11 @@
 #include <QString>
 #include <QStringList>
 
+class QWidget;
+
 // Every message, question and file or folder choice of the program goes
 // through one object, so that the program's flows can run with scripted
-// answers in tests. The window program installs the widget implementation;
+// answers in tests. The window program uses the widget implementation;
 // without one, questions are answered "Cancel"/"No" and nothing is chosen.
 
 enum class TMsgKind { Error, Warning, Information, Confirmation };
@@ -67,7 +69,41 @@ public:
     virtual QStringList ChooseFiles(TFileRequest& request) = 0;
 };
 
-// The installed prompt. Never null: a silent default answers Cancel/No.
+// How the program reaches the user: the answers, the window that boxes centre
+// on, and where the folder chooser keeps its history and layout. The program
+// makes one at start and puts it in use; tests make one per test with
+// scripted answers. The message functions (MsgDialogs.h), the folder chooser
+// and window placement take the context in use; the windows that ask
+// questions of their own (projects, passwords) get theirs handed in.
+class TPromptContext {
+public:
+    // Without a prompt every question is answered "Cancel"/"No".
+    explicit TPromptContext(TUserPrompt* prompt = nullptr);
+    TUserPrompt& Prompt() const;
+    QWidget* MainWindow() const { return FMainWindow; }
+    void SetMainWindow(QWidget* window) { FMainWindow = window; }
+    // The folder chooser's store: the configuration file and its section.
+    QString FolderHistoryIni;
+    QString FolderHistorySection;
+
+    // The context in use; a silent one while none is.
+    static TPromptContext& Current();
+    // Puts a context in use for the lifetime of the guard (guards nest).
+    class TUse {
+    public:
+        explicit TUse(TPromptContext& context);
+        ~TUse();
+        TUse(const TUse&) = delete;
+        TUse& operator=(const TUse&) = delete;
+
+    private:
+        TPromptContext* FPrevious;
+    };
+
+private:
+    TUserPrompt* FPrompt;
+    QWidget* FMainWindow = nullptr;
+};
+
+// The prompt of the context in use.
 TUserPrompt& Prompt();
-// Installs a prompt (nullptr restores the silent default) and returns the previous one.
-TUserPrompt* SetPrompt(TUserPrompt* prompt);

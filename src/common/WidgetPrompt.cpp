@@ -23,8 +23,7 @@
 namespace Placement {
 
 QWidget* ProgramMainWindow() {
-    if (auto* prompt = dynamic_cast<TWidgetPrompt*>(&Prompt()); prompt && prompt->MainWindow())
-        return prompt->MainWindow();
+    if (QWidget* main = TPromptContext::Current().MainWindow()) return main;
     return QApplication::activeWindow();
 }
 
@@ -132,8 +131,9 @@ int ButtonResult(QMessageBox& box) {
 } // namespace
 
 int TWidgetPrompt::Message(const TMessageRequest& r) {
-    QWidget* parent = FMainWindow && FMainWindow->isVisible() ? FMainWindow : nullptr;
-    TMessageBox box(parent, r.Pos, FMainWindow);
+    QWidget* main = TPromptContext::Current().MainWindow();
+    QWidget* parent = main && main->isVisible() ? main : nullptr;
+    TMessageBox box(parent, r.Pos, main);
     box.setObjectName(QStringLiteral("MessageDialog"));
     switch (r.Kind) {
     case TMsgKind::Error:
@@ -212,7 +212,8 @@ int TWidgetPrompt::Message(const TMessageRequest& r) {
 }
 
 QStringList TWidgetPrompt::ChooseFiles(TFileRequest& r) {
-    QWidget* parent = FMainWindow && FMainWindow->isVisible() ? FMainWindow : nullptr;
+    QWidget* main = TPromptContext::Current().MainWindow();
+    QWidget* parent = main && main->isVisible() ? main : nullptr;
     if (r.Mode == TFileRequest::ChooseFolder) {
         const QString folder = ShowFolderChooser(r, parent);
         if (folder.isEmpty()) return {};

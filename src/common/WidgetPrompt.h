@@ -11,24 +11,22 @@ class QWidget;
 // top, open where the request says (kept on the screen), widen to show a long
 // caption, and with a timeout close themselves with OK when nobody answered.
 // Folder requests show the program's folder chooser.
+// Boxes centre on the main window of the context in use.
 class TWidgetPrompt final : public TUserPrompt {
 public:
-    // `mainWindow` is the window boxes centre on; `mainCaption` the default caption.
-    void SetMainWindow(QWidget* mainWindow) { FMainWindow = mainWindow; }
+    // The default caption.
     void SetMainCaption(const QString& caption) { FMainCaption = caption; }
-    QWidget* MainWindow() const { return FMainWindow; }
 
     int Message(const TMessageRequest& request) override;
     QStringList ChooseFiles(TFileRequest& request) override;
 
 private:
-    QWidget* FMainWindow = nullptr;
     QString FMainCaption;
 };
 
 // Window placement helpers.
 namespace Placement {
-// The main window of the installed widget prompt, else the active window.
+// The main window of the prompt context in use, else the active window.
 QWidget* ProgramMainWindow();
 // Keeps a window of the given size on the work area of the screen nearest to `pos`.
 QPoint FitOnScreen(QPoint pos, int width, int height);

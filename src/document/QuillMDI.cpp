@@ -388,7 +388,7 @@ void TMDIForm::SaveTextToTemp() {
 }
 
 bool TMDIForm::SaveTemplate(const QString& fileName) {
-    if (!ConfirmUnmappable(fileName)) return false;
+    if (!ConfirmUnmappable(FTextName)) return false;
     const QString text =
         Buffer().Text() + u'\n' + TemplateText::CaretMarkerLine(Buffer().CaretXY()) + u'\n';
     QString error;

@@ -66,8 +66,6 @@ public:
     int WinIndex() const { return FWinIndex; }
     bool DecComma() const { return FDecComma; }
     int TextDateFormat() const { return FTextDateFormat; }
-    // The file chosen last for this document's file size and hash commands.
-    const QString& LastSizeFile() const { return FLastSizeFile; }
     // Marked by the "All changed files" transfer while it runs.
     bool WasChanged() const { return FWasChanged; }
 
@@ -77,6 +75,8 @@ public:
     void SetUseBom(bool useBom) { FUseBom = useBom; }
     void SetTextDateFormat(int format) { FTextDateFormat = format; }
     void SetDecComma(bool on) { FDecComma = on; }
+    // The file the last "image size" command measured.
+    const QString& LastSizeFile() const { return FLastSizeFile; }
     void SetLastSizeFile(const QString& file) { FLastSizeFile = file; }
     void SetWinIndex(int index) { FWinIndex = index; }
     void SetWasChanged(bool changed) { FWasChanged = changed; }

@@ -114,6 +114,10 @@ struct TFtpCallbacks {
     std::function<void(TFtpWorkMode, int64_t)> OnWork;
     // The protocol log ("Connection to FTP server: ...", "Trying to reconnect - ...").
     std::function<void(const QString&)> OnLog;
+    // A step that was refused, with the reply code (0: refused before any
+    // reply). The failure it causes is reported again where it matters, so a
+    // caller may leave these out of its own log. Unset: they go to OnLog.
+    std::function<void(int replyCode, const QString&)> OnRefusal;
     // Every command sent ("> ", passwords masked) and reply line received ("< ").
     std::function<void(const QString&)> OnTrace;
     // Called about every 50 ms while the client waits for the network.

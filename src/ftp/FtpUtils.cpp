@@ -60,6 +60,13 @@ void TExtFtp::RecordError(const QString& text) {
     fIdError = line;
 }
 
+void TExtFtp::LogRefusal(const QString& text) {
+    if (Callbacks.OnRefusal)
+        Callbacks.OnRefusal(LastReply().Code, text);
+    else
+        Log(text);
+}
+
 QString TExtFtp::ErrorReport() {
     QString report;
     if (!fIdError.isEmpty()) {
@@ -160,7 +167,7 @@ bool TExtFtp::DoConnectImpl(int attempts, bool verifyCertificate) {
     }
     if (!ok) {
         TFtpSession::Disconnect(false);
-        Log(Tr("Reported error: ") + fIdError);
+        LogRefusal(Tr("Reported error: ") + fIdError);
     }
     return ok;
 }
@@ -219,7 +226,7 @@ bool TExtFtp::ChangeToDir(const QString& name) {
         }
         return true;
     }
-    Log(Tr("Reported error: ") + QStringLiteral(" - ") + FChangeDirResponse);
+    LogRefusal(Tr("Reported error: ") + QStringLiteral(" - ") + FChangeDirResponse);
     return false;
 }
 

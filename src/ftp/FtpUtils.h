@@ -126,6 +126,7 @@ private:
     bool ChangeToNewDir(const QString& level);
     void RecordError(const QString& text);
     void LogRetry(const QString& error);
+    void LogRefusal(const QString& text);
     static int RetryPause(int retry);
     QString RemoteName(const QString& name) const { return MakeQuotedPath(ModifyName(name)); }
 

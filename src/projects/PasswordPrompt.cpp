@@ -12,19 +12,11 @@ public:
     }
 };
 
-TSilentAsker g_silent;
-TPasswordAsker* g_asker = nullptr;
-
 } // namespace
 
-TPasswordAsker& PasswordAsker() {
-    return g_asker ? *g_asker : g_silent;
-}
-
-TPasswordAsker* SetPasswordAsker(TPasswordAsker* asker) {
-    TPasswordAsker* previous = g_asker;
-    g_asker = asker;
-    return previous;
+TPasswordAsker& NoPasswordAsker() {
+    static TSilentAsker silent;
+    return silent;
 }
 
 bool AskMissingPassword(TLoginKind kind, const QString& host, int port, const QString& user,

@@ -2,9 +2,9 @@
 
 #include <QString>
 
-// Asking the user for a password. The window program installs an asker that
-// shows TPasswordDialog; tests install their own. Without one every question
-// is answered "Cancel".
+// Asking the user for a password. The window program hands the windows that
+// connect an asker that shows TPasswordDialog (through TAppPromptContext);
+// tests hand their own.
 
 enum TPasswordAnswer { paOk, paCancel, paSkip };
 
@@ -17,9 +17,8 @@ public:
                                         QString& password) = 0;
 };
 
-TPasswordAsker& PasswordAsker();
-// Installs an asker (nullptr restores the silent default) and returns the previous one.
-TPasswordAsker* SetPasswordAsker(TPasswordAsker* asker);
+// An asker that answers every question "Cancel": nobody is there to answer.
+TPasswordAsker& NoPasswordAsker();
 
 enum TLoginKind { lkServer, lkProxy };
 
@@ -29,4 +28,4 @@ enum TLoginKind { lkServer, lkProxy };
 // answer in `password`); anything else abandons the command. The answer is
 // kept only in memory: the project is not marked as changed.
 bool AskMissingPassword(TLoginKind kind, const QString& host, int port, const QString& user,
-                        QString& password, TPasswordAsker& asker = PasswordAsker());
+                        QString& password, TPasswordAsker& asker);

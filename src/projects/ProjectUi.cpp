@@ -14,17 +14,9 @@ public:
     }
 };
 
-TNoProjectUi g_none;
-TProjectUi* g_ui = &g_none;
-
 } // namespace
 
-TProjectUi& ProjectUi() {
-    return *g_ui;
-}
-
-TProjectUi* SetProjectUi(TProjectUi* ui) {
-    TProjectUi* previous = g_ui == &g_none ? nullptr : g_ui;
-    g_ui = ui ? ui : &g_none;
-    return previous;
+TProjectUi& NoProjectUi() {
+    static TNoProjectUi none;
+    return none;
 }

@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
-// The project dialogs as the main window uses them. The window program
-// installs the real dialogs; tests install scripted answers.
+// The project dialogs as the main window uses them. The window program hands
+// the real dialogs over (through TAppPromptContext); tests hand scripted answers.
 class TProjectUi {
 public:
     virtual ~TProjectUi() = default;
@@ -31,5 +31,5 @@ public:
                                std::vector<int>& order) = 0;
 };
 
-TProjectUi& ProjectUi();
-TProjectUi* SetProjectUi(TProjectUi* ui);
+// Dialogs that are never shown: Cancel everywhere.
+TProjectUi& NoProjectUi();

@@ -187,12 +187,12 @@ void TTransferController::RunWhenIdle(std::function<void()> action) {
 
 bool TTransferController::AskPasswords(TProjectInfo& project) {
     if (!AskMissingPassword(lkServer, project.Host, project.Port, project.Username,
-                            project.Password))
+                            project.Password, FHost.Passwords()))
         return false;
     if (project.ProxyPar.Mode != 0 &&
         !AskMissingPassword(lkProxy, project.ProxyPar.Server,
                             static_cast<int>(project.ProxyPar.Port), project.ProxyPar.Username,
-                            project.ProxyPar.Password))
+                            project.ProxyPar.Password, FHost.Passwords()))
         return false;
     return true;
 }
@@ -216,13 +216,15 @@ bool TTransferController::NeedPassword(TFtpPasswordRequest& request) {
         const QString prompt = FormatSafe(
             Tr("The private key of the client certificate:\r\n  %s\r\nrequires a password!"),
             {request.Host});
-        if (PasswordAsker().AskPassword(Tr("FTP connection"), prompt, answer) != paOk) return false;
+        if (FHost.Passwords().AskPassword(Tr("FTP connection"), prompt, answer) != paOk)
+            return false;
         request.Password = answer;
         return true;
     }
     QString answer;
     if (!AskMissingPassword(request.Kind == TFtpPasswordRequest::pkProxy ? lkProxy : lkServer,
-                            request.Host, static_cast<int>(request.Port), request.Username, answer))
+                            request.Host, static_cast<int>(request.Port), request.Username, answer,
+                            FHost.Passwords()))
         return false;
     request.Password = answer;
     return true;

@@ -15,6 +15,7 @@
 // RunWhenIdle(); StopAndWait() is for the end of the program.
 
 #include "ftp/FtpSettings.h"
+#include "projects/PasswordPrompt.h"
 #include "publish/TransferEngine.h"
 #include "publish/TransferLog.h"
 
@@ -65,6 +66,8 @@ public:
     virtual const TAppPaths& AppPaths() = 0;
     // The "Config" TLS settings, resolved.
     virtual TFtpTlsSettings TlsSettings() = 0;
+    // Who answers the password questions ("Cancel" when nobody does).
+    virtual TPasswordAsker& Passwords() { return NoPasswordAsker(); }
     // The client key's pass phrase, decrypted (empty: asked when needed).
     virtual QByteArray ClientKeyPassword() { return QByteArray(); }
     // The log switch ("&Active" / "&Off").

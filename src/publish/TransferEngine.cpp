@@ -218,18 +218,25 @@ TTransferOutcome TTransferEngine::Transfer(const TTransferRequest& request) {
     return out;
 }
 
-bool TTransferEngine::ConnectFtp(TTransferOutcome& out) {
+// The start of every FTP command: the window, the log, the connection.
+bool TTransferEngine::StartFtp(TTransferOutcome& out) {
     const QString host = FProject.Host;
     FReporter.ShowWindow(Tr("FTP: ") + host, Tr("Trying to connect"), FProject.RemotePath);
     FLog.LogLine(2, Tr("FTP: ") + host + Arrow() + FProject.RemotePath);
     HookClientLog();
-    if (!Ftp->DoConnect(2, true)) {
-        const QString reason = Ftp->ErrorReport();
-        if (Stopped()) return false;
-        out.ErrorMessage = FormatSafe(Tr("Connection to FTP server:\r\n%s failed!"), {host});
-        FLog.LogError(4, OneLine(out.ErrorMessage) + QStringLiteral(" - ") + reason);
-        return false;
-    }
+    if (Ftp->DoConnect(2, true)) return true;
+    ConnectionFailed(out, Ftp->ErrorReport());
+    return false;
+}
+
+void TTransferEngine::ConnectionFailed(TTransferOutcome& out, const QString& reason) {
+    if (Stopped()) return;
+    out.ErrorMessage = FormatSafe(Tr("Connection to FTP server:\r\n%s failed!"), {FProject.Host});
+    FLog.LogError(4, OneLine(out.ErrorMessage) + QStringLiteral(" - ") + reason);
+}
+
+bool TTransferEngine::ConnectFtp(TTransferOutcome& out) {
+    if (!StartFtp(out)) return false;
     if (!Ftp->ForceDir(FProject.RemotePath, false)) {
         const QString reason = Ftp->ErrorReport();
         if (Stopped()) return false;
@@ -242,15 +249,15 @@ bool TTransferEngine::ConnectFtp(TTransferOutcome& out) {
 }
 
 void TTransferEngine::HookClientLog() {
+    // Connections and reconnects belong in the status window and the log.
     Ftp->Callbacks.OnLog = [this](const QString& text) {
-        // Connections and reconnects belong in the status window and the log;
-        // the client's reports of refused replies are normal steps (a folder
-        // that is not there yet) or come again with the failure they caused,
-        // so they would only look like errors where there are none.
-        if (text.startsWith(Tr("Reported error: "))) return;
         FReporter.SetStatus(text);
         FLog.LogLine(6, text);
     };
+    // Refused steps are normal (a folder that is not there yet) or come again
+    // with the failure they caused: shown, they would look like errors where
+    // there are none.
+    Ftp->Callbacks.OnRefusal = [](int, const QString&) {};
 }
 
 void TTransferEngine::DisconnectFtp() {
@@ -682,27 +689,17 @@ TTransferOutcome TTransferEngine::DeleteRemote() {
         FReporter.StartDelete();
         LocalDeleteTree(FProject.RemotePath, QString());
     } else if (FProject.TransferMode == tmFtp && Ftp) {
-        const QString host = FProject.Host;
-        FReporter.ShowWindow(Tr("FTP: ") + host, Tr("Trying to connect"), FProject.RemotePath);
         out.WindowShown = true;
-        FLog.LogLine(2, Tr("FTP: ") + host + Arrow() + FProject.RemotePath);
-        HookClientLog();
-        bool entered = false;
-        QString reason;
-        if (Ftp->DoConnect(2, true)) {
+        bool entered = StartFtp(out);
+        if (entered) {
             entered = EnterRemoteFolder(FProject.RemotePath, false);
             // Whatever the path says, the login folder itself is never emptied.
             if (entered && Ftp->fCurrentDir == Ftp->fDir) entered = false;
+            if (!entered) ConnectionFailed(out, Ftp->ErrorReport());
         }
         if (!entered) {
-            reason = Ftp->ErrorReport();
             DisconnectFtp();
             out.Stopped = Stopped();
-            if (!out.Stopped) {
-                out.ErrorMessage =
-                    FormatSafe(Tr("Connection to FTP server:\r\n%s failed!"), {host});
-                FLog.LogError(4, OneLine(out.ErrorMessage) + QStringLiteral(" - ") + reason);
-            }
             return out;
         }
         FReporter.StartDelete();

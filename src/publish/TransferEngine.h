@@ -119,6 +119,8 @@ private:
     void LogFileCopied(const QString& name, const QString& source);
     void ReportCopyError(const QString& name, int code, const QString& reason);
 
+    bool StartFtp(TTransferOutcome& outcome);
+    void ConnectionFailed(TTransferOutcome& outcome, const QString& reason);
     bool ConnectFtp(TTransferOutcome& outcome);
     void DisconnectFtp();
     void HookClientLog();

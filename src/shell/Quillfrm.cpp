@@ -43,8 +43,8 @@ TMsgPos MousePos() {
 
 } // namespace
 
-THauptForm::THauptForm(const TCommandLine& commandLine, QWidget* parent)
-    : QMainWindow(parent), CommandLine(commandLine) {
+THauptForm::THauptForm(const TCommandLine& commandLine, TAppPromptContext& prompts, QWidget* parent)
+    : QMainWindow(parent), CommandLine(commandLine), FPrompts(prompts), FPromptUse(prompts) {
     setObjectName(QStringLiteral("HauptForm"));
     // Paths and version texts
     Paths = TAppPaths::ForThisProcess(CommandLine);
@@ -158,7 +158,9 @@ bool THauptForm::Init() {
         FSplash->show();
     }
 
-    SetFolderHistoryStore(Paths.IniName, QStringLiteral("RecentFolders"));
+    FPrompts.FolderHistoryIni = Paths.IniName;
+    FPrompts.FolderHistorySection = QStringLiteral("RecentFolders");
+    FPrompts.SetMainWindow(this);
     FLinkHistories.Load(TUnicodeIniFile::CreateForRead(Paths.IniName));
     LoadMacros();
 

@@ -9,6 +9,7 @@
 #include "foundation/CommandLine.h"
 #include "keyboard/ShKeyCodes.h"
 #include "lang/LangUtils.h"
+#include "projects/AppPrompts.h"
 #include "publish/TransferController.h"
 #include "publish/TransferDlg.h"
 #include "publish/TransferStat.h"
@@ -62,12 +63,14 @@ class TUnicodeIniFile;
 class THauptForm : public QMainWindow {
     Q_OBJECT
 public:
-    explicit THauptForm(const TCommandLine& commandLine, QWidget* parent = nullptr);
+    // `prompts` answers every question of the window and stays in use while it lives.
+    THauptForm(const TCommandLine& commandLine, TAppPromptContext& prompts,
+               QWidget* parent = nullptr);
     ~THauptForm() override;
 
     // Second start-up phase; false ends the program without showing the window.
     bool Init();
-    // Shows the window with the stored geometry (the show handler).
+    // Shows the window with the stored geometry.
     void ShowWithStoredGeometry();
 
     // Paths and names
@@ -292,6 +295,8 @@ private:
     std::unique_ptr<TMDIAuthoringContext> FAuthoringContext;
     QString FActHint;
 
+    TAppPromptContext& FPrompts;
+    TPromptContext::TUse FPromptUse;
     TDocumentManager* FDocuments = nullptr;
     std::unique_ptr<TSearchHost> FSearchHost;
     std::unique_ptr<TAnchorHost> FAnchorHost;

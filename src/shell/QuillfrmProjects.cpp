@@ -384,7 +384,7 @@ bool THauptForm::StartupProjectChoice() {
                 names << p->ProjName;
             int index = ProjectIndex;
             if (FSplash) FSplash->hide();
-            const int answer = ProjectUi().SelectProject(MainCaption(), names, index);
+            const int answer = FPrompts.Projects().SelectProject(MainCaption(), names, index);
             if (FSplash) FSplash->show();
             if (answer == 1) {
                 ActivateProject(index);
@@ -445,7 +445,8 @@ QString THauptForm::ChooseProjectFile(const QString& proposed, const QString& cu
 
 bool THauptForm::NewProject(QPoint pos) {
     auto p = std::make_shared<TProjectInfo>();
-    if (!ProjectUi().EditProject(pos, Tr("New project"), *p, true, {}, StdPath, Paths.IniName))
+    if (!FPrompts.Projects().EditProject(pos, Tr("New project"), *p, true, {}, StdPath,
+                                         Paths.IniName))
         return false;
     QDir().mkpath(p->ProjPath);
     const QString chosen = ChooseProjectFile(
@@ -475,8 +476,8 @@ void THauptForm::EditProject() {
     }
     const uint16_t oldLang = ActProject->LangId;
     const TSynEncoding oldEncoding = ActProject->ProjEncoding;
-    if (!ProjectUi().EditProject(MousePoint(), Tr("Edit project settings"), *ActProject, true, {},
-                                 StdPath, Paths.IniName))
+    if (!FPrompts.Projects().EditProject(MousePoint(), Tr("Edit project settings"), *ActProject,
+                                         true, {}, StdPath, Paths.IniName))
         return;
     ActProject->Changed = true;
     LinkCaseMode = ActProject->CaseMode;
@@ -574,7 +575,7 @@ void THauptForm::ProjectOrder() {
         names << p->ProjName;
     int index = ProjectIndex;
     std::vector<int> order;
-    if (!ProjectUi().OrderProjects(MousePoint(), names, index, order)) return;
+    if (!FPrompts.Projects().OrderProjects(MousePoint(), names, index, order)) return;
     std::vector<std::shared_ptr<TProjectInfo>> list;
     bool activeKept = false;
     for (int i : order) {

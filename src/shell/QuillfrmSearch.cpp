@@ -86,6 +86,7 @@ public:
     bool SaveChangedDocuments() override { return FDocs.SaveAll(); }
     const TAppPaths& AppPaths() override { return FForm.Paths; }
     TFtpTlsSettings TlsSettings() override { return FForm.TlsSettings(); }
+    TPasswordAsker& Passwords() override { return FForm.FPrompts.Passwords(); }
     bool UseLogFile() override { return FForm.Settings.UseLogFile; }
     void SetUseLogFile(bool on) override { FForm.Settings.UseLogFile = on; }
     void BusyChanged(bool busy) override { FForm.BusyChanged(busy); }

@@ -6,7 +6,7 @@
 #include "foundation/Gettext.h"
 #include "lang/LangUtils.h"
 #include "lang/TranslateWindow.h"
-#include "projects/PasswordPrompt.h"
+#include "projects/AppPrompts.h"
 #include "projects/ProjectUiWidgets.h"
 #include "projects/PwdDlg.h"
 #include "shell/Quillfrm.h"
@@ -31,30 +31,25 @@ int main(int argc, char* argv[]) {
     TranslateWindow::InstallToolkitTranslations(code);
 
     TWidgetPrompt prompt;
-    SetPrompt(&prompt);
+    TAppPromptContext prompts(&prompt);
+    TPromptContext::TUse use(prompts);
     int result = 0;
-    bool restart = false;
     {
-        THauptForm form(commandLine);
+        THauptForm form(commandLine, prompts);
+        // The dialogs are children of the main window: they come after it.
         TWidgetProjectUi projectUi(&form);
-        SetProjectUi(&projectUi);
         TDialogPasswordAsker passwordAsker(&form);
-        SetPasswordAsker(&passwordAsker);
-        prompt.SetMainWindow(&form);
+        prompts.SetProjects(&projectUi);
+        prompts.SetPasswords(&passwordAsker);
         prompt.SetMainCaption(form.windowTitle());
-        if (!form.Init()) {
-            SetPasswordAsker(nullptr);
-            SetProjectUi(nullptr);
-            SetPrompt(nullptr);
-            return 0;
+        const bool started = form.Init();
+        if (started) {
+            form.ShowWithStoredGeometry();
+            result = QApplication::exec();
+            if (form.RestartRequested()) form.StartRestart();
         }
-        form.ShowWithStoredGeometry();
-        result = QApplication::exec();
-        restart = form.RestartRequested() && form.StartRestart();
-        Q_UNUSED(restart);
-        SetPasswordAsker(nullptr);
-        SetProjectUi(nullptr);
+        prompts.SetProjects(nullptr);
+        prompts.SetPasswords(nullptr);
     }
-    SetPrompt(nullptr);
     return result;
 }

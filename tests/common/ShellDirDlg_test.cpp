@@ -20,6 +20,7 @@
 #include <QTreeView>
 
 #include <gtest/gtest.h>
+#include <memory>
 
 using QuillTest::Home;
 using QuillTest::MakeDir;
@@ -31,7 +32,8 @@ class ShellDirDialogTest : public TQuillTest {
 protected:
     void SetUp() override {
         FIni = Home() + "/quill.ini";
-        SetFolderHistoryStore(FIni, "RecentFolders");
+        TPromptContext::Current().FolderHistoryIni = FIni;
+        TPromptContext::Current().FolderHistorySection = "RecentFolders";
     }
     QString FIni;
 };
@@ -48,7 +50,10 @@ TEST_F(ShellDirDialogTest, SelectFolderShowsTheChooserAndKeepsOneHistoryEntryPer
     const QString start = MakeDir("site");
     const QString other = MakeDir("site/images");
     TWidgetPrompt widgets;
-    TUserPrompt* previous = SetPrompt(&widgets);
+    TPromptContext onScreen(&widgets);
+    onScreen.FolderHistoryIni = FIni;
+    onScreen.FolderHistorySection = "RecentFolders";
+    auto use = std::make_unique<TPromptContext::TUse>(onScreen);
     for (int run = 0; run < 2; ++run) {
         QString shownTitle, shownFolder;
         bool homeVisible = true;
@@ -74,7 +79,7 @@ TEST_F(ShellDirDialogTest, SelectFolderShowsTheChooserAndKeepsOneHistoryEntryPer
         EXPECT_EQ(shownFolder, start);
         EXPECT_FALSE(homeVisible);
     }
-    SetPrompt(previous);
+    use.reset();
     const auto ini = TUnicodeIniFile::CreateForRead(FIni);
     EXPECT_EQ(ini.ReadString("RecentFolders", "History0", ""), other);
     EXPECT_FALSE(ini.ValueExists("RecentFolders", "History1"));

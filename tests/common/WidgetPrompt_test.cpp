@@ -29,16 +29,15 @@ QAbstractButton* ButtonOf(QWidget* box, QMessageBox::StandardButton which) {
     return static_cast<QMessageBox*>(box)->button(which);
 }
 
-// Installs the on-screen prompt for one test.
+// Puts the on-screen prompt in use for one test.
 class WidgetPromptTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    WidgetPromptTest() : FContext(&FPrompt), FUse(FContext) {
         FPrompt.SetMainCaption("Quill (test)");
-        FPrevious = SetPrompt(&FPrompt);
     }
-    void TearDown() override { SetPrompt(FPrevious); }
     TWidgetPrompt FPrompt;
-    TUserPrompt* FPrevious = nullptr;
+    TPromptContext FContext;
+    TPromptContext::TUse FUse;
 };
 
 } // namespace
@@ -93,7 +92,7 @@ TEST_F(WidgetPromptTest, CentresOnTheMainWindowAndUsesItsCaption) {
     QWidget main;
     main.setGeometry(40, 60, 600, 400);
     main.show();
-    FPrompt.SetMainWindow(&main);
+    FContext.SetMainWindow(&main);
     QPoint centre;
     QString title;
     int defaultIsOk = -1;
@@ -109,7 +108,7 @@ TEST_F(WidgetPromptTest, CentresOnTheMainWindowAndUsesItsCaption) {
     EXPECT_EQ(title, "Quill (test)");
     EXPECT_EQ(defaultIsOk, 1);
     EXPECT_LE((centre - main.frameGeometry().center()).manhattanLength(), 2);
-    FPrompt.SetMainWindow(nullptr);
+    FContext.SetMainWindow(nullptr);
 }
 
 TEST_F(WidgetPromptTest, ALongCaptionWidensTheBox) {

@@ -67,14 +67,10 @@ TEST(PasswordPrompt, AnythingButOkAbandonsTheConnection) {
         EXPECT_FALSE(AskMissingPassword(lkServer, "h", 21, "u", password, asker));
         EXPECT_TRUE(password.isEmpty());
     }
-    // Without an installed asker nobody can answer: the command is abandoned.
+    // Without an asker nobody can answer: the command is abandoned.
     QString password;
-    EXPECT_FALSE(AskMissingPassword(lkProxy, "h", 21, "u", password));
-    TFakeAsker installed;
-    TPasswordAsker* previous = SetPasswordAsker(&installed);
-    EXPECT_TRUE(AskMissingPassword(lkProxy, "h", 21, "u", password));
-    SetPasswordAsker(previous);
-    EXPECT_EQ(installed.Titles.size(), 1);
+    EXPECT_FALSE(AskMissingPassword(lkProxy, "h", 21, "u", password, NoPasswordAsker()));
+    EXPECT_TRUE(password.isEmpty());
 }
 
 TEST(PasswordDialog, OkStoresTypedTextAsWindows1252AndCancelKeepsTheVariable) {

@@ -218,6 +218,8 @@ public:
     bool UseLogFile() override { return UseLog; }
     void SetUseLogFile(bool on) override { UseLog = on; }
     void BusyChanged(bool busy) override { BusyStates << busy; }
+    TPasswordAsker& Passwords() override { return Asker ? *Asker : NoPasswordAsker(); }
+    TPasswordAsker* Asker = nullptr;
 };
 
 class TScriptedAsker final : public TPasswordAsker {
@@ -259,10 +261,7 @@ protected:
             return answer >= 0;
         };
     }
-    void TearDown() override {
-        SetPasswordAsker(nullptr);
-        TQuillTest::TearDown();
-    }
+    void TearDown() override { TQuillTest::TearDown(); }
     QString FinalText() const { return controller->StatusWindow()->StatusLabel->text(); }
     // A command returns once its run has started; this waits for its end.
     void Run(void (TTransferController::*command)()) {
@@ -451,7 +450,7 @@ TEST_F(TransferController, MissingFtpPasswordIsAskedBeforeConnecting) {
     host.Project.Passive = true;
     host.Project.RemotePath = QStringLiteral("/www");
     TScriptedAsker asker;
-    SetPasswordAsker(&asker);
+    host.Asker = &asker;
 
     asker.Answer = paCancel;
     Run(&TTransferController::Transfer);

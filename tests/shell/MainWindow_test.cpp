@@ -50,11 +50,11 @@ protected:
                     "Name00=%2/web.prj\nName01=%2/other.prj\n")
                 .arg(QuillTest::Home(), projects)
                 .toUtf8());
-        SetProjectUi(&ProjectUi);
     }
     void Start(const QStringList& files = {}) {
         // The configuration is named like the program; here the test program runs.
-        Form = std::make_unique<THauptForm>(TCommandLine::Parse(QStringList{"/ini:quill"} + files));
+        Form = std::make_unique<THauptForm>(TCommandLine::Parse(QStringList{"/ini:quill"} + files),
+                                            Prompts);
         ASSERT_TRUE(Form->Init());
         Form->ShowWithStoredGeometry();
     }
@@ -75,10 +75,10 @@ protected:
             Form->close();
             Form.reset();
         }
-        SetProjectUi(nullptr);
         TQuillTest::TearDown();
     }
     TScriptedProjectUi ProjectUi;
+    TAppPromptContext Prompts{&QuillTest::Prompt(), &ProjectUi};
 
     QString Web;
     std::unique_ptr<THauptForm> Form;

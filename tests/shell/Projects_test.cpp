@@ -39,7 +39,6 @@ protected:
         WriteProject("a.prj", "Site A", A);
         WriteProject("b.prj", "Site B", B);
         WriteConfig({ProjDir + "/a.prj", ProjDir + "/b.prj"}, 0);
-        SetProjectUi(&Ui);
     }
     void TearDown() override {
         if (Form) {
@@ -48,7 +47,6 @@ protected:
             Form->close();
             Form.reset();
         }
-        SetProjectUi(nullptr);
         TQuillTest::TearDown();
     }
     void WriteProject(const QString& file, const QString& name, const QString& path,
@@ -70,7 +68,8 @@ protected:
         QuillTest::WriteFile(".config/Brightfold/quill.ini", text.toUtf8());
     }
     bool Start(const QStringList& files = {}) {
-        Form = std::make_unique<THauptForm>(TCommandLine::Parse(QStringList{"/ini:quill"} + files));
+        Form = std::make_unique<THauptForm>(TCommandLine::Parse(QStringList{"/ini:quill"} + files),
+                                            Prompts);
         if (!Form->Init()) return false;
         Form->ShowWithStoredGeometry();
         return true;
@@ -92,6 +91,7 @@ protected:
 
     QString Root, A, B, ProjDir;
     TScriptedProjectUi Ui;
+    TAppPromptContext Prompts{&QuillTest::Prompt(), &Ui};
     std::unique_ptr<THauptForm> Form;
 };
 

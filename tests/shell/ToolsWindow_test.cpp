@@ -5,7 +5,7 @@
 #include "document/QuillMDI.h"
 #include "document/SourceEditor.h"
 #include "foundation/IniFileUtils.h"
-#include "projects/ProjectUi.h"
+#include "projects/AppPrompts.h"
 #include "shell/Quillfrm.h"
 #include "support/QtPrint.h"
 #include "support/ScriptedProjectUi.h"
@@ -56,10 +56,10 @@ protected:
                                      "Active=0\nName00=%2/web.prj\n")
                                  .arg(QuillTest::Home(), projects)
                                  .toUtf8());
-        SetProjectUi(&ProjectUi);
     }
     void Start(const QStringList& files) {
-        Form = std::make_unique<THauptForm>(TCommandLine::Parse(QStringList{"/ini:quill"} + files));
+        Form = std::make_unique<THauptForm>(TCommandLine::Parse(QStringList{"/ini:quill"} + files),
+                                            Prompts);
         ASSERT_TRUE(Form->Init());
         Form->ShowWithStoredGeometry();
     }
@@ -74,7 +74,6 @@ protected:
             Form->close();
             Form.reset();
         }
-        SetProjectUi(nullptr);
         TQuillTest::TearDown();
     }
     TMDIForm* Document(const QString& name) const {
@@ -85,6 +84,7 @@ protected:
 
     QString Web;
     TScriptedProjectUi ProjectUi;
+    TAppPromptContext Prompts{&QuillTest::Prompt(), &ProjectUi};
     std::unique_ptr<THauptForm> Form;
 };
 

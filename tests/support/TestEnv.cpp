@@ -18,6 +18,23 @@ QString g_root; // per process
 QString g_home; // per test
 int g_counter = 0;
 TScriptedPrompt* g_prompt = nullptr;
+TPromptContext* g_context = nullptr;
+TPromptContext::TUse* g_use = nullptr;
+
+void UseScriptedPrompt() {
+    g_prompt = new TScriptedPrompt;
+    g_context = new TPromptContext(g_prompt);
+    g_use = new TPromptContext::TUse(*g_context);
+}
+
+void DropScriptedPrompt() {
+    delete g_use;
+    delete g_context;
+    delete g_prompt;
+    g_use = nullptr;
+    g_context = nullptr;
+    g_prompt = nullptr;
+}
 
 void SetEnv(const char* name, const QString& value) {
     ::setenv(name, QFile::encodeName(value).constData(), 1);
@@ -43,15 +60,10 @@ class TIsolation final : public ::testing::EmptyTestEventListener {
 public:
     void OnTestStart(const ::testing::TestInfo&) override {
         NewHome();
-        delete g_prompt;
-        g_prompt = new TScriptedPrompt;
-        SetPrompt(g_prompt);
+        DropScriptedPrompt();
+        UseScriptedPrompt();
     }
-    void OnTestEnd(const ::testing::TestInfo&) override {
-        SetPrompt(nullptr);
-        delete g_prompt;
-        g_prompt = nullptr;
-    }
+    void OnTestEnd(const ::testing::TestInfo&) override { DropScriptedPrompt(); }
     void OnTestProgramEnd(const ::testing::UnitTest&) override { RemoveEnvironment(); }
 };
 
@@ -86,10 +98,7 @@ QByteArray ReadFile(const QString& path) {
 }
 
 TScriptedPrompt& Prompt() {
-    if (!g_prompt) {
-        g_prompt = new TScriptedPrompt;
-        SetPrompt(g_prompt);
-    }
+    if (!g_prompt) UseScriptedPrompt();
     return *g_prompt;
 }
 
