@@ -109,8 +109,8 @@ void ReadAnchors(const QString& text, QList<TTextLine>& entries, TAnchorOrder or
         TTextBlockPos pos;
         pos.BBegin = lines.CoordOf(begin);
         if (tagEnd < 0) {
-            // A start tag that never closes: the name is all there is.
-            pos.BEnd = lines.CoordOf(quote);
+            // A start tag that never closes runs to the end of the text.
+            pos.BEnd = lines.CoordOf(text.size());
         } else {
             pos.BEnd = lines.CoordOf(tagEnd - 1);
             const qsizetype close = text.indexOf(QLatin1String("</a>"), tagEnd + 1);

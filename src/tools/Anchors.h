@@ -24,6 +24,7 @@ enum TAnchorOrder {
 // to `entries`: one entry "|name| (line): link text" per anchor, its place
 // running from the name's first character to just before the start tag's
 // closing '>' (so that for <a name="top"> it covers the name exactly).
+// A start tag without its closing '>' runs to the end of the text.
 void ReadAnchors(const QString& text, QList<TTextLine>& entries, TAnchorOrder order = aoByLine);
 
 // Reads the file as the document reader does and adds its anchors. False,

@@ -103,14 +103,26 @@ TEST(Anchors, PlaceCoversTheNameAndCountsLines) {
 }
 
 // Without a '>' after the name the old reader computed the end from a
-// position that was never found.
-TEST(Anchors, StartTagWithoutItsEndSelectsTheName) {
-    const QString text = "text\n<a name=\"last\" ";
-    QList<TTextLine> entries;
-    ReadAnchors(text, entries);
-    ASSERT_EQ(entries.size(), 1);
-    EXPECT_EQ(entries[0].Text, "|last| (2): ");
-    EXPECT_EQ(Selected(text, *entries[0].Pos), "last");
+// position that was never found: the tag now runs to the end of the text.
+TEST(Anchors, StartTagWithoutItsEndRunsToTheEndOfTheText) {
+    struct TCase {
+        QString Text;
+        QString Entry;
+        QString Selected;
+    } cases[] = {
+        {"text\n<a name=\"last\" ", "|last| (2): ", "last\" "},
+        {"<a name=\"x\"\nno end", "|x| (1): ", "x\"\nno end"},
+        {"<a name=\"y\"", "|y| (1): ", "y\""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(qPrintable(c.Text));
+        QList<TTextLine> entries;
+        ReadAnchors(c.Text, entries);
+        ASSERT_EQ(entries.size(), 1);
+        EXPECT_EQ(entries[0].Text, c.Entry);
+        ASSERT_TRUE(entries[0].Pos);
+        EXPECT_EQ(Selected(c.Text, *entries[0].Pos), c.Selected);
+    }
 }
 
 TEST(Anchors, AlphabeticalOrderDropsRepeatedEntries) {
