@@ -717,6 +717,7 @@ TSourceEditor::TSourceEditor(QWidget* parent) : QWidget(parent), FControl(new TS
     setFocusProxy(FControl);
     connect(FControl, &TSciControl::StatusChanged, this, &TSourceEditor::StatusChanged);
     connect(FControl, &TSciControl::HelpRequested, this, &TSourceEditor::HelpRequested);
+    connect(FControl, &QsciScintilla::textChanged, this, &TSourceEditor::TextChanged);
 }
 
 TSourceEditor::~TSourceEditor() = default;

@@ -112,6 +112,8 @@ signals:
     // tells whether the last one was among them.
     void StatusChanged(bool modifiedChanged);
     void HelpRequested();
+    // The text changed (typing, commands, undo); the live preview follows it.
+    void TextChanged();
 
 protected:
     // Keys sent to this widget itself (tests do) go to the component.

@@ -2,6 +2,7 @@
 
 #include "document/FileTypes.h"
 #include "foundation/Types.h"
+#include "preview/PreviewCore.h"
 
 #include <QString>
 #include <QStringList>
@@ -12,8 +13,6 @@ class TUnicodeIniFile;
 
 // The main window's settings in the configuration file: read once at start,
 // written once at shutdown. Other windows keep their own sections.
-
-enum THtmlHelp { hhOff = 0, hhChm = 1, hhHtml = 2, hhWiki = 3 };
 
 struct TFormGeometry {
     int Left = 50;

@@ -1,4 +1,5 @@
 #include "shell/Quillfrm.h"
+#include "preview/WebView.h"
 
 #include "authoring/AuthoringActions.h"
 #include "authoring/WidgetAuthoringPrompts.h"
@@ -116,6 +117,7 @@ THauptForm::THauptForm(const TCommandLine& commandLine, TAppPromptContext& promp
     CreateTransfer();
     CreateToolBars();
     CreateStatusBar();
+    CreatePreview();
     ReadProjectList();
     FSearchPage->LoadSettings(TUnicodeIniFile::CreateForRead(Paths.IniName), Settings.FileReplace);
 
@@ -135,6 +137,8 @@ THauptForm::~THauptForm() {
     delete FSearchPage;
     delete FAnchorPage;
     delete FMacroPanel;
+    delete FPreview;
+    delete FReference;
 }
 
 void THauptForm::SetAuthoringPrompts(TAuthoringPrompts* prompts) {
@@ -163,6 +167,9 @@ bool THauptForm::Init() {
     FPrompts.SetMainWindow(this);
     FLinkHistories.Load(TUnicodeIniFile::CreateForRead(Paths.IniName));
     LoadMacros();
+    FSplash->hide();
+    ApplyPreviewSettings();
+    FSplash->show();
 
     // The projects root
     if (StdPath.isEmpty()) {
@@ -224,6 +231,8 @@ void THauptForm::closeEvent(QCloseEvent* event) {
         return;
     }
     FAutoSaveTimer->stop();
+    ClosePreview();
+    if (FReference) FReference->hide();
     hide();
     if (!CloseAllDocuments(false)) {
         show();
@@ -261,6 +270,7 @@ bool THauptForm::SaveSettings() {
     Settings.Write(ini, normal);
     FRecentFiles.SaveToIni(ini, QStringLiteral("RecentFiles"), true);
     FLinkHistories.Save(ini);
+    FPreview->SaveToIni(ini);
     bool saved = true;
     if (!ini.UpdateFile()) {
         ErrorDialog(TMsgText::Raw(QString(), ini.LastError()));

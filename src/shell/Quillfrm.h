@@ -50,6 +50,7 @@ class TMacroPanel;
 class TMacroHost;
 class TSplashForm;
 class TUnicodeIniFile;
+class TfrmWebView;
 
 // The main window: owns the configuration, the document windows and their
 // tabs, the highlighter schemes and the keyboard layout.
@@ -195,6 +196,20 @@ public:
     TAuthoringPrompts& AuthoringPrompts() const { return *FAuthoringPrompts; }
     void ActionViewSettingsExecute();
 
+    // Preview, reference and help (QuillfrmPreview.cpp)
+    void ActionPreviewExecute();
+    void ActionExtPreviewExecute();
+    void ActionShowRefExecute();
+    void ActionShowHelpExecute();
+    void itmBrowserClick();
+    void itmWikiHelpClick();
+    // The page of the active HTML document for the preview's refresh.
+    bool RefreshPreview(QString& title, QString& documentName, QString& page);
+    TfrmWebView* PreviewWindow() const { return FPreview; }
+    TfrmWebView* ReferenceWindow() const { return FReference; }
+    // The program's help start page in the UI language ("" when not installed).
+    QString HelpIndexPage() const;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -247,6 +262,16 @@ private:
     void ApplyApplicationTitle();
     // The save dialog for a project file with the overwrite question; empty when cancelled.
     QString ChooseProjectFile(const QString& proposed, const QString& current);
+
+    // QuillfrmPreview.cpp
+    void CreatePreview();
+    void ApplyPreviewSettings();
+    void ShowHelpMode();
+    void ClosePreview();
+    bool WritePreview(TMDIForm* doc, bool expandTemplate, QString& previewFile);
+    void SetBrowserModeChosen(bool edge);
+    void ChooseReferenceFile(int mode);
+    void ShowReference(const QString& title, const QString& address, bool reference);
 
     // QuillfrmDocs.cpp
     void LoadHighlighterSchemes();
@@ -315,6 +340,8 @@ private:
     bool FRestartRequested = false;
     bool FSyncingTabs = false;
     TSplashForm* FSplash = nullptr;
+    TfrmWebView* FPreview = nullptr;   // a window of its own, hidden between uses
+    TfrmWebView* FReference = nullptr; // the reference and the help, made at first use
 
     friend class TSearchHostAdapter;
     friend class TAnchorHostAdapter;

@@ -78,8 +78,16 @@ const TActionDef ActionTable[] = {
     {"ActionAbout", 0, N_("About &program"), N_("About program"), N_("File")},
     {"ActionViewSettings", 0, N_("&View .."), N_("Editor settings of the document type"),
      N_("File")},
+    {"ActionShowHelp", 2001, N_("&Help"), N_("Show the program's help"), N_("Actions"),
+     0x70 /* F1 */, 0},
+    {"ActionPreview", 2002, N_("Pre&view"), N_("Show document in the preview"), N_("Actions"),
+     0x7B /* F12 */, 0},
     {"ActionTransfer", 2003, N_("&Transfer files .."), N_("Transfer files"), N_("Actions"),
      0x78 /* F9 */, 0},
+    {"ActionShowRef", 2004, N_("Html &reference"), N_("Show HTML reference"), N_("Actions"),
+     0x7A /* F11 */, 0},
+    {"ActionExtPreview", 2005, N_("&ext. preview"), N_("Show document in the external browser"),
+     N_("Actions"), 0x79 /* F10 */, 0},
     {"ActionClearServer", 3006, N_("&Delete remote directory"),
      N_("Delete all project files on the server"), N_("Project")},
     {"ActionShowLog", 0, N_("&Show log file"), N_("Show log file"), N_("File")},
@@ -163,6 +171,10 @@ void THauptForm::CreateActions() {
     on("ActionAutosave", [this] { ActionAutosaveExecute(); });
     on("ActionAbout", [this] { ActionAboutExecute(); });
     on("ActionViewSettings", [this] { ActionViewSettingsExecute(); });
+    on("ActionPreview", [this] { ActionPreviewExecute(); });
+    on("ActionExtPreview", [this] { ActionExtPreviewExecute(); });
+    on("ActionShowRef", [this] { ActionShowRefExecute(); });
+    on("ActionShowHelp", [this] { ActionShowHelpExecute(); });
     on("ActionUndo", [this] {
         if (TMDIForm* d = ActiveMDI()) d->ActionUndoExecute();
     });
@@ -368,6 +380,37 @@ void THauptForm::CreateMenus() {
     editor->setObjectName(QStringLiteral("itmEditor"));
     editor->addAction(FActions.value("ActionViewSettings"));
     editor->addAction(FActions.value("ActionAutosave"));
+    QMenu* reference = prefs->addMenu(Tr("HTML &Reference"));
+    reference->setObjectName(QStringLiteral("itmHtmlReference"));
+    auto* referenceGroup = new QActionGroup(reference);
+    auto item = [this](QMenu* menu, QActionGroup* group, const char* name, const char* caption,
+                       auto handler) {
+        QAction* a = menu->addAction(Tr(caption));
+        a->setObjectName(QLatin1String(name));
+        a->setCheckable(true);
+        if (group) group->addAction(a);
+        FActions.insert(QLatin1String(name), a);
+        connect(a, &QAction::triggered, this, handler);
+        return a;
+    };
+    item(reference, referenceGroup, "itmChmHelp", N_("as &Windows help file .."),
+         [this] { ChooseReferenceFile(hhChm); });
+    item(reference, referenceGroup, "itmHtmlHelp", N_("as &HTML files .."),
+         [this] { ChooseReferenceFile(hhHtml); });
+    item(reference, referenceGroup, "itmWikiHelp", N_("from Wiki .."),
+         [this] { itmWikiHelpClick(); });
+    // Radio items that the program unchecks (reference switched off).
+    referenceGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    QMenu* previewMenu = prefs->addMenu(Tr("Pre&view"));
+    previewMenu->setObjectName(QStringLiteral("itmPreview"));
+    auto* browserGroup = new QActionGroup(previewMenu);
+    item(previewMenu, browserGroup, "itmClassicBrowser", N_("Classic browser"),
+         [this] { SetBrowserModeChosen(false); });
+    item(previewMenu, browserGroup, "itmEdgeBrowser", N_("Edge browser"),
+         [this] { SetBrowserModeChosen(true); });
+    item(prefs, nullptr, "itmBrowser", N_("External &browser .."), [this] {
+        itmBrowserClick();
+    })->setCheckable(false);
     // "File &transfer log" is added by the transfer controller once it exists.
     QMenu* language = prefs->addMenu(Tr("Desktop &language"));
     language->setObjectName(QStringLiteral("itmLanguage"));
@@ -380,6 +423,8 @@ void THauptForm::CreateMenus() {
 
     QMenu* info = menuBar()->addMenu(Tr("&Info"));
     info->setObjectName(QStringLiteral("itmInfo"));
+    info->addAction(FActions.value("ActionShowHelp"));
+    info->addAction(FActions.value("ActionShowRef"));
     info->addAction(FActions.value("ActionAbout"));
 }
 
@@ -413,6 +458,8 @@ void THauptForm::LanguageChosen(const QString& code) {
 
 void THauptForm::UpdateWindowMenu() {
     FWindowMenu->clear();
+    FWindowMenu->addAction(FActions.value("ActionPreview"));
+    FWindowMenu->addAction(FActions.value("ActionExtPreview"));
     FWindowMenu->addAction(FActions.value("ActionShowMacros"));
     FWindowMenu->addAction(FActions.value("ActionShowLog"));
     FWindowMenu->addAction(FActions.value("ActionCloseall"));
@@ -456,7 +503,8 @@ void THauptForm::CreateToolBars() {
     FDocumentBar->addSeparator();
     FDocumentBar->addAction(FActions.value("ActionPreviousWin"));
     FDocumentBar->addAction(FActions.value("ActionNextWin"));
-    for (const char* name : {"ActionSelectDoc", "ActionTransfer", "ActionShowLog", "ActionExit"})
+    for (const char* name : {"ActionSelectDoc", "ActionTransfer", "ActionShowLog", "ActionPreview",
+                             "ActionExtPreview", "ActionShowRef", "ActionExit"})
         FToolsBar->addAction(FActions.value(QLatin1String(name)));
 }
 
@@ -531,6 +579,8 @@ void THauptForm::UpdateActions() {
     for (const char* name : DocumentActions)
         FActions.value(QLatin1String(name))->setEnabled(has);
     FActions.value("ActionViewSettings")->setEnabled(has);
+    for (const char* name : {"ActionPreview", "ActionExtPreview"})
+        FActions.value(QLatin1String(name))->setEnabled(has && doc->FileType() == ftHtml);
     {
         const bool transfer =
             ActProject && ActProject->TransferMode != tmOff && !(FTransfer && FTransfer->Busy());

@@ -225,6 +225,8 @@ int THauptForm::CreateDefaultProject() {
 }
 
 void THauptForm::ActivateProject(int index) {
+    // The preview shows a page of the project being left.
+    ClosePreview();
     if (index < 0 || index >= ProjectCount()) {
         ProjectIndex = -1;
         ActProject = nullptr;

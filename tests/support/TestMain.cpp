@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QtGlobal>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,11 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QuillTest::InstallEnvironment();
+    // The Chromium view of the preview tests: it refuses to start as root
+    // without this, and needs the shared contexts before the application.
+    if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quill-tests"));
     const int result = RUN_ALL_TESTS();

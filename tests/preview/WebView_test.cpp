@@ -1,0 +1,129 @@
+// The preview window offscreen: the light view, the size box and, when the
+// program has it, the Chromium view.
+#include "preview/WebView.h"
+
+#include "support/TestEnv.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QTextBrowser>
+#ifdef QUILL_HAVE_WEBENGINE
+#include <QWebEngineView>
+#endif
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString Page(const QString& name, const QString& title, const QString& body,
+             const QString& colour = "white") {
+    return QuillTest::WriteFile("site/" + name,
+                                QString("<html><head><title>%1</title></head>"
+                                        "<body style=\"background:%2\"><p>%3</p></body></html>")
+                                    .arg(title, colour, body)
+                                    .toUtf8());
+}
+
+TEST(PreviewWindow, ClassicViewShowsThePageAndFollowsTheDocument) {
+    TfrmWebView view;
+    ASSERT_TRUE(view.SetBrowserMode(false));
+    QWidget caller;
+    const QString a = Page("a.html", "A", "first text");
+    view.ShowWebPage(&caller, "a.html", "/site/a.html", a);
+    EXPECT_TRUE(view.isVisible());
+    EXPECT_EQ(view.windowTitle(), "a.html");
+    EXPECT_TRUE(view.ClassicView()->toPlainText().contains("first text"));
+    EXPECT_EQ(view.AddressBox()->text(), QUrl::fromLocalFile(a).toDisplayString());
+
+    // The same document written again: the page is read again.
+    QString returnedDoc = "/site/a.html", returnedPage = a, returnedTitle = "a.html *";
+    int asked = 0;
+    view.SetRefresh([&](QString& title, QString& doc, QString& page) {
+        ++asked;
+        title = returnedTitle;
+        doc = returnedDoc;
+        page = returnedPage;
+        return !page.isEmpty();
+    });
+    Page("a.html", "A", "edited text");
+    view.RefreshFromCaller();
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(view.ClassicView()->toPlainText().contains("edited text"));
+    EXPECT_EQ(view.windowTitle(), "a.html *");
+
+    // Another document: its page is shown and becomes the home page.
+    returnedDoc = "/site/b/b.html";
+    returnedPage = Page("b/~quill.html", "B", "other document");
+    returnedTitle = "b.html";
+    view.RefreshFromCaller();
+    EXPECT_TRUE(view.ClassicView()->toPlainText().contains("other document"));
+    EXPECT_EQ(view.Home(), returnedPage);
+    EXPECT_EQ(view.ShownDocument(), "/site/b/b.html");
+
+    // No page (a style sheet is active): the page stays.
+    returnedPage.clear();
+    view.RefreshFromCaller();
+    EXPECT_TRUE(view.ClassicView()->toPlainText().contains("other document"));
+
+    // Back and forward walk the pages seen.
+    view.GoBack();
+    EXPECT_TRUE(view.ClassicView()->toPlainText().contains("edited text"));
+    view.GoForward();
+    EXPECT_TRUE(view.ClassicView()->toPlainText().contains("other document"));
+}
+
+TEST(PreviewWindow, SizeBoxSetsThePageAreaAndFollowsResizing) {
+    TfrmWebView view;
+    view.show();
+    QComboBox* box = view.SizeBox();
+    ASSERT_EQ(box->count(), 5);
+    EXPECT_EQ(box->itemText(1), "640x480");
+    const int preset = box->findText("800x600");
+    box->setCurrentIndex(preset);
+    emit box->activated(preset);
+    EXPECT_EQ(view.PageSize(), QSize(800, 600));
+    // Choosing a preset keeps the first entry; any other resize writes it.
+    view.resize(700, 500 + (view.height() - view.PageSize().height()));
+    EXPECT_EQ(box->itemText(0), "700x500");
+    EXPECT_EQ(box->currentIndex(), 0);
+}
+
+TEST(PreviewWindow, EdgeModeNeedsChromiumAndClosesTheVisibleWindow) {
+    TfrmWebView view;
+    view.show();
+    const bool edge = view.SetBrowserMode(true);
+    EXPECT_EQ(edge, TfrmWebView::CanUseWebView());
+    EXPECT_EQ(view.EdgeMode(), edge);
+    if (edge) {
+        EXPECT_FALSE(view.isVisible());
+        EXPECT_TRUE(view.ModeIcon()->toolTip().startsWith("Edge Browser ("));
+    } else {
+        EXPECT_EQ(view.ModeIcon()->toolTip(), "Classic Browser");
+    }
+}
+
+#ifdef QUILL_HAVE_WEBENGINE
+QColor CentrePixel(QWidget* w) {
+    const QImage image = w->grab().toImage();
+    return image.pixelColor(image.width() / 2, image.height() / 2);
+}
+
+TEST(PreviewWindow, ChromiumViewShowsTheColouredPage) {
+    TfrmWebView view;
+    ASSERT_TRUE(view.SetBrowserMode(true));
+    QWidget caller;
+    const QString page = Page("blue.html", "Blue page", "", "rgb(0, 128, 255)");
+    view.ShowWebPage(&caller, "blue.html", "/site/blue.html", page);
+    ASSERT_NE(view.EdgeView(), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view.EdgeView()->title() == "Blue page"; }, 20000))
+        << view.EdgeView()->title().toStdString();
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return CentrePixel(view.EdgeView()) == QColor(0, 128, 255); }, 10000))
+        << CentrePixel(view.EdgeView()).name().toStdString();
+    EXPECT_EQ(view.CurrentAddress(), QUrl::fromLocalFile(page).toString());
+}
+#endif
+
+} // namespace
