@@ -503,11 +503,14 @@ void TMDIForm::UpdateText() {
     if (FUpdating) return;
     FUpdating = true;
     if (FWinIndex >= 0 && ChangedOnDisk()) {
-        if (ConfirmDialog(
-                TMsgPos::CenterMain(), FHost ? FHost->MainCaption() : QString(),
-                MsgFormat(Tr("The text file:\r\n%s\r\nwas changed by another application!\r\n"
-                             "Reload this file?\r\nOwn changes not saved yet will be lossed!"),
-                          {FTextName})))
+        const TMsgText question =
+            MsgFormat(Tr("The text file:\r\n%s\r\nwas changed by another application!\r\n"
+                         "Reload this file?\r\nOwn changes not saved yet will be lossed!"),
+                      {FTextName});
+        const QString caption = FHost ? FHost->MainCaption() : QString();
+        // Reloading over edits drops them: then No is the default.
+        if (Modified() ? ConfirmDestructive(TMsgPos::CenterMain(), caption, question)
+                       : ConfirmDialog(TMsgPos::CenterMain(), caption, question))
             ReLoadText();
     }
     FUpdating = false;

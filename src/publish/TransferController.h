@@ -144,5 +144,8 @@ private:
     bool FBusy = false;
     bool FHostStop = false;
     QString FFilter;
+    // The selection and subdirectory choice of the last transfer dialog
+    // (-1 before the first): the next one starts on it.
+    int FLastChoice = -1;
     std::vector<std::function<void()>> FIdleActions;
 };

@@ -34,6 +34,22 @@ bool IsTemplate(const QString& name) {
 
 // Templates first, so that the page a template makes is fresh before the
 // page itself comes up in the same folder.
+// Reports a file of a copy pass as handled when its turn ends: sent, or
+// skipped as up to date.
+class THandledFile {
+public:
+    THandledFile(TTransferReporter& reporter, const QString& file)
+        : FReporter(reporter), FBytes(QFileInfo(file).size()) {}
+    ~THandledFile() { FReporter.FileHandled(FBytes, Sent); }
+    THandledFile(const THandledFile&) = delete;
+    THandledFile& operator=(const THandledFile&) = delete;
+    bool Sent = false;
+
+private:
+    TTransferReporter& FReporter;
+    int64_t FBytes;
+};
+
 QStringList SendOrder(const QStringList& files) {
     QStringList templates, others;
     for (const QString& name : files)
@@ -294,6 +310,7 @@ bool TTransferEngine::RunSelection(const TTransferRequest& r, TTransferOutcome& 
         if (!Stopped() && !FConnectionLost) {
             FReporter.StartCopy();
             FLog.LogLine(4, Tr("Copy files"));
+            ReportTotal(QString(), true, true, QStringLiteral("*.*"));
             const bool goOn =
                 ftp ? UploadFtpPass(QString(), QString(), true, true, QStringLiteral("*.*"),
                                     r.Overwrite)
@@ -344,6 +361,7 @@ bool TTransferEngine::RunSelection(const TTransferRequest& r, TTransferOutcome& 
     if (!Stopped() && !FConnectionLost) {
         FReporter.StartCopy();
         FLog.LogLine(4, Tr("Copy files"));
+        ReportTotal(rel, filterOn, r.SubDirs, mask);
         const bool goOn =
             ftp ? UploadFtpPass(rel, QString(), filterOn, r.SubDirs, mask, r.Overwrite)
                 : CopyLocalPass(rel, filterOn, r.SubDirs, mask, r.Overwrite);
@@ -357,6 +375,15 @@ bool TTransferEngine::ChangedDocuments(const TTransferRequest& r, TTransferOutco
     FReporter.StartCopy();
     FLog.LogLine(4, Tr("Copy files"));
     FExactName = true;
+    {
+        int files = 0;
+        int64_t bytes = 0;
+        QString rel;
+        for (const QString& document : r.ChangedDocuments)
+            if (RelativeInside(FProject.ProjPath, QFileInfo(document).absolutePath(), rel))
+                CountCandidates(rel, false, false, QFileInfo(document).fileName(), files, bytes);
+        FReporter.SetTotal(files, bytes);
+    }
     bool early = false;
     for (const QString& document : r.ChangedDocuments) {
         if (Stopped()) break;
@@ -392,6 +419,30 @@ bool TTransferEngine::ChangedDocuments(const TTransferRequest& r, TTransferOutco
     return true;
 }
 
+void TTransferEngine::ReportTotal(const QString& rel, bool filterOn, bool subDirs,
+                                  const QString& mask) {
+    int files = 0;
+    int64_t bytes = 0;
+    CountCandidates(rel, filterOn, subDirs, mask, files, bytes);
+    FReporter.SetTotal(files, bytes);
+}
+
+void TTransferEngine::CountCandidates(const QString& rel, bool filterOn, bool subDirs,
+                                      const QString& mask, int& files, int64_t& bytes) const {
+    // The files the copy passes look at, with the same rules.
+    const QString folder = LocalFolder(rel);
+    const TFolderEntries local = ReadFolder(folder);
+    if (subDirs)
+        for (const QString& sub : local.Folders)
+            CountCandidates(Join(rel, sub), filterOn, subDirs, mask, files, bytes);
+    for (const QString& name : local.Files) {
+        if (name.startsWith(u'~') || !MatchesMask(name, mask) || !PassesFilter(name, filterOn))
+            continue;
+        ++files;
+        bytes += QFileInfo(folder + u'/' + name).size();
+    }
+}
+
 bool TTransferEngine::MatchesMask(const QString& name, const QString& mask) const {
     return FExactName ? name == mask : NameMatchesMask(name, mask);
 }
@@ -422,6 +473,7 @@ bool TTransferEngine::CopyLocalPass(const QString& rel, bool filterOn, bool subD
         if (Stopped()) break;
         if (name.startsWith(u'~') || !MatchesMask(name, mask) || !PassesFilter(name, filterOn))
             continue;
+        THandledFile handled(FReporter, LocalFolder(rel) + u'/' + name);
         const QString source = PrepareSource(LocalFolder(rel), name);
         if (source.isEmpty()) continue;
         const QString sendName = QFileInfo(source).fileName();
@@ -446,6 +498,7 @@ bool TTransferEngine::CopyLocalPass(const QString& rel, bool filterOn, bool subD
         }
         sent.insert(sendName);
         ++FCopied;
+        handled.Sent = true;
         LogFileCopied(sendName, source);
     }
     // No empty folders are left behind at the destination.
@@ -553,6 +606,7 @@ bool TTransferEngine::UploadFtpPass(const QString& rel, const QString& enter, bo
             if (Stopped()) break;
             if (name.startsWith(u'~') || !MatchesMask(name, mask) || !PassesFilter(name, filterOn))
                 continue;
+            THandledFile handled(FReporter, LocalFolder(rel) + u'/' + name);
             const QString source = PrepareSource(LocalFolder(rel), name);
             if (source.isEmpty()) continue;
             const QString sendName = QFileInfo(source).fileName();
@@ -591,6 +645,7 @@ bool TTransferEngine::UploadFtpPass(const QString& rel, const QString& enter, bo
             Ftp->SetTimeStampFromFile(source, sendName, true);
             sent.insert(sendName);
             ++FCopied;
+            handled.Sent = true;
             LogFileCopied(sendName, source);
         }
     }

@@ -114,6 +114,7 @@ THauptForm::THauptForm(const TCommandLine& commandLine, TAppPromptContext& promp
     FSearchPage->LoadSettings(TUnicodeIniFile::CreateForRead(Paths.IniName), Settings.FileReplace);
 
     TranslateWindow::Translate(this, DomainDefault);
+    ShowPageKeysInTips();
     connect(qApp, &QGuiApplication::applicationStateChanged, this,
             &THauptForm::OnApplicationStateChanged);
     FHtmPath = StdPath;
@@ -127,6 +128,18 @@ THauptForm::~THauptForm() {
     // go before the window's children do.
     delete FTransfer;
     delete FSearchPage;
+    // The new instance starts once every window of this one is gone and has
+    // written its sections. The children go after this body in the order
+    // they were made: a child made now goes last.
+    if (FRestartRequested) {
+        const QString program = QCoreApplication::applicationFilePath();
+        const QStringList arguments = RestartArguments();
+        const auto launch = RestartLauncher;
+        auto* last = new QObject(this);
+        connect(last, &QObject::destroyed, [launch, program, arguments] {
+            if (launch) launch(program, arguments);
+        });
+    }
 }
 
 void THauptForm::SetAuthoringPrompts(TAuthoringPrompts* prompts) {
@@ -236,9 +249,10 @@ bool THauptForm::SaveSettings() {
     Settings.Form.Top = FNormalBounds.y();
     Settings.Form.Width = FNormalBounds.width();
     Settings.Form.Height = FNormalBounds.height();
-    if (FTopPanel->isVisible()) Settings.Form.EditSplit = std::max(100, FTopPanel->height());
-    Settings.Form.FormSplit =
-        FLeftPanel->isVisible() ? FLeftPanel->width() : Settings.Form.FormSplit;
+    // The window is already hidden when it closes: what counts is whether
+    // the panels themselves are shown.
+    if (!FTopPanel->isHidden()) Settings.Form.EditSplit = std::max(100, FTopPanel->height());
+    if (!FLeftPanel->isHidden()) Settings.Form.FormSplit = FLeftPanel->width();
     Settings.FileReplace = FSearchPage->FileReplace();
     auto ini = TUnicodeIniFile::CreateForWrite(Paths.IniName);
     FSearchPage->SaveSettings(ini);
@@ -279,9 +293,4 @@ bool THauptForm::AskRestart(const QString& question) {
     FRestartRequested = true;
     close();
     return FRestartRequested;
-}
-
-bool THauptForm::StartRestart() {
-    if (!FRestartRequested) return false;
-    return QProcess::startDetached(QCoreApplication::applicationFilePath(), RestartArguments());
 }

@@ -1,5 +1,6 @@
 // Program entry: select the UI language, create the main window, run its
 // second start-up phase, then the message loop.
+#include "common/DialogKeys.h"
 #include "common/WidgetPrompt.h"
 #include "foundation/AppPaths.h"
 #include "foundation/CommandLine.h"
@@ -21,6 +22,7 @@ int main(int argc, char* argv[]) {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quill"));
+    DialogKeys::Install(&app);
 
     const TCommandLine commandLine = TCommandLine::Parse(QApplication::arguments().mid(1));
     const TAppPaths paths = TAppPaths::ForThisProcess(commandLine);
@@ -46,7 +48,6 @@ int main(int argc, char* argv[]) {
         if (started) {
             form.ShowWithStoredGeometry();
             result = QApplication::exec();
-            if (form.RestartRequested()) form.StartRestart();
         }
         prompts.SetProjects(nullptr);
         prompts.SetPasswords(nullptr);

@@ -1,4 +1,5 @@
 // Projects through the real main window, offscreen.
+#include "common/HListBox.h"
 #include "document/QuillMDI.h"
 #include "document/SourceEditor.h"
 #include "foundation/IniFileUtils.h"
@@ -105,7 +106,7 @@ TEST_F(Projects, FilesOnTheCommandLinePickTheirProjectWithoutAsking) {
     EXPECT_EQ(Form->ActProject->ProjName, "Site B");
     EXPECT_EQ(Form->HtmPath(), B + "/");
     EXPECT_EQ(TabTexts(), (QStringList{"one.html", "two.css"}));
-    EXPECT_EQ(Form->ApplicationTitle, "Tagsmith - Site B");
+    EXPECT_EQ(Form->ApplicationTitle, "Quill - Site B");
     EXPECT_EQ(Form->ProjectBox()->currentText(), "Site B");
 }
 
@@ -437,6 +438,52 @@ TEST_F(Projects, AnUnreadableConfigurationIsKeptAsideAndTheStartUsesDefaults) {
     EXPECT_EQ(TUnicodeIniFile::CreateForRead(Ini()).LoadState(), TUnicodeIniFile::lsLoaded);
 }
 
+TEST_F(Projects, SaveAsMovesTheDocumentsEntryInTheProject) {
+    const QString one = QuillTest::WriteFile("sites/a/one.html", "<p>one</p>\n");
+    QuillTest::WriteFile("sites/a/two.html", "<p>two</p>\n");
+    ASSERT_TRUE(Start({one, A + "/two.html"}));
+    Form->ActivateTab(0);
+    Form->ActiveMDI()->Buffer().SetCaretXY({3, 1});
+    auto names = [&] {
+        QStringList out;
+        for (const TTextFileInfo& f : Form->ActProject->FileList)
+            out << f.Name;
+        return out;
+    };
+    ASSERT_EQ(names(), (QStringList{"one.html", "two.html"}));
+    QuillTest::Prompt().ExpectFiles({A + "/renamed.html"});
+    Form->Action("ActionSaveAs")->trigger();
+    ASSERT_EQ(Form->ActiveMDI()->TextName(), A + "/renamed.html");
+    // The old name is gone from the project; the new one carries the caret.
+    const QStringList after = names();
+    EXPECT_FALSE(after.contains("one.html"));
+    ASSERT_TRUE(after.contains("renamed.html"));
+    for (const TTextFileInfo& f : Form->ActProject->FileList)
+        if (f.Name == "renamed.html") {
+            EXPECT_EQ(f.Props.CursorPos, (TBufferCoord{3, 1}));
+        }
+}
+
+TEST_F(Projects, TheRestartedInstanceStartsAfterEveryWindowHasWrittenItsPlace) {
+    ASSERT_TRUE(Start());
+    QFile::remove(Ini());
+    int launches = 0;
+    bool statusWrittenFirst = false;
+    Form->RestartLauncher = [&](const QString&, const QStringList&) {
+        ++launches;
+        // The transfer status window writes its place when it goes.
+        statusWrittenFirst = TUnicodeIniFile::CreateForRead(Ini()).SectionExists("TransferStatus");
+        return true;
+    };
+    QuillTest::Prompt().ExpectMessage("Restart now?", mbYes);
+    EXPECT_TRUE(Form->AskRestart("Restart now?"));
+    EXPECT_EQ(launches, 0); // the window is closed, not yet gone
+    Form.reset();
+    EXPECT_EQ(launches, 1);
+    EXPECT_TRUE(statusWrittenFirst);
+    EXPECT_TRUE(TUnicodeIniFile::CreateForRead(Ini()).SectionExists("TransferStatus"));
+}
+
 TEST(ProjectDialog, BomPortAndPassword) {
     EXPECT_EQ(TProjectDialog::BomRule(seUTF8), qMakePair(true, false));
     EXPECT_EQ(TProjectDialog::BomRule(seUTF16BE), qMakePair(false, true));
@@ -469,6 +516,32 @@ TEST(ProjectDialog, OpeningKeepsTheStoredBomOfAUtf8Project) {
     EXPECT_TRUE(p.Changed);
 }
 
+TEST(ProjectDialog, SwitchingTheConnectionKindKeepsEachKindsOwnPath) {
+    TProjectDialog dialog;
+    TProjectInfo p;
+    p.ProjName = "X";
+    p.TransferMode = tmFtp;
+    p.RemotePath = "/htdocs/site";
+    p.Password = "pw";
+    QString shareAfterSwitch = "unset", ftpAfterSwitchBack;
+    QTimer::singleShot(0, &dialog, [&] {
+        dialog.cbConnection->setCurrentIndex(tmDirect);
+        shareAfterSwitch = dialog.hcShare->currentText();
+        dialog.cbConnection->setCurrentIndex(tmFtp);
+        ftpAfterSwitchBack = dialog.hcRemoteDir->currentText();
+        dialog.cbConnection->setCurrentIndex(tmDirect);
+        dialog.hcShare->setEditText(QuillTest::Home());
+        dialog.accept();
+    });
+    ASSERT_TRUE(dialog.Execute(QPoint(-1, -1), "Edit", p, true, {}, "/srv/"));
+    // The FTP folder is not a local folder.
+    EXPECT_EQ(shareAfterSwitch, "");
+    EXPECT_EQ(ftpAfterSwitchBack, "/htdocs/site");
+    EXPECT_EQ(p.TransferMode, tmDirect);
+    EXPECT_EQ(p.RemotePath, QuillTest::Home());
+}
+
+#include "common/HListBox.h"
 #include "tools/SearchPage.h"
 #include "tools/SearchResults.h"
 
