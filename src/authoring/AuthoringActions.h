@@ -8,8 +8,8 @@
 //
 //   1. Once, in the constructor:
 //        FAuthoringContext = std::make_unique<TMDIAuthoringContext>(Settings.CustomColors,
-//        FAuthoringPrompts); FAuthoring = new TAuthoringActions(this, [this]() ->
-//        TAuthoringContext* {
+//        FAuthoringPrompts, &Settings.FileSizeFormat); FAuthoring = new TAuthoringActions(this,
+//        [this]() -> TAuthoringContext* {
 //            TMDIForm* doc = ActiveMDI();
 //            if (!doc) return nullptr;
 //            FAuthoringContext->SetDocument(doc);
@@ -24,15 +24,14 @@
 //      changing the layout call FAuthoring->ApplyKeyStrokes(ActKeyStrokes).
 //   3. Enabling: FAuthoring->SetEnabled(ActiveMDI() != nullptr) wherever the
 //      file commands are enabled.
-//   4. Menus: the "&Insert" menu gets FAuthoring->CreateCodesMenu(insertMenu)
-//      ("&Codes"); the editor's context menu gets
-//      FAuthoring->CreateInsertCodeMenu(&menu) ("Insert &code").
+//   4. Menus: FAuthoring->FillInsertMenu(insertMenu) fills the "&Insert" menu
+//      ("&Codes", "&Date" and the clipboard as a script argument); the editor's
+//      context menu gets FAuthoring->CreateInsertCodeMenu(&menu) ("Insert &code").
 //   5. Tool pages: TToolPages* pages = FAuthoring->CreateToolPages(parent),
 //      placed above the editor (one shared instance is enough). Keep
 //      pages->SetDynamicToolbars(Settings.Toolbar) in step with the setting
 //      and store the check box's changes (DynamicToolbarsChanged) in
-//      Settings.Toolbar. Later pages ("Tables", "Frames", "Forms", "Styles")
-//      are added with pages->AddPage(caption, index).
+//      Settings.Toolbar.
 //   6. "&View ..": ExecuteViewSettings(this, type, scheme, props, gutter,
 //      Settings.CustomColors, Paths.Companion(u'-' + FileTypeSection(type),
 //      "hlt"), Documents()), then ShowStatus(false).
@@ -60,8 +59,11 @@ class TMDIForm;
 // program's custom colours and prompts.
 class TMDIAuthoringContext final : public TAuthoringContext {
 public:
-    TMDIAuthoringContext(TCustomColors& customColors, TAuthoringPrompts& prompts)
-        : FCustomColors(customColors), FPrompts(prompts) {}
+    // `fileSizeDecimal`: the program's choice of size prefixes (nullptr: one of its own).
+    TMDIAuthoringContext(TCustomColors& customColors, TAuthoringPrompts& prompts,
+                         bool* fileSizeDecimal = nullptr)
+        : FCustomColors(customColors), FPrompts(prompts),
+          FFileSizeDecimal(fileSizeDecimal ? fileSizeDecimal : &FOwnFileSizeDecimal) {}
 
     void SetDocument(TMDIForm* document) { FDocument = document; }
     TMDIForm* Document() const { return FDocument; }
@@ -70,14 +72,31 @@ public:
     TFileTypes FileType() const override;
     QString TextPath() const override;
     bool DecComma() const override;
+    void SetDecComma(bool on) override;
     QPoint AtCursor() const override;
     TCustomColors& CustomColors() override { return FCustomColors; }
     TAuthoringPrompts& Prompts() override { return FPrompts; }
+    int DateFormat() const override;
+    void SetDateFormat(int format) override;
+    QString LastSizeFile() const override;
+    void SetLastSizeFile(const QString& file) override;
+    // Filled in by the link dialogs once they remember their files.
+    QString LastLocalFile() const override { return QString(); }
+    bool FileSizeDecimal() const override { return *FFileSizeDecimal; }
+    void SetFileSizeDecimal(bool on) override { *FFileSizeDecimal = on; }
+    QString ClipboardText() const override;
+    QDate Today() const override { return QDate::currentDate(); }
+    QLocale Locale() const override { return UiLocale(); }
+    // The work runs on a thread of its own while a progress window offers to
+    // stop it; it ends with the document.
+    void RunLongWork(const QString& title, TLongWork work, TLongWorkDone done) override;
 
 private:
     TMDIForm* FDocument = nullptr;
     TCustomColors& FCustomColors;
     TAuthoringPrompts& FPrompts;
+    bool FOwnFileSizeDecimal = true;
+    bool* FFileSizeDecimal;
 };
 
 // The tool pages above the editor: one tool bar per page. With "dynamic
@@ -134,12 +153,18 @@ public:
     TToolPages* CreateToolPages(QWidget* parent);
     QMenu* CreateCodesMenu(QWidget* parent);      // "&Codes"
     QMenu* CreateInsertCodeMenu(QWidget* parent); // "Insert &code"
+    // "&Codes", "&Date" and the clipboard as a script argument.
+    void FillInsertMenu(QMenu* insert);
 
 signals:
     void CommandExecuted(const QString& actionName);
 
 private:
     void FillCodesMenu(QMenu* menu, const QString& prefix);
+    // The named actions into a menu or a tool bar ("" for a separator).
+    void AddActions(QWidget* target, std::initializer_list<const char*> names) const;
+    QMenu* SubMenu(QMenu* parent, const char* caption, const QString& name,
+                   std::initializer_list<const char*> names) const;
     QAction* A(const char* name) const;
 
     TActiveContext FActive;

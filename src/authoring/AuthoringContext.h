@@ -2,11 +2,16 @@
 
 #include "foundation/Types.h"
 
+#include <QDate>
+#include <QLocale>
 #include <QPoint>
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <atomic>
+#include <functional>
 
+class TAuthoringContext;
 class TEditorBuffer;
 
 // What the authoring commands need of a document and of the user. The
@@ -30,6 +35,32 @@ struct TPromptPos {
     static TPromptPos Mouse() { return {}; }
     static TPromptPos Centered() { return {CenterScreen, {}}; }
     static TPromptPos Here(QPoint p) { return {At, p}; }
+};
+
+// The link dialog's question: a file or an address, and a second text
+// labelled with the hint (the frame's name).
+struct TLinkRequest {
+    QString Title;
+    QString Hint;        // label of the second field
+    QString Folder;      // the document's folder: start of the file chooser
+    QStringList Filters; // Qt filter strings of the file chooser
+    QString Link;        // in/out: the file or address as typed or chosen
+    QString Text;        // in/out: the second field
+};
+
+// The date dialog: a day and one of the date formats.
+struct TDateRequest {
+    QDate Date;     // in: today; out: the chosen day
+    int Format = 0; // in: the format chosen last (outside the list: keep the dialog's); out
+    QLocale Locale; // month names
+};
+
+// The file size dialog: the file, its size and how the size is written.
+struct TFileSizeRequest {
+    QString File; // in/out: another file may be chosen in the dialog
+    qint64 Size = 0;
+    bool Decimal = true; // decimal prefixes (kB, base 1000), else binary (KiB, base 1024)
+    bool Comma = true;   // decimal comma, else point
 };
 
 // The value prompts of the authoring commands. Every function returns false
@@ -56,9 +87,20 @@ public:
     // The colour selection dialog; `color` becomes clNone for "no color".
     virtual bool PickColor(const QString& caption, TColorInt& color,
                            TCustomColors& customColors) = 0;
+    // The link dialog with a second field (`request.Hint` not empty).
+    virtual bool AskLink(TLinkRequest& request) = 0;
+    virtual bool AskDate(TDateRequest& request) = 0;
+    virtual bool AskFileSize(TFileSizeRequest& request) = 0;
 };
 
-// The document a command works on.
+// Work that may take long (reading a large file): it runs away from the
+// window and should end soon after `stop` turns true; `percent` tells how far it is.
+using TLongWork = std::function<void(const std::atomic_bool& stop, std::atomic_int& percent)>;
+// What follows the work, on the window's thread, with the context of the same document.
+using TLongWorkDone = std::function<void(TAuthoringContext& context)>;
+
+// The document a command works on, and what the commands keep about it and
+// across documents.
 class TAuthoringContext {
 public:
     virtual ~TAuthoringContext() = default;
@@ -69,12 +111,35 @@ public:
     virtual QString TextPath() const = 0;
     // Numbers inserted into this document use a decimal comma.
     virtual bool DecComma() const = 0;
+    virtual void SetDecComma(bool on) = 0;
     // Screen point next to the last mouse position in the editor.
     virtual QPoint AtCursor() const = 0;
     // The colour dialogs' custom colours, shared by the whole program.
     virtual TCustomColors& CustomColors() = 0;
     virtual TAuthoringPrompts& Prompts() = 0;
+
+    // The date format chosen last for this document (an index of the date formats).
+    virtual int DateFormat() const = 0;
+    virtual void SetDateFormat(int format) = 0;
+    // The file chosen last for this document's file size and hash commands.
+    virtual QString LastSizeFile() const = 0;
+    virtual void SetLastSizeFile(const QString& file) = 0;
+    // The last local file the link dialogs returned (empty when none).
+    virtual QString LastLocalFile() const = 0;
+    // How the program writes file sizes: decimal prefixes, else binary.
+    virtual bool FileSizeDecimal() const = 0;
+    virtual void SetFileSizeDecimal(bool on) = 0;
+    // The clipboard's text (empty when it holds none).
+    virtual QString ClipboardText() const = 0;
+    virtual QDate Today() const = 0;
+    // The language of the user interface: month names.
+    virtual QLocale Locale() const = 0;
+    // Runs `work` and then `done`, unless the user stops it or the document goes away.
+    virtual void RunLongWork(const QString& title, TLongWork work, TLongWorkDone done) = 0;
 };
+
+// The locale of the user interface's language.
+QLocale UiLocale();
 
 // A context made of plain values (tests, and callers that have the pieces at hand).
 class TPlainAuthoringContext final : public TAuthoringContext {
@@ -87,14 +152,38 @@ public:
     TFileTypes FileType() const override { return FFileType; }
     QString TextPath() const override { return FTextPath; }
     bool DecComma() const override { return FDecComma; }
+    void SetDecComma(bool on) override { FDecComma = on; }
     QPoint AtCursor() const override { return FAtCursor; }
     TCustomColors& CustomColors() override { return FCustomColors; }
     TAuthoringPrompts& Prompts() override { return FPrompts; }
+    int DateFormat() const override { return FDateFormat; }
+    void SetDateFormat(int format) override { FDateFormat = format; }
+    QString LastSizeFile() const override { return FLastSizeFile; }
+    void SetLastSizeFile(const QString& file) override { FLastSizeFile = file; }
+    QString LastLocalFile() const override { return FLastLocalFile; }
+    bool FileSizeDecimal() const override { return FFileSizeDecimal; }
+    void SetFileSizeDecimal(bool on) override { FFileSizeDecimal = on; }
+    QString ClipboardText() const override { return FClipboard; }
+    QDate Today() const override { return FToday; }
+    QLocale Locale() const override { return FLocale; }
+    // The work runs at once, on the caller's thread.
+    void RunLongWork(const QString& title, TLongWork work, TLongWorkDone done) override {
+        FLongWorkTitle = title;
+        std::atomic_bool stop{false};
+        std::atomic_int percent{0};
+        work(stop, percent);
+        done(*this);
+    }
 
     void SetFileType(TFileTypes type) { FFileType = type; }
     void SetTextPath(const QString& path) { FTextPath = path; }
-    void SetDecComma(bool on) { FDecComma = on; }
     void SetAtCursor(QPoint p) { FAtCursor = p; }
+    void SetLastLocalFile(const QString& file) { FLastLocalFile = file; }
+    void SetClipboardText(const QString& text) { FClipboard = text; }
+    void SetToday(QDate day) { FToday = day; }
+    void SetLocale(const QLocale& locale) { FLocale = locale; }
+    // The title of the last long work (empty when none ran).
+    QString LongWorkTitle() const { return FLongWorkTitle; }
 
 private:
     TEditorBuffer& FBuffer;
@@ -104,4 +193,12 @@ private:
     QString FTextPath;
     bool FDecComma = true;
     QPoint FAtCursor;
+    int FDateFormat = 0;
+    QString FLastSizeFile;
+    QString FLastLocalFile;
+    bool FFileSizeDecimal = true;
+    QString FClipboard;
+    QDate FToday = QDate::currentDate();
+    QLocale FLocale = QLocale(QLocale::English);
+    QString FLongWorkTitle;
 };

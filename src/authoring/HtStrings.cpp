@@ -1,5 +1,6 @@
 #include "authoring/HtStrings.h"
 
+#include "authoring/HtStringsRows.h"
 #include "foundation/Gettext.h"
 
 #include <cstring>
@@ -81,8 +82,10 @@ const char* const Colors = N_("Colors");
 constexpr bool Inline = true;
 constexpr bool Block = false;
 
+// The parts in the order of the document window's action list, which is
+// also the order of the keyboard layout's categories.
 std::vector<TAuthoringCommand> BuildTable() {
-    return {
+    std::vector<TAuthoringCommand> table = {
         // Global
         Wrap("ActionHead", "ActionHeadExecute", N_("Html &head"), N_("Document head"), 4401, Global,
              Block, "<head>", "</head>"),
@@ -104,7 +107,12 @@ std::vector<TAuthoringCommand> BuildTable() {
              Block, "<blockquote>", "</blockquote>"),
         Wrap("ActionSpan", "ActionSpanExecute", N_("&Inline container"), N_("Inline container"),
              4418, Global, Inline, "<span>", "</span>"),
-
+    };
+    auto append = [&table](std::vector<TAuthoringCommand> rows) {
+        table.insert(table.end(), rows.begin(), rows.end());
+    };
+    append(CommandRows::StyleRows());
+    append({
         // Fonts
         Wrap("ActionHd1", "ActionHd1Execute", N_("Size &1"), N_("Header size 1"), 4701, Fonts,
              Inline, "<h1>", "</h1>", {'1', A}),
@@ -195,7 +203,9 @@ std::vector<TAuthoringCommand> BuildTable() {
              Inline, "<details>", "</details>"),
         Wrap("ActionSummary", "ActionSummaryExecute", N_("S&ummary"), N_("Summary of details"),
              4516, Lists, Inline, "<summary>", "</summary>"),
-
+    });
+    append(CommandRows::TableRows());
+    append({
         // Alignment
         Text("ActionAlignLeft", "ActionAlignLeftExecute", N_("&Left"), N_("Align left"), 4100,
              Alignment, " align=\"left\""),
@@ -238,7 +248,11 @@ std::vector<TAuthoringCommand> BuildTable() {
                 N_("Insert or change color value"), 4206, Colors, ikColorValue),
         Special("ActionBgImg", "ActionBgImgExecute", N_("Background &image"),
                 N_("Background image"), 4207, Colors, ikBackgroundImage, " background=\"", "\""),
-    };
+    });
+    append(CommandRows::OtherRows());
+    append(CommandRows::FrameRows());
+    append(CommandRows::FormRows());
+    return table;
 }
 
 } // namespace
@@ -252,4 +266,33 @@ const TAuthoringCommand* FindAuthoringCommand(const char* name) {
     for (const TAuthoringCommand& c : AuthoringCommands())
         if (std::strcmp(c.Name, name) == 0) return &c;
     return nullptr;
+}
+
+QString HandlerName(const TAuthoringCommand& command) {
+    return command.Handler ? QString::fromLatin1(command.Handler)
+                           : QLatin1String(command.Name) + QLatin1String("Execute");
+}
+
+QString PromptText(const TAuthoringCommand& command) {
+    QString prompt = *command.Prompt ? Tr(command.Prompt) : QString();
+    if (*command.Side) prompt += Tr(command.Side);
+    return prompt;
+}
+
+QStringList LinkFilters(TLinkFilter filter) {
+    const QString all = Tr("all") + QStringLiteral(" (*)");
+    switch (filter) {
+    case lfImages:
+        return {QStringLiteral("GIF (*.gif)"), QStringLiteral("JPEG (*.jpg)"),
+                QStringLiteral("PNG (*.png)")};
+    case lfStyleSheets:
+        return {Tr("Central style sheet") + QStringLiteral(" (*.css)"), all};
+    case lfHtml:
+        return {Tr("HTML document") + QStringLiteral(" (*.htm *.html)"), all};
+    case lfScripts:
+        return {Tr("Javascript") + QStringLiteral(" (*.js)"), all};
+    case lfNone:
+        break;
+    }
+    return {all};
 }

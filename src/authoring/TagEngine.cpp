@@ -104,6 +104,17 @@ bool IsWordChar(QChar c) {
     return c.isLetterOrNumber() || c == u'_';
 }
 
+QString BuildTableSkeleton(int rows, int columns, int tabWidth) {
+    QString text = QStringLiteral("<table>\n");
+    for (int r = 0; r < rows; ++r) {
+        text += Blanks(tabWidth) + QStringLiteral("<tr>\n");
+        for (int c = 0; c < columns; ++c)
+            text += Blanks(2 * tabWidth) + QStringLiteral("<td></td>\n");
+        text += Blanks(tabWidth) + QStringLiteral("</tr>\n");
+    }
+    return text + QStringLiteral("</table>\n");
+}
+
 // ---------------------------------------------------------------------------
 // Editing
 
@@ -211,6 +222,26 @@ void TTagEngine::InsertSnippet(const QStringList& lines, int lineOffset, int col
     TUndoBlock undo(b);
     b.SetSelText(text);
     b.SetCaretXY(TBufferCoord{column, line + lineOffset});
+}
+
+void TTagEngine::InsertTableSkeleton(int rows, int columns) {
+    TEditorBuffer& b = Buffer();
+    const int tab = b.TabWidth();
+    // The text starts where the selection does.
+    const int line = b.BlockBegin().Line;
+    TUndoBlock undo(b);
+    b.SetSelText(BuildTableSkeleton(rows, columns, tab));
+    b.SetCaretXY(TBufferCoord{2 * tab + 5, line + 2});
+}
+
+void TTagEngine::InsertSkeleton(const QString& open, const QString& close) {
+    TEditorBuffer& b = Buffer();
+    const TBufferCoord at = b.BlockBegin();
+    TUndoBlock undo(b);
+    b.SetSelText(open + QStringLiteral("\n\n") + Blanks(at.Char - 1) + close);
+    // Past the end of the empty line: where the editor allows no caret
+    // there, it stops at the line's start.
+    b.SetCaretXY(TBufferCoord{at.Char + b.TabWidth(), at.Line + 1});
 }
 
 void TTagEngine::InsertStyleProperty(const QString& text) {

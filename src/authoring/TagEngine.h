@@ -28,6 +28,12 @@ public:
     void InsertSnippet(const QStringList& lines, int lineOffset, int column);
     // A CSS declaration: in a style sheet a line break follows.
     void InsertStyleProperty(const QString& text);
+    // A table of empty cells at the caret (replacing the selection), the caret
+    // in its first cell. Only the first line starts at the caret's column.
+    void InsertTableSkeleton(int rows, int columns);
+    // `open`, an empty line and `close` below the opening at its column; the
+    // caret on the empty line one tab step in.
+    void InsertSkeleton(const QString& open, const QString& close);
     // Asks for a value and inserts `format` with the value in place of its
     // "%s"; with no value the caret stays before the format's last character.
     bool InsertNumericAttribute(const QString& prompt, const QString& format, TAttrType type,
@@ -66,6 +72,10 @@ private:
 
     TAuthoringContext& FContext;
 };
+
+// The lines of a table with `rows` rows of `columns` empty data cells,
+// indented by tab steps, each line ending in a line break.
+QString BuildTableSkeleton(int rows, int columns, int tabWidth);
 
 // Six upper-case hexadecimal digits RRGGBB (clNone gives "FFFFFF").
 QString ColorToHex(TColorInt color);

@@ -1,7 +1,10 @@
 #include "authoring/WidgetAuthoringPrompts.h"
 
+#include "authoring/DateDlg.h"
+#include "authoring/FileSizeDlg.h"
 #include "authoring/HtmlNumDlg.h"
 #include "authoring/InpText.h"
+#include "authoring/LinkPrompt.h"
 #include "authoring/NumDlg.h"
 #include "authoring/SelectColorDlg.h"
 #include "authoring/StyleDlg.h"
@@ -11,6 +14,7 @@
 TWidgetAuthoringPrompts::~TWidgetAuthoringPrompts() {
     delete FNumDialog.data();
     delete FStyleDialog.data();
+    delete FDateDialog.data();
 }
 
 bool TWidgetAuthoringPrompts::AskValue(const QString& prompt, QString& value, TAttrType type) {
@@ -48,4 +52,19 @@ bool TWidgetAuthoringPrompts::PickColor(const QString& caption, TColorInt& color
                                         TCustomColors& customColors) {
     TSelectColorDialog dialog(FParent);
     return dialog.Execute(TPromptPos::Here(QCursor::pos()), caption, customColors, color);
+}
+
+bool TWidgetAuthoringPrompts::AskLink(TLinkRequest& request) {
+    TLinkPromptDialog dialog(FParent);
+    return dialog.Execute(request, TPromptPos::Mouse());
+}
+
+bool TWidgetAuthoringPrompts::AskDate(TDateRequest& request) {
+    if (!FDateDialog) FDateDialog = new TDateDialog(FParent);
+    return FDateDialog->Execute(request, TPromptPos::Mouse());
+}
+
+bool TWidgetAuthoringPrompts::AskFileSize(TFileSizeRequest& request) {
+    TFileSizeDialog dialog(FParent);
+    return dialog.Execute(request, TPromptPos::Mouse());
 }

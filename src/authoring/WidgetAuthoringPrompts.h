@@ -5,11 +5,12 @@
 #include <QPointer>
 
 class QWidget;
+class TDateDialog;
 class THtmlNumDialog;
 class TStyleDialog;
 
-// The authoring prompts as the program's dialogs. The attribute value and
-// list dialogs are made once and reused; the others live for one question.
+// The authoring prompts as the program's dialogs. The attribute value, list
+// and date dialogs are made once and reused; the others live for one question.
 class TWidgetAuthoringPrompts final : public TAuthoringPrompts {
 public:
     explicit TWidgetAuthoringPrompts(QWidget* parent = nullptr) : FParent(parent) {}
@@ -25,10 +26,15 @@ public:
     bool AskTexts(const QString& title, const QString& label1, QString& text1,
                   const QString& label2, QString& text2) override;
     bool PickColor(const QString& caption, TColorInt& color, TCustomColors& customColors) override;
+    bool AskLink(TLinkRequest& request) override;
+    bool AskDate(TDateRequest& request) override;
+    bool AskFileSize(TFileSizeRequest& request) override;
 
 private:
     QPointer<QWidget> FParent;
     // Children of the parent when there is one: they may go before we do.
     QPointer<THtmlNumDialog> FNumDialog;
     QPointer<TStyleDialog> FStyleDialog;
+    // Keeps its format choice from one use to the next.
+    QPointer<TDateDialog> FDateDialog;
 };

@@ -18,6 +18,21 @@ std::optional<TRange> Find(const QString& text) {
     return TRange{eq + 1, quote};
 }
 
+std::optional<TRange> FindCssCharset(const QString& text) {
+    qsizetype pos = text.startsWith(QChar(0xFEFF)) ? 1 : 0;
+    static const QString rule = QStringLiteral("@charset");
+    if (QStringView(text).sliced(pos).left(rule.size()) != rule) return std::nullopt;
+    pos += rule.size();
+    while (pos < text.size() && (text[pos] == u' ' || text[pos] == u'\t'))
+        ++pos;
+    if (pos >= text.size() || (text[pos] != u'"' && text[pos] != u'\'')) return std::nullopt;
+    const QChar quote = text[pos];
+    const qsizetype end = text.indexOf(quote, pos + 1);
+    const qsizetype lineEnd = text.indexOf(u'\n', pos + 1);
+    if (end < 0 || (lineEnd >= 0 && lineEnd < end)) return std::nullopt;
+    return TRange{pos + 1, end};
+}
+
 TSynEncoding EncodingOf(const QString& text) {
     const auto range = Find(text);
     if (!range) return seAnsi;

@@ -19,6 +19,10 @@ struct TRange {
 // after it "charset", after that "=", after that the next double quote.
 std::optional<TRange> Find(const QString& text);
 
+// VALUE of a style sheet's rule @charset "VALUE"; at the start of the text
+// (a byte order mark before it is allowed; single quotes too).
+std::optional<TRange> FindCssCharset(const QString& text);
+
 // The encoding the header names (UTF-8, UTF-16, ISO-8859-1, compared without
 // case, in this order); ANSI when there is no declaration or no match.
 TSynEncoding EncodingOf(const QString& text);

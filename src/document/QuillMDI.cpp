@@ -8,6 +8,7 @@
 #include "document/SourceEditor.h"
 #include "document/TemplateText.h"
 #include "foundation/Gettext.h"
+#include "foundation/SafeFile.h"
 #include "lang/LangIds.h"
 
 #include <QApplication>
@@ -20,6 +21,7 @@
 #include <QVBoxLayout>
 #include <Qsci/qscilexer.h>
 
+#include <algorithm>
 #include <cmath>
 
 TDiskStamp TDiskStamp::Of(const QString& fileName) {
@@ -277,9 +279,8 @@ bool TMDIForm::ReLoadText() {
     return true;
 }
 
-bool TMDIForm::ConfirmLossyWrite(const QString& fileName) {
-    const QString text = Buffer().Text();
-    const qsizetype lost = TextFile::CountUnmappable(text, FEncoding);
+bool TMDIForm::ConfirmUnmappable(const QString& fileName) {
+    const qsizetype lost = TextFile::CountUnmappable(Buffer().Text(), FEncoding);
     if (lost > 0) {
         // Characters the encoding cannot hold would be written as "?".
         const int answer = ConfirmCancelDialog(
@@ -291,6 +292,11 @@ bool TMDIForm::ConfirmLossyWrite(const QString& fileName) {
         if (answer == mbCancel) return false;
         if (answer == mbYes) ChangeEncoding(seUTF8);
     }
+    return true;
+}
+
+bool TMDIForm::ConfirmLossyWrite(const QString& fileName) {
+    if (!ConfirmUnmappable(fileName)) return false;
     if (FLoadedWithInvalidBytes) {
         const int answer = MessageDialog(
             TMsgPos::CenterMain(), FHost ? FHost->MainCaption() : QString(),
@@ -308,7 +314,7 @@ bool TMDIForm::WriteFile(const QString& fileName) {
     if (!ConfirmLossyWrite(fileName)) return false;
     QString error;
     if (!TextFile::Write(fileName, Buffer().Text(), FEncoding, FUseBom, FLineBreak, &error)) {
-        ErrorDialog(TMsgText::Raw(QString(), error));
+        ErrorDialog(TMsgText::Raw(QString(), SafeFile::WriteErrorText(fileName, error)));
         return false;
     }
     DeleteAutosaveCopy();
@@ -373,15 +379,21 @@ void TMDIForm::SaveTextToTemp() {
     if (!Modified()) return;
     FTsvName = AutosaveCopyName();
     // A copy only: the document's status, disk stamp and modified flag stay.
-    TextFile::Write(FTsvName, Buffer().Text(), FEncoding, FUseBom, FLineBreak, nullptr);
+    // Nobody can be asked from a timer, so a text the encoding cannot hold
+    // is kept whole in UTF-8, which its mark makes the copy's encoding.
+    const QString text = Buffer().Text();
+    const bool lossless = TextFile::CountUnmappable(text, FEncoding) == 0;
+    TextFile::Write(FTsvName, text, lossless ? FEncoding : seUTF8, lossless ? FUseBom : true,
+                    FLineBreak, nullptr);
 }
 
 bool TMDIForm::SaveTemplate(const QString& fileName) {
+    if (!ConfirmUnmappable(FTextName)) return false;
     const QString text =
         Buffer().Text() + u'\n' + TemplateText::CaretMarkerLine(Buffer().CaretXY()) + u'\n';
     QString error;
     if (!TextFile::Write(fileName, text, FEncoding, FUseBom, FLineBreak, &error)) {
-        ErrorDialog(TMsgText::Raw(QString(), error));
+        ErrorDialog(TMsgText::Raw(QString(), SafeFile::WriteErrorText(fileName, error)));
         return false;
     }
     // The document's own file was not written: it stays as modified as it was.
@@ -394,7 +406,14 @@ TSynEncoding TMDIForm::GetEncodingFromHeader() const {
 
 void TMDIForm::ChangeEncoding(TSynEncoding encoding) {
     const QString text = Buffer().Text();
-    if (const auto range = HeaderCharset::Find(text)) {
+    // The HTML header's declaration and a style sheet's @charset rule, last first
+    // so that the first replacement does not move the second.
+    std::vector<HeaderCharset::TRange> ranges;
+    if (const auto css = HeaderCharset::FindCssCharset(text)) ranges.push_back(*css);
+    if (const auto range = HeaderCharset::Find(text)) ranges.push_back(*range);
+    std::sort(ranges.begin(), ranges.end(),
+              [](const auto& a, const auto& b) { return a.Start > b.Start; });
+    if (!ranges.empty()) {
         auto coordOf = [&text](qsizetype offset) {
             const qsizetype lineStart = text.lastIndexOf(u'\n', offset - 1) + 1;
             const int line = static_cast<int>(text.left(offset).count(u'\n')) + 1;
@@ -404,8 +423,13 @@ void TMDIForm::ChangeEncoding(TSynEncoding encoding) {
         const TBufferCoord begin = Buffer().BlockBegin();
         const TBufferCoord end = Buffer().BlockEnd();
         const bool caretAtEnd = caret == end;
-        Buffer().SetSelection(coordOf(range->Start), coordOf(range->End));
-        Buffer().SetSelText(TextFile::EncodingCharsetName(encoding));
+        {
+            TUndoBlock undo(Buffer());
+            for (const auto& range : ranges) {
+                Buffer().SetSelection(coordOf(range.Start), coordOf(range.End));
+                Buffer().SetSelText(TextFile::EncodingCharsetName(encoding));
+            }
+        }
         if (begin == end)
             Buffer().SetCaretXY(caret);
         else if (caretAtEnd)

@@ -74,6 +74,10 @@ public:
     void SetEncoding(TSynEncoding encoding) { FEncoding = encoding; }
     void SetUseBom(bool useBom) { FUseBom = useBom; }
     void SetTextDateFormat(int format) { FTextDateFormat = format; }
+    void SetDecComma(bool on) { FDecComma = on; }
+    // The file chosen last for the file-size command.
+    const QString& LastSizeFile() const { return FLastSizeFile; }
+    void SetLastSizeFile(const QString& file) { FLastSizeFile = file; }
     void SetWinIndex(int index) { FWinIndex = index; }
     void SetWasChanged(bool changed) { FWasChanged = changed; }
 
@@ -170,6 +174,7 @@ protected:
 private:
     void OnStatusChanged(bool modifiedChanged);
     void ApplyLoadEncodingRule(TSynEncoding detected);
+    bool ConfirmUnmappable(const QString& fileName);
     bool ConfirmLossyWrite(const QString& fileName);
     bool WriteFile(const QString& fileName);
     void MousePressed(QMouseEvent* e);
@@ -197,6 +202,7 @@ private:
     bool FWasChanged = false;
     bool FLoadedWithInvalidBytes = false;
     uint16_t FTextLangId = 0;
+    QString FLastSizeFile;
     QPoint FMousePos;
     TTagMark FTagMark;
 };

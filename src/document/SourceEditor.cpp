@@ -68,7 +68,12 @@ QString TSciEditorBuffer::LineText(int line) const {
 }
 
 QString TSciEditorBuffer::Text() const {
-    return FEditor->text();
+    // Read with the length: the text may hold NUL, where a C string would end.
+    const long length = FEditor->SendScintilla(QsciScintilla::SCI_GETLENGTH);
+    if (length <= 0) return QString();
+    const auto* bytes = reinterpret_cast<const char*>(
+        FEditor->SendScintilla(QsciScintilla::SCI_GETCHARACTERPOINTER));
+    return QString::fromUtf8(bytes, length);
 }
 
 void TSciEditorBuffer::SetText(const QString& text) {
@@ -83,7 +88,11 @@ void TSciEditorBuffer::SetText(const QString& text) {
 }
 
 void TSciEditorBuffer::LoadText(const QString& text) {
-    FEditor->setText(NormalizeBreaks(text));
+    // Every byte goes in with its length, NUL included.
+    const QByteArray bytes = NormalizeBreaks(text).toUtf8();
+    FEditor->SendScintilla(QsciScintilla::SCI_CLEARALL);
+    FEditor->SendScintilla(QsciScintilla::SCI_APPENDTEXT, static_cast<uintptr_t>(bytes.size()),
+                           bytes.constData());
     FEditor->SendScintilla(QsciScintilla::SCI_EMPTYUNDOBUFFER);
     FEditor->SendScintilla(QsciScintilla::SCI_SETSAVEPOINT);
     FForcedModified = false;

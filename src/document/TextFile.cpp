@@ -1,6 +1,7 @@
 #include "document/TextFile.h"
 
 #include "foundation/SafeFile.h"
+#include "foundation/Utf16Sniff.h"
 #include "foundation/Win1252.h"
 
 #include <QFile>
@@ -42,6 +43,9 @@ int WellFormedLength(const unsigned char* d, qsizetype i, qsizetype n) {
     return 0;
 }
 
+constexpr auto DecoderFlags =
+    QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom;
+
 } // namespace
 
 TDetection DetectEncoding(const QByteArray& bytes) {
@@ -55,6 +59,10 @@ TDetection DetectEncoding(const QByteArray& bytes) {
     }
     if (n >= 2 && d[0] == 0xFF && d[1] == 0xFE) return {seUTF16LE, 2};
     if (n >= 2 && d[0] == 0xFE && d[1] == 0xFF) return {seUTF16BE, 2};
+    // Read as ANSI, such a file shows its first letter and a NUL after each.
+    const QByteArrayView head(bytes.constData(), n);
+    if (LooksLikeUtf16WithoutMark(head, false)) return {seUTF16LE, 0};
+    if (LooksLikeUtf16WithoutMark(head, true)) return {seUTF16BE, 0};
     return {seAnsi, 0};
 }
 
@@ -67,7 +75,8 @@ QString Decode(const QByteArray& bytes, TSynEncoding encoding, qsizetype skip, b
         text = Win1252::Decode(view.data(), view.size());
         break;
     case seUTF8: {
-        QStringDecoder dec(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        // The mark was skipped already: a second one is text and must survive.
+        QStringDecoder dec(QStringDecoder::Utf8, DecoderFlags);
         text = dec(view);
         bad = dec.hasError();
         break;
@@ -76,7 +85,7 @@ QString Decode(const QByteArray& bytes, TSynEncoding encoding, qsizetype skip, b
     case seUTF16BE: {
         QStringDecoder dec(encoding == seUTF16LE ? QStringDecoder::Utf16LE
                                                  : QStringDecoder::Utf16BE,
-                           QStringDecoder::Flag::Stateless);
+                           DecoderFlags);
         text = dec(view);
         bad = dec.hasError() || (view.size() % 2) != 0;
         break;
@@ -124,21 +133,33 @@ qsizetype CountUnmappable(const QString& text, TSynEncoding encoding) {
 
 QString NormalizeLineBreaks(const QString& text, TLineBreak* style) {
     const qsizetype n = text.size();
-    const bool hasCr = text.contains(u'\r');
-    const bool hasLs = text.contains(QChar(0x2028));
-    const bool hasLf = text.contains(u'\n');
-    if (style) {
-        if (hasLs)
-            *style = lbLineSeparator;
-        else if (hasCr && !hasLf)
-            *style = lbCR;
-        else if (hasLf && !hasCr)
-            *style = lbLF;
-        else
-            *style = lbCRLF;
+    // The style most breaks of the file use; a tie goes to the one seen first.
+    qsizetype counts[4] = {0, 0, 0, 0};
+    qsizetype first[4] = {n, n, n, n};
+    const QChar* s = text.constData();
+    for (qsizetype i = 0; i < n; ++i) {
+        int kind = -1;
+        const char16_t c = s[i].unicode();
+        if (c == u'\r') {
+            kind = (i + 1 < n && s[i + 1] == u'\n') ? lbCRLF : lbCR;
+            if (kind == lbCRLF) ++i;
+        } else if (c == u'\n') {
+            kind = lbLF;
+        } else if (c == 0x2028) {
+            kind = lbLineSeparator;
+        }
+        if (kind < 0) continue;
+        if (counts[kind]++ == 0) first[kind] = i;
     }
-    if (!hasCr && !hasLs) return text; // already '\n' only: no copy
-    // Compact in place: CR LF and lone CR become LF, U+2028 too.
+    TLineBreak found = lbCRLF;
+    for (int k : {lbCRLF, lbLF, lbCR, lbLineSeparator})
+        if (counts[k] > counts[found] || (counts[k] == counts[found] && first[k] < first[found]))
+            found = static_cast<TLineBreak>(k);
+    if (style) *style = found;
+    // U+2028 breaks lines only in a file that breaks its lines with it;
+    // elsewhere it is a character of the line.
+    const bool separatorBreaks = found == lbLineSeparator && counts[lbLineSeparator] > 0;
+    if (counts[lbCRLF] == 0 && counts[lbCR] == 0 && !separatorBreaks) return text;
     QString out = text;
     QChar* d = out.data();
     qsizetype w = 0;
@@ -147,7 +168,7 @@ QString NormalizeLineBreaks(const QString& text, TLineBreak* style) {
         if (c == u'\r') {
             if (r + 1 < n && d[r + 1] == u'\n') ++r;
             d[w++] = u'\n';
-        } else if (c == 0x2028) {
+        } else if (c == 0x2028 && separatorBreaks) {
             d[w++] = u'\n';
         } else {
             d[w++] = d[r];

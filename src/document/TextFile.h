@@ -22,7 +22,8 @@ struct TDetection {
 
 // Looks at most at the first 16384 bytes: a UTF-8 mark; else the first byte
 // at or above 0x80 decides UTF-8 (a well-formed sequence) or not; else a
-// UTF-16 mark; else ANSI. Pure ASCII is ANSI.
+// UTF-16 mark; else UTF-16 without a mark when every other byte is zero;
+// else ANSI. Pure ASCII is ANSI.
 TDetection DetectEncoding(const QByteArray& bytes);
 
 // Decodes the bytes after `skip` in `encoding`. `invalid` is set when bytes
@@ -38,9 +39,10 @@ QByteArray Encode(const QString& text, TSynEncoding encoding, bool withBom,
 // Characters the encoding cannot hold (only Windows-1252 can lack any).
 qsizetype CountUnmappable(const QString& text, TSynEncoding encoding);
 
-// Splits at CR, LF, CR LF and U+2028: returns the text with '\n' breaks and
-// the style (U+2028 if any; else CR if CRs and no LF; else LF if LFs and no CR;
-// else CR LF). A final break leaves an empty last line, so it survives.
+// Splits at CR, LF and CR LF: returns the text with '\n' breaks and the style
+// most breaks use (the first one seen on a tie; CR LF without breaks). U+2028
+// breaks lines only when it is that style; elsewhere it stays a character.
+// A final break leaves an empty last line, so it survives.
 QString NormalizeLineBreaks(const QString& text, TLineBreak* style);
 // Joins lines ('\n' in the text) with the style; no break is added at the end.
 QString ApplyLineBreaks(const QString& text, TLineBreak style);

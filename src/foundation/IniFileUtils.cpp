@@ -3,9 +3,11 @@
 #include "foundation/Format.h"
 #include "foundation/Gettext.h"
 #include "foundation/SafeFile.h"
+#include "foundation/Utf16Sniff.h"
 #include "foundation/Win1252.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 #include <QtDebug>
 
@@ -42,21 +44,72 @@ bool ParseHex(QStringView digits, uint64_t& out, int maxDigits) {
 
 } // namespace
 
-QString DecodeSettingsText(const QByteArray& bytes) {
+namespace {
+
+bool HasLineBreakOrNul(QStringView text) {
+    for (QChar c : text)
+        if (c == u'\r' || c == u'\n' || c == QChar(0)) return true;
+    return false;
+}
+
+QString DecodeUtf16(QByteArrayView bytes, bool bigEndian, bool* valid) {
+    QStringDecoder dec(bigEndian ? QStringDecoder::Utf16BE : QStringDecoder::Utf16LE,
+                       QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QString text = dec(bytes);
+    if (valid) *valid = !dec.hasError() && bytes.size() % 2 == 0 && !text.contains(QChar(0));
+    return text;
+}
+
+// Line by line, so that one stray Windows-1252 byte does not turn every
+// other non-ASCII character of the file into two.
+QString DecodeUtf8OrAnsiByLine(QByteArrayView bytes) {
+    QString out;
+    out.reserve(bytes.size());
+    qsizetype pos = 0;
+    while (pos < bytes.size()) {
+        qsizetype end = pos;
+        while (end < bytes.size() && bytes[end] != '\n')
+            ++end;
+        if (end < bytes.size()) ++end; // the line keeps its break
+        const QByteArrayView line = bytes.sliced(pos, end - pos);
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                      QStringDecoder::Flag::ConvertInitialBom);
+        const QString text = utf8(line);
+        out += utf8.hasError() ? Win1252::Decode(line.data(), line.size()) : text;
+        pos = end;
+    }
+    return out;
+}
+
+QString DecodeSettingsBytes(const QByteArray& bytes, bool* valid) {
+    if (valid) *valid = true;
+    const QByteArrayView view(bytes);
+    QString text;
     if (bytes.startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3);
-    if (bytes.startsWith("\xFF\xFE")) {
-        QStringDecoder dec(QStringDecoder::Utf16LE);
-        return dec(QByteArrayView(bytes).sliced(2));
-    }
-    if (bytes.startsWith("\xFE\xFF")) {
-        QStringDecoder dec(QStringDecoder::Utf16BE);
-        return dec(QByteArrayView(bytes).sliced(2));
-    }
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8(bytes);
-    if (!utf8.hasError()) return text;
-    return Win1252::Decode(bytes);
+        text = DecodeUtf8OrAnsiByLine(view.sliced(3));
+    else if (bytes.startsWith("\xFF\xFE"))
+        return DecodeUtf16(view.sliced(2), false, valid);
+    else if (bytes.startsWith("\xFE\xFF"))
+        return DecodeUtf16(view.sliced(2), true, valid);
+    else if (LooksLikeUtf16WithoutMark(view, false))
+        return DecodeUtf16(view, false, valid);
+    else if (LooksLikeUtf16WithoutMark(view, true))
+        return DecodeUtf16(view, true, valid);
+    else
+        text = DecodeUtf8OrAnsiByLine(view);
+    if (valid && text.contains(QChar(0))) *valid = false;
+    return text;
+}
+
+} // namespace
+
+QString DecodeSettingsText(const QByteArray& bytes, bool* valid) {
+    QString text = DecodeSettingsBytes(bytes, valid);
+    // Tools that add a mark to a file that has one leave two.
+    qsizetype marks = 0;
+    while (marks < text.size() && text[marks] == QChar(0xFEFF))
+        ++marks;
+    return marks ? text.mid(marks) : text;
 }
 
 bool TUnicodeIniFile::ParseInteger(const QString& text, int& value) {
@@ -144,7 +197,8 @@ TUnicodeIniFile TUnicodeIniFile::CreateForWrite(const QString& fileName, bool cl
 TUnicodeIniFile::TUnicodeIniFile(TUnicodeIniFile&& other) noexcept
     : FFileName(std::move(other.FFileName)), FWritable(other.FWritable), FDirty(other.FDirty),
       FLastError(std::move(other.FLastError)), FSections(std::move(other.FSections)),
-      FNewFilePermissions(other.FNewFilePermissions) {
+      FIndex(std::move(other.FIndex)), FLoadState(other.FLoadState),
+      FLoadError(std::move(other.FLoadError)), FNewFilePermissions(other.FNewFilePermissions) {
     other.FDirty = false;
     other.FWritable = false;
 }
@@ -157,6 +211,9 @@ TUnicodeIniFile& TUnicodeIniFile::operator=(TUnicodeIniFile&& other) noexcept {
         FDirty = other.FDirty;
         FLastError = std::move(other.FLastError);
         FSections = std::move(other.FSections);
+        FIndex = std::move(other.FIndex);
+        FLoadState = other.FLoadState;
+        FLoadError = std::move(other.FLoadError);
         FNewFilePermissions = other.FNewFilePermissions;
         other.FDirty = false;
         other.FWritable = false;
@@ -170,9 +227,74 @@ TUnicodeIniFile::~TUnicodeIniFile() {
 
 void TUnicodeIniFile::Load() {
     FSections.clear();
+    FIndex.clear();
+    FLoadError.clear();
     QFile file(FFileName);
-    if (!file.open(QIODevice::ReadOnly)) return; // missing or unreadable: empty
-    Parse(DecodeSettingsText(file.readAll()));
+    if (!file.open(QIODevice::ReadOnly)) {
+        FLoadState = file.exists() ? lsUnreadable : lsMissing;
+        if (FLoadState == lsUnreadable) FLoadError = file.errorString();
+        return;
+    }
+    FLoadState = lsUnreadable;
+    if (file.size() > MaxFileSize) {
+        FLoadError = FormatSafe(Tr("larger than %d MB"), {int(MaxFileSize / (1024 * 1024))});
+        return;
+    }
+    const QByteArray bytes = file.read(MaxFileSize + 1);
+    if (file.error() != QFileDevice::NoError) {
+        FLoadError = file.errorString();
+        return;
+    }
+    if (bytes.size() > MaxFileSize) {
+        FLoadError = FormatSafe(Tr("larger than %d MB"), {int(MaxFileSize / (1024 * 1024))});
+        return;
+    }
+    LoadBytes(bytes);
+}
+
+TUnicodeIniFile TUnicodeIniFile::CreateFromBytes(const QByteArray& bytes) {
+    TUnicodeIniFile ini;
+    ini.LoadBytes(bytes);
+    return ini;
+}
+
+void TUnicodeIniFile::LoadBytes(const QByteArray& bytes) {
+    FSections.clear();
+    FIndex.clear();
+    FLoadError.clear();
+    FLoadState = lsUnreadable;
+    bool valid = true;
+    const QString text = DecodeSettingsText(bytes, &valid);
+    if (!valid) {
+        FLoadError = Tr("not a text file");
+        return;
+    }
+    Parse(text);
+    // Something that is not blank and not a comment, yet no section: not ours.
+    if (FSections.empty()) {
+        for (QStringView line : QStringView(text).split(u'\n')) {
+            line = line.trimmed();
+            if (!line.isEmpty() && !line.startsWith(u';')) {
+                FLoadError = Tr("no settings found");
+                return;
+            }
+        }
+    }
+    FLoadState = lsLoaded;
+}
+
+QString TUnicodeIniFile::SetAsideUnreadable(const QString& fileName, QString* reason) {
+    const TUnicodeIniFile ini = CreateForRead(fileName);
+    if (ini.LoadState() != lsUnreadable) return QString();
+    if (reason) *reason = ini.LoadError();
+    for (int n = 1; n < 100; ++n) {
+        const QString aside =
+            fileName + QStringLiteral(".bad") + (n > 1 ? QString::number(n) : QString());
+        if (QFileInfo::exists(aside) || QFileInfo(aside).isSymLink()) continue;
+        if (QFile::rename(fileName, aside)) return aside;
+        break;
+    }
+    return QString();
 }
 
 void TUnicodeIniFile::Parse(const QString& text) {
@@ -189,11 +311,7 @@ void TUnicodeIniFile::Parse(const QString& text) {
         if (line.isEmpty() || line.startsWith(u';')) continue;
         if (line.startsWith(u'[') && line.endsWith(u']')) {
             const QString name = line.mid(1, line.size() - 2).trimmed();
-            current = FindSection(name);
-            if (!current) {
-                FSections.push_back(TSection{name, {}});
-                current = &FSections.back();
-            }
+            current = &SectionForWrite(name);
             continue;
         }
         if (!current) continue; // lines before the first section carry nothing
@@ -209,21 +327,26 @@ void TUnicodeIniFile::EnsureUnicodeSection() {
 }
 
 const TUnicodeIniFile::TSection* TUnicodeIniFile::FindSection(const QString& name) const {
-    for (const TSection& s : FSections)
-        if (SameName(s.Name, name)) return &s;
-    return nullptr;
+    const auto it = FIndex.constFind(name.toCaseFolded());
+    return it == FIndex.constEnd() ? nullptr : &FSections[*it];
 }
 
 TUnicodeIniFile::TSection* TUnicodeIniFile::FindSection(const QString& name) {
-    for (TSection& s : FSections)
-        if (SameName(s.Name, name)) return &s;
-    return nullptr;
+    const auto it = FIndex.constFind(name.toCaseFolded());
+    return it == FIndex.constEnd() ? nullptr : &FSections[*it];
 }
 
 TUnicodeIniFile::TSection& TUnicodeIniFile::SectionForWrite(const QString& name) {
     if (TSection* s = FindSection(name)) return *s;
+    FIndex.insert(name.toCaseFolded(), FSections.size());
     FSections.push_back(TSection{name, {}});
     return FSections.back();
+}
+
+void TUnicodeIniFile::Reindex() {
+    FIndex.clear();
+    for (size_t i = 0; i < FSections.size(); ++i)
+        FIndex.insert(FSections[i].Name.toCaseFolded(), i);
 }
 
 QString TUnicodeIniFile::ReadString(const QString& section, const QString& key,
@@ -248,8 +371,15 @@ int64_t TUnicodeIniFile::ReadInt64(const QString& section, const QString& key, i
     return ParseInt64(ReadString(section, key, QString()), v) ? v : def;
 }
 
-void TUnicodeIniFile::WriteString(const QString& section, const QString& key,
+bool TUnicodeIniFile::CanStore(const QString& section, const QString& key, const QString& value) {
+    const QString k = key.trimmed();
+    return !HasLineBreakOrNul(section) && !HasLineBreakOrNul(key) && !HasLineBreakOrNul(value) &&
+           !k.contains(u'=') && !k.startsWith(u';') && !k.startsWith(u'[');
+}
+
+bool TUnicodeIniFile::WriteString(const QString& section, const QString& key,
                                   const QString& value) {
+    if (!CanStore(section, key, value)) return false;
     TSection& s = SectionForWrite(section.trimmed());
     const QString trimmedKey = key.trimmed();
     // Values are trimmed when read back; store them the way they will read.
@@ -260,11 +390,12 @@ void TUnicodeIniFile::WriteString(const QString& section, const QString& key,
                 e.Value = stored;
                 FDirty = true;
             }
-            return;
+            return true;
         }
     }
     s.Entries.push_back(TEntry{trimmedKey, stored});
     FDirty = true;
+    return true;
 }
 
 void TUnicodeIniFile::WriteInteger(const QString& section, const QString& key, int value) {
@@ -313,6 +444,7 @@ void TUnicodeIniFile::EraseSection(const QString& section) {
     for (auto it = FSections.begin(); it != FSections.end(); ++it) {
         if (SameName(it->Name, section)) {
             FSections.erase(it);
+            Reindex();
             FDirty = true;
             return;
         }
@@ -351,9 +483,7 @@ QString TUnicodeIniFile::ToText() const {
     return out;
 }
 
-bool TUnicodeIniFile::UpdateFile() {
-    if (!FWritable) return true;
-    if (!FDirty) return true;
+QByteArray TUnicodeIniFile::ToBytes() const {
     const QString text = ToText();
     QByteArray bytes("\xFF\xFE", 2);
     bytes.reserve(2 + text.size() * 2);
@@ -362,6 +492,13 @@ bool TUnicodeIniFile::UpdateFile() {
         bytes.append(static_cast<char>(u & 0xFF));
         bytes.append(static_cast<char>(u >> 8));
     }
+    return bytes;
+}
+
+bool TUnicodeIniFile::UpdateFile() {
+    if (!FWritable) return true;
+    if (!FDirty) return true;
+    const QByteArray bytes = ToBytes();
     QString reason;
     SafeFile::TOptions options;
     options.NewFilePermissions = FNewFilePermissions;

@@ -98,7 +98,7 @@ bool ParseUnixLine(const QString& line, const QDateTime& nowUtc, TFtpListEntry& 
         QString name = NameAfter(line, dateEnd);
         if (name.isEmpty()) return false;
         entry = TFtpListEntry();
-        entry.Size = sizeOk ? size : 0;
+        entry.Size = sizeOk && size >= 0 ? size : 0; // a negative size is no size
         entry.Modified = QDateTime(date, time, Qt::UTC);
         if (type == u'd') {
             entry.Kind = leDir;
@@ -192,7 +192,7 @@ bool ParseMlsdLine(const QString& line, TFtpListEntry& entry) {
         } else if (key == QLatin1String("size") || (key == QLatin1String("sizd") && !haveSize)) {
             bool ok = false;
             const qlonglong size = value.toLongLong(&ok);
-            if (ok) {
+            if (ok && size >= 0) {
                 entry.Size = size;
                 haveSize = key == QLatin1String("size");
             }

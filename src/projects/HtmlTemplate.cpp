@@ -4,15 +4,16 @@
 #include "foundation/AppPaths.h"
 #include "foundation/Format.h"
 #include "foundation/Gettext.h"
+#include "foundation/SafeFile.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QTemporaryFile>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -165,19 +166,18 @@ QString ExpandTemplate(const QString& templateFile, TTemplateReporter* reporter,
     const QString htmlName = ChangeFileExt(fileName, QStringLiteral("html"));
     const QString backupName = htmlName + QStringLiteral(".bak");
 
-    // A name of its own beside the template: never a user's file.
-    QTemporaryFile temp(info.absolutePath() + u'/' + info.completeBaseName() +
-                        QStringLiteral(".XXXXXX.tmp"));
-    temp.setAutoRemove(true);
-    if (!temp.open()) return fail(temp.errorString());
-    if (temp.write(bytes) != bytes.size() || !temp.flush() || ::fsync(temp.handle()) != 0)
-        return fail(temp.errorString());
+    // The new page is written beside the old one under a short name of its
+    // own (a page name may be as long as the system allows) and put in place
+    // in one step.
     const QFileInfo oldHtml(htmlName);
+    SafeFile::TPendingFile temp;
     // The new page gets the permissions of the page it replaces (of the
     // template for a first page), not the temporary file's private ones.
-    temp.setPermissions(oldHtml.exists() ? QFile::permissions(htmlName)
-                                         : QFile::permissions(fileName));
-    temp.close();
+    struct stat st {};
+    const bool hadPage = ::stat(QFile::encodeName(htmlName).constData(), &st) == 0;
+    if (!hadPage) ::stat(QFile::encodeName(fileName).constData(), &st);
+    if (!temp.Open(htmlName, 0600, &reason) || !temp.Write(bytes, &reason)) return fail(reason);
+    if (::fchmod(temp.Handle(), st.st_mode & 07777) != 0) return fail(SystemError(errno));
 
     const QByteArray html = QFile::encodeName(htmlName);
     const QByteArray backup = QFile::encodeName(backupName);
@@ -189,8 +189,6 @@ QString ExpandTemplate(const QString& templateFile, TTemplateReporter* reporter,
             if (!old.copy(backupName)) return fail(old.errorString());
         }
     }
-    if (::rename(QFile::encodeName(temp.fileName()).constData(), html.constData()) != 0)
-        return fail(SystemError(errno));
-    temp.setAutoRemove(false);
+    if (!temp.Commit(&reason)) return fail(reason);
     return htmlName;
 }

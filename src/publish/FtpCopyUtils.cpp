@@ -2,6 +2,7 @@
 
 #include "foundation/Format.h"
 #include "foundation/Gettext.h"
+#include "foundation/SafeFile.h"
 #include "ftp/FtpUtils.h"
 #include "tools/TextFilter.h"
 
@@ -212,6 +213,8 @@ TFolderEntries ReadFolder(const QString& folder) {
     QString base = folder;
     if (!base.endsWith(u'/')) base += u'/';
     for (const QString& name : names) {
+        // What a crash in the middle of a save may leave is not the user's file.
+        if (SafeFile::IsTemporaryName(name)) continue;
         const QByteArray path = QFile::encodeName(base + name);
         struct stat st {};
         if (::lstat(path.constData(), &st) != 0) continue;

@@ -197,12 +197,7 @@ void TAppSettings::Write(TUnicodeIniFile& ini, bool formIsNormal) const {
     ini.WriteBool(Config, QStringLiteral("FileSizeFormat"), FileSizeFormat);
     ini.WriteBool(Config, QStringLiteral("DecimalComma"), DecimalComma);
 
-    ini.EraseSection(Projects);
-    ini.WriteInteger(Projects, QStringLiteral("Count"),
-                     static_cast<int>(std::min<qsizetype>(ProjectFiles.size(), MaxProjects)));
-    ini.WriteInteger(Projects, QStringLiteral("Active"), ActiveProject);
-    for (int i = 0; i < ProjectFiles.size() && i < MaxProjects; ++i)
-        ini.WriteString(Projects, QStringLiteral("Name") + TwoDigits(i), ProjectFiles[i]);
+    WriteProjects(ini);
 
     ini.EraseSection(Dictionaries_);
     ini.WriteInteger(Dictionaries_, QStringLiteral("Count"), static_cast<int>(Dictionaries.size()));
@@ -256,4 +251,14 @@ void TAppSettings::Write(TUnicodeIniFile& ini, bool formIsNormal) const {
     WriteNumberedList(ini, AnchorList, QStringLiteral("History"), AnchorHistory, MaxHistory, true);
     WriteNumberedList(ini, MailtoList, QStringLiteral("Name"), MailNames, MaxHistory, true);
     WriteNumberedList(ini, MailtoList, QStringLiteral("Address"), MailAddresses, MaxHistory, false);
+}
+
+void TAppSettings::WriteProjects(TUnicodeIniFile& ini) const {
+    ini.WriteString(Config, QStringLiteral("StdPath"), StdPath);
+    ini.EraseSection(Projects);
+    ini.WriteInteger(Projects, QStringLiteral("Count"),
+                     static_cast<int>(std::min<qsizetype>(ProjectFiles.size(), MaxProjects)));
+    ini.WriteInteger(Projects, QStringLiteral("Active"), ActiveProject);
+    for (int i = 0; i < ProjectFiles.size() && i < MaxProjects; ++i)
+        ini.WriteString(Projects, QStringLiteral("Name") + TwoDigits(i), ProjectFiles[i]);
 }

@@ -101,6 +101,8 @@ struct TAppSettings {
     // tells whether the window is in the normal state (only then are its
     // bounds written).
     void Write(TUnicodeIniFile& ini, bool formIsNormal) const;
+    // Only the projects root and the section "Projects".
+    void WriteProjects(TUnicodeIniFile& ini) const;
 };
 
 // "CustomColors": comma-separated "$" + hexadecimal BGR values, at least 3

@@ -7,6 +7,7 @@
 #include "common/WidgetPrompt.h"
 #include "document/QuillMDI.h"
 #include "foundation/AppVersion.h"
+#include "foundation/Format.h"
 #include "foundation/Gettext.h"
 #include "foundation/IniFileUtils.h"
 #include "lang/LangIds.h"
@@ -65,6 +66,15 @@ THauptForm::THauptForm(const TCommandLine& commandLine, TAppPromptContext& promp
     env.WindowColor = WindowColorInt();
     env.SystemLanguageId = LangIds::SystemLanguageId();
     env.UiLanguageIsEnglish = !IdeDecComma;
+    // An unreadable configuration is moved aside before anything reads or
+    // writes it: the program runs on defaults and the user's file survives.
+    QString unreadable;
+    const QString aside = TUnicodeIniFile::SetAsideUnreadable(Paths.IniName, &unreadable);
+    if (!aside.isEmpty())
+        FConfigProblem = FormatSafe(Tr("The configuration file\r\n%s\r\ncannot be read (%s).\r\n"
+                                       "The program starts with default settings; the file "
+                                       "is kept as\r\n%s"),
+                                    {Paths.IniName, unreadable, aside});
     Settings.Read(TUnicodeIniFile::CreateForRead(Paths.IniName), env);
     IdeDecComma = Settings.DecimalComma;
     StdPath = Settings.StdPath;
@@ -80,8 +90,8 @@ THauptForm::THauptForm(const TCommandLine& commandLine, TAppPromptContext& promp
 
     // The authoring commands run on the active document.
     FAuthoringPrompts = std::make_unique<TWidgetAuthoringPrompts>(this);
-    FAuthoringContext =
-        std::make_unique<TMDIAuthoringContext>(Settings.CustomColors, *FAuthoringPrompts);
+    FAuthoringContext = std::make_unique<TMDIAuthoringContext>(
+        Settings.CustomColors, *FAuthoringPrompts, &Settings.FileSizeFormat);
     FAuthoring = new TAuthoringActions(this, [this]() -> TAuthoringContext* {
         TMDIForm* doc = ActiveMDI();
         if (!doc) return nullptr;
@@ -122,8 +132,8 @@ THauptForm::~THauptForm() {
 void THauptForm::SetAuthoringPrompts(TAuthoringPrompts* prompts) {
     // The context keeps a reference to the prompts: make a new one.
     FAuthoringPrompts.reset(prompts);
-    FAuthoringContext =
-        std::make_unique<TMDIAuthoringContext>(Settings.CustomColors, *FAuthoringPrompts);
+    FAuthoringContext = std::make_unique<TMDIAuthoringContext>(
+        Settings.CustomColors, *FAuthoringPrompts, &Settings.FileSizeFormat);
 }
 
 bool THauptForm::Init() {
@@ -132,6 +142,12 @@ bool THauptForm::Init() {
                         AppVersion::SplashCopyright(AppVersion::Copyright()));
     FSplash->show();
     FSplash->SetStatus(Tr("Loading project ..."));
+    if (!FConfigProblem.isEmpty()) {
+        FSplash->hide();
+        ErrorDialog(TMsgText::Raw(QString(), FConfigProblem));
+        FConfigProblem.clear();
+        FSplash->show();
+    }
 
     FPrompts.FolderHistoryIni = Paths.IniName;
     FPrompts.FolderHistorySection = QStringLiteral("RecentFolders");
@@ -168,6 +184,7 @@ bool THauptForm::Init() {
     delete FSplash;
     FSplash = nullptr;
     FInitDone = true;
+    StoreProjectList();
     return true;
 }
 

@@ -215,6 +215,7 @@ private:
     void ReadProjectList();
     void WriteProjectList(TUnicodeIniFile& ini);
     void RefreshProjectBox();
+    void StoreProjectList();
     int AddProject(std::shared_ptr<TProjectInfo> project);
     void RecordOpenDocuments();
     // True when a transfer runs: it is stopped and `then` runs after its end.
@@ -277,6 +278,11 @@ private:
     QRect FNormalBounds;
     QSet<QString> FStaleCopiesListed;
     bool FInitDone = false;
+    QString FConfigProblem; // why the configuration was set aside at start, told once
+    // The project list as the configuration file holds it.
+    QStringList FStoredProjects;
+    int FStoredActive = -1;
+    QString FStoredStdPath;
     bool FClosing = false;
     bool FRestartRequested = false;
     bool FSyncingTabs = false;

@@ -354,7 +354,7 @@ void THauptForm::CreateMenus() {
 
     QMenu* insert = menuBar()->addMenu(TrC("menu", "&Insert"));
     insert->setObjectName(QStringLiteral("itmInsert"));
-    insert->addMenu(FAuthoring->CreateCodesMenu(insert));
+    FAuthoring->FillInsertMenu(insert);
 
     QMenu* prefs = menuBar()->addMenu(Tr("P&references"));
     prefs->setObjectName(QStringLiteral("itmPreferences"));
@@ -652,6 +652,8 @@ void THauptForm::ActionViewSettingsExecute() {
         this, type, scheme, Settings.EditProps[type], Settings.Gutters[type], Settings.CustomColors,
         Paths.Companion(u'-' + FileTypeSection(type), QStringLiteral("hlt")), Documents());
     ShowStatus(false);
+    // What a settings dialog changed is kept at once, not only at exit.
+    if (FInitDone) SaveSettings();
 }
 
 void THauptForm::SelectDocumentFromList() {
@@ -672,8 +674,10 @@ void THauptForm::ActionAutosaveExecute() {
     int value = AutoSaveTime;
     if (dialog.Execute(TrD(DomainDialogs, "Save text automatically"),
                        TrD(DomainDialogs, "Interval (0 = off):"), TrD(DomainDialogs, "min"), 0, 99,
-                       value))
+                       value)) {
         SetAutoSaveTime(value);
+        if (FInitDone) SaveSettings();
+    }
     FActions.value("ActionAutosave")->setChecked(AutoSaveTime > 0);
 }
 

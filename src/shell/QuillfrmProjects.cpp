@@ -146,6 +146,30 @@ void THauptForm::CreateProjectPage() {
     connect(FProjectBox, &QComboBox::activated, this, [this](int index) { SwitchProject(index); });
 }
 
+void THauptForm::StoreProjectList() {
+    QStringList files;
+    for (const auto& p : FProjects)
+        files << p->ProjFileName;
+    if (files == FStoredProjects && ProjectIndex == FStoredActive && StdPath == FStoredStdPath)
+        return;
+    // The list is written when it changes, not only at exit: a crash must not
+    // lose the projects of a session.
+    TAppSettings stored = Settings;
+    stored.StdPath = StdPath;
+    stored.ProjectFiles = files;
+    stored.ActiveProject = ProjectIndex;
+    auto ini = TUnicodeIniFile::CreateForWrite(Paths.IniName);
+    stored.WriteProjects(ini);
+    if (!ini.UpdateFile()) {
+        // Said at exit, when everything is written again.
+        ini.DiscardChanges();
+        return;
+    }
+    FStoredProjects = files;
+    FStoredActive = ProjectIndex;
+    FStoredStdPath = StdPath;
+}
+
 void THauptForm::ReadProjectList() {
     const TPasswordCodec codec = PasswordCodec();
     for (int i = 0; i < Settings.ProjectFiles.size(); ++i) {
@@ -154,6 +178,9 @@ void THauptForm::ReadProjectList() {
         FProjects.push_back(p);
     }
     ProjectIndex = Settings.ActiveProject;
+    FStoredProjects = Settings.ProjectFiles;
+    FStoredActive = ProjectIndex;
+    FStoredStdPath = StdPath;
     RefreshProjectBox();
 }
 
@@ -165,6 +192,7 @@ void THauptForm::RefreshProjectBox() {
     FProjectBox->setCurrentIndex(ProjectIndex);
     FProjectBox->setToolTip(ActProject ? ActProject->ProjFileName : QString());
     FProjectBox->blockSignals(false);
+    if (FInitDone) StoreProjectList();
 }
 
 void THauptForm::WriteProjectList(TUnicodeIniFile&) {
@@ -395,6 +423,17 @@ QString THauptForm::ChooseProjectFile(const QString& proposed, const QString& cu
         if (!chosen.endsWith(QLatin1String(".prj"), Qt::CaseInsensitive))
             chosen += QStringLiteral(".prj");
         const bool same = !current.isEmpty() && Canonical(chosen) == Canonical(current);
+        // Two list entries on one file would write over each other's settings.
+        const TProjectInfo* owner = nullptr;
+        for (const auto& p : FProjects)
+            if (!same && Canonical(p->ProjFileName) == Canonical(chosen)) owner = p.get();
+        if (owner) {
+            ErrorDialog(MousePos(),
+                        MsgFormat(Tr("The file \"%s\" belongs to the project \"%s\".\r\n"
+                                     "Choose another file."),
+                                  {chosen, owner->ProjName}));
+            continue;
+        }
         if (!QFileInfo::exists(chosen) || same ||
             ConfirmDialog(MousePos(), MainCaption(),
                           MsgFormat(Tr("File: \"%s\" already exists!") + QStringLiteral("\r\n") +

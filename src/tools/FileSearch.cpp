@@ -364,7 +364,7 @@ void CollectFiles(const QString& base, const QString& subPath, QList<TTextInfo>&
     // Regular files (and links to them) only: reading a pipe or device would never end.
     const QStringList files = dir.entryList(QDir::Files | QDir::Hidden, QDir::Name);
     for (const QString& name : files) {
-        if (name.startsWith(u'~')) continue;
+        if (name.startsWith(u'~') || SafeFile::IsTemporaryName(name)) continue;
         if (!filter.MatchesFilter(ExtensionOf(name))) continue;
         TTextInfo info;
         info.FText = folder + name;

@@ -1,6 +1,7 @@
-// Pictures of the "Fonts" tool page and of the preference dialog for HTML
+// Pictures of the tool pages and of the preference dialog for HTML
 // documents, drawn offscreen. With QUILL_SCREENSHOT_DIR set they are saved
-// there as fonts-page.png and html-options.png (the pictures in docs/).
+// there as fonts-page.png, tables-page.png, frames-page.png, forms-page.png,
+// styles-page.png and html-options.png (the pictures in docs/).
 #include "authoring/AuthoringActions.h"
 #include "authoring/HtmlOptDlg.h"
 #include "document/Lexers.h"
@@ -13,6 +14,7 @@
 #include <QImage>
 #include <QListWidget>
 #include <QMenu>
+#include <QPainter>
 #include <QPixmap>
 #include <QToolBar>
 #include <QToolButton>
@@ -47,9 +49,8 @@ TEST(Screenshots, FontsPage) {
     QStringList tabs;
     for (int i = 0; i < pages->count(); ++i)
         tabs << pages->tabText(i);
-    EXPECT_EQ(tabs, (QStringList{QStringLiteral("Global"), QStringLiteral("Fonts"),
-                                 QStringLiteral("Lists"), QStringLiteral("Attributes"),
-                                 QStringLiteral("Other")}));
+    EXPECT_EQ(tabs, (QStringList{"Global", "Fonts", "Lists", "Tables", "Frames", "Forms",
+                                 "Attributes", "Styles", "Other"}));
 
     QToolBar* fonts = pages->Page(QStringLiteral("Fonts"));
     // The "Headers" drop-down first, then the sixteen actions of the page.
@@ -72,6 +73,59 @@ TEST(Screenshots, FontsPage) {
     EXPECT_TRUE(HasDrawing(image, boldArea));
     EXPECT_TRUE(image.save(Target("fonts-page.png")));
     delete pages;
+}
+
+// Every button of a page shows a drawing; the page is saved, with one of
+// its drop-down menus opened below it when `menuButton` names one.
+void ShootPage(const char* page, const char* file, const char* menuButton = nullptr) {
+    SCOPED_TRACE(page);
+    TAuthoringActions actions(nullptr, [] { return nullptr; });
+    std::unique_ptr<TToolPages> pages(actions.CreateToolPages(nullptr));
+    QToolBar* bar = pages->Page(QLatin1String(page));
+    ASSERT_NE(bar, nullptr);
+    pages->setCurrentIndex(pages->indexOf(bar));
+    pages->resize(760, 70);
+    pages->show();
+    QApplication::processEvents();
+    QImage image = pages->grab().toImage();
+    ASSERT_FALSE(image.isNull());
+    int buttons = 0;
+    for (QAction* a : bar->actions()) {
+        auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(a));
+        if (!button) continue;
+        ++buttons;
+        const QRect area(button->mapTo(pages.get(), QPoint(2, 2)), button->size() - QSize(4, 4));
+        EXPECT_FALSE(button->icon().isNull())
+            << button->objectName().toStdString() << a->objectName().toStdString();
+        EXPECT_TRUE(HasDrawing(image, area))
+            << button->objectName().toStdString() << a->objectName().toStdString();
+    }
+    EXPECT_GE(buttons, 5);
+    if (menuButton) {
+        auto* button = bar->findChild<QToolButton*>(QLatin1String(menuButton));
+        ASSERT_NE(button, nullptr);
+        QMenu* menu = button->menu();
+        menu->popup(QPoint(0, 0));
+        QApplication::processEvents();
+        const QImage opened = menu->grab().toImage();
+        menu->hide();
+        const QPoint at = button->mapTo(pages.get(), QPoint(0, button->height()));
+        QImage both(image.width(), at.y() + opened.height() + 4, QImage::Format_ARGB32);
+        both.fill(pages->palette().color(QPalette::Window));
+        QPainter p(&both);
+        p.drawImage(0, 0, image);
+        p.drawImage(at, opened);
+        p.end();
+        image = both;
+    }
+    EXPECT_TRUE(image.save(Target(file)));
+}
+
+TEST(Screenshots, TablesFramesFormsAndStylesPages) {
+    ShootPage("Tables", "tables-page.png", "btnTableProperties");
+    ShootPage("Frames", "frames-page.png", "btnFrameAttributes");
+    ShootPage("Forms", "forms-page.png", "btnSelection");
+    ShootPage("Styles", "styles-page.png", "btnFontFormatting");
 }
 
 TEST(Screenshots, HtmlOptions) {

@@ -58,6 +58,22 @@ void TScriptedAuthoringPrompts::ExpectColor(TColorInt answer) {
     });
 }
 
+void TScriptedAuthoringPrompts::ExpectLink(const QString& link, const QString& text) {
+    Expect(TPromptCall::pkLink, [link, text](TPromptCall& c) {
+        c.Link.Link = link;
+        c.Link.Text = text;
+        return true;
+    });
+}
+
+void TScriptedAuthoringPrompts::ExpectDate(QDate day, int format) {
+    Expect(TPromptCall::pkDate, [day, format](TPromptCall& c) {
+        c.Date.Date = day;
+        c.Date.Format = format;
+        return true;
+    });
+}
+
 bool TScriptedAuthoringPrompts::Answer(TPromptCall& call) {
     FCalls.push_back(call);
     if (FScript.empty()) {
@@ -151,5 +167,35 @@ bool TScriptedAuthoringPrompts::PickColor(const QString& caption, TColorInt& col
     c.Color = color;
     if (!Answer(c)) return false;
     color = c.Color;
+    return true;
+}
+
+bool TScriptedAuthoringPrompts::AskLink(TLinkRequest& request) {
+    TPromptCall c;
+    c.Kind = TPromptCall::pkLink;
+    c.Title = request.Title;
+    c.Label1 = request.Hint;
+    c.Items = request.Filters;
+    c.Link = request;
+    if (!Answer(c)) return false;
+    request = c.Link;
+    return true;
+}
+
+bool TScriptedAuthoringPrompts::AskDate(TDateRequest& request) {
+    TPromptCall c;
+    c.Kind = TPromptCall::pkDate;
+    c.Date = request;
+    if (!Answer(c)) return false;
+    request = c.Date;
+    return true;
+}
+
+bool TScriptedAuthoringPrompts::AskFileSize(TFileSizeRequest& request) {
+    TPromptCall c;
+    c.Kind = TPromptCall::pkFileSize;
+    c.FileSize = request;
+    if (!Answer(c)) return false;
+    request = c.FileSize;
     return true;
 }

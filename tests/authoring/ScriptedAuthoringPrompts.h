@@ -9,7 +9,17 @@
 // Answers the authoring prompts from a script. Every call is recorded; a
 // call nobody expected, or of another kind than expected, fails the test.
 struct TPromptCall {
-    enum TKind { pkValue, pkTwoNumbers, pkChoice, pkText, pkTexts, pkColor };
+    enum TKind {
+        pkValue,
+        pkTwoNumbers,
+        pkChoice,
+        pkText,
+        pkTexts,
+        pkColor,
+        pkLink,
+        pkDate,
+        pkFileSize
+    };
     TKind Kind = pkValue;
     QString Title; // prompt, dialog title or caption
     QString Label1;
@@ -22,6 +32,9 @@ struct TPromptCall {
     QStringList Items;
     TColorInt Color = 0;
     TPromptPos Pos;
+    TLinkRequest Link;
+    TDateRequest Date;
+    TFileSizeRequest FileSize;
 };
 
 class TScriptedAuthoringPrompts final : public TAuthoringPrompts {
@@ -38,6 +51,9 @@ public:
     void ExpectText(const QString& answer);
     void ExpectTexts(const QString& first, const QString& second = QString());
     void ExpectColor(TColorInt answer);
+    void ExpectLink(const QString& link, const QString& text);
+    // The day and format index of the date dialog.
+    void ExpectDate(QDate day, int format);
 
     const std::vector<TPromptCall>& Calls() const { return FCalls; } // as they came in
     int Pending() const { return static_cast<int>(FScript.size()); }
@@ -52,6 +68,9 @@ public:
     bool AskTexts(const QString& title, const QString& label1, QString& text1,
                   const QString& label2, QString& text2) override;
     bool PickColor(const QString& caption, TColorInt& color, TCustomColors& customColors) override;
+    bool AskLink(TLinkRequest& request) override;
+    bool AskDate(TDateRequest& request) override;
+    bool AskFileSize(TFileSizeRequest& request) override;
 
 private:
     bool Answer(TPromptCall& call);

@@ -4,6 +4,7 @@
 #include "keyboard/EditorCommands.h"
 
 #include "support/ScriptedPrompt.h"
+#include "support/SmallDisk.h"
 #include "support/TestEnv.h"
 
 #include <QAction>
@@ -12,6 +13,7 @@
 #include <QMainWindow>
 #include <QTest>
 
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
@@ -359,4 +361,118 @@ TEST_F(DocumentWindow, AutosaveNamesAndLeavesTheDocumentAlone) {
     EXPECT_EQ(QuillTest::ReadFile(doc.TsvName()), QByteArray("draft"));
     EXPECT_TRUE(doc.Modified());
     EXPECT_EQ(doc.Status(), tsNew);
+}
+
+TEST_F(DocumentWindow, EveryByteOfAFileWithNulReachesTheEditorAndComesBack) {
+    struct Case {
+        const char* Label;
+        QByteArray Bytes;
+        int Lines;
+        QByteArray X; // the typed "x" in the file's encoding
+    } cases[] = {
+        {"NUL inside a line", QByteArray("<p>a\0b</p>\n<p>after</p>\n", 24), 3, "x"},
+        {"UTF-16LE without mark", QByteArray("H\0T\0M\0L\0\r\0\n\0", 12), 2, QByteArray("x\0", 2)},
+        {"binary",
+         QByteArray("\x7F"
+                    "ELF\2\1\1\0\0\0\0\0\0\0\0\0\3\0>\0",
+                    20),
+         1, "x"},
+    };
+    for (const Case& c : cases) {
+        const QString name = QuillTest::WriteFile("nul.html", c.Bytes);
+        TMDIForm doc(&Host, ftText);
+        doc.SetUseBom(false); // as without a project
+        ASSERT_TRUE(doc.LoadText(name)) << c.Label;
+        EXPECT_EQ(doc.Buffer().LineCount(), c.Lines) << c.Label;
+        // An edit and a save write every byte back, the edit included.
+        doc.Buffer().SetCaretXY({1, 1});
+        doc.Buffer().SetSelText("x");
+        ASSERT_TRUE(doc.SaveText()) << c.Label;
+        EXPECT_EQ(QuillTest::ReadFile(name), c.X + c.Bytes) << c.Label;
+    }
+    TMDIForm doc(&Host, ftHtml);
+    doc.Buffer().LoadText(QString("a") + QChar(0) + "b\nc");
+    EXPECT_EQ(doc.Buffer().LineText(1), QString("a") + QChar(0) + "b");
+    EXPECT_EQ(doc.Buffer().Text(), QString("a") + QChar(0) + "b\nc");
+}
+
+TEST_F(DocumentWindow, ChangeEncodingRewritesTheCharsetRuleOfAStyleSheet) {
+    TMDIForm css(&Host, ftCss);
+    css.Buffer().LoadText("@charset \"ISO-8859-1\";\nbody { }");
+    css.Buffer().SetCaretXY({3, 2});
+    css.ChangeEncoding(seUTF8);
+    EXPECT_EQ(css.Buffer().LineText(1), "@charset \"UTF-8\";");
+    EXPECT_EQ(css.Buffer().CaretXY(), (TBufferCoord{3, 2}));
+    css.Buffer().Undo();
+    EXPECT_EQ(css.Buffer().LineText(1), "@charset \"ISO-8859-1\";");
+    // Only a rule at the start of the sheet declares its charset.
+    TMDIForm later(&Host, ftCss);
+    later.Buffer().LoadText("body { }\n@charset \"ISO-8859-1\";");
+    later.ChangeEncoding(seUTF8);
+    EXPECT_EQ(later.Buffer().LineText(2), "@charset \"ISO-8859-1\";");
+}
+
+TEST_F(DocumentWindow, SavingAsUtf8InsteadUpdatesTheCharsetRule) {
+    const QString name = QuillTest::WriteFile("s.css", "@charset \"ISO-8859-1\";\r\np { }");
+    TMDIForm doc(&Host, ftCss);
+    doc.SetUseBom(false);
+    ASSERT_TRUE(doc.LoadText(name));
+    ASSERT_EQ(doc.Encoding(), seAnsi);
+    doc.Buffer().SetCaretXY({5, 2});
+    doc.Buffer().SetSelText(QString::fromUtf8("\xC5\x91"));
+    QuillTest::Prompt().ExpectMessage("cannot represent", mbYes);
+    ASSERT_TRUE(doc.SaveText());
+    EXPECT_EQ(QuillTest::ReadFile(name), QByteArray("@charset \"UTF-8\";\r\np { \xC5\x91}"));
+}
+
+TEST_F(DocumentWindow, TemplateAndAutosaveCopiesLoseNoCharacter) {
+    const QString tmpl = QuillTest::Home() + "/~template.html";
+    TMDIForm doc(&Host, ftHtml);
+    doc.InitNewText("*New1", QuillTest::Home() + "/", seAnsi);
+    doc.Buffer().SetSelText(QString::fromUtf8("<p>\xC5\x91</p>"));
+    QuillTest::Prompt().ExpectMessage("cannot represent", mbCancel);
+    EXPECT_FALSE(doc.SaveTemplate(tmpl));
+    EXPECT_FALSE(QFile::exists(tmpl));
+    QuillTest::Prompt().ExpectMessage("cannot represent", mbYes);
+    ASSERT_TRUE(doc.SaveTemplate(tmpl));
+    EXPECT_EQ(QuillTest::ReadFile(tmpl), QByteArray("\xEF\xBB\xBF<p>\xC5\x91</p>\r\n$1,9\r\n"));
+
+    // Autosave asks nobody: the copy of such a text is written in UTF-8.
+    TMDIForm ansi(&Host, ftText);
+    ansi.InitNewText("*New2", QuillTest::Home() + "/", seAnsi);
+    ansi.Buffer().SetSelText(QString::fromUtf8("caf\xC3\xA9 \xC5\x91"));
+    ansi.SaveTextToTemp();
+    EXPECT_EQ(QuillTest::ReadFile(ansi.TsvName()), QByteArray("\xEF\xBB\xBF"
+                                                              "caf\xC3\xA9 \xC5\x91"));
+    EXPECT_EQ(ansi.Encoding(), seAnsi);
+    ansi.Buffer().SelectAll();
+    ansi.Buffer().SetSelText(QString::fromUtf8("caf\xC3\xA9"));
+    ansi.SaveTextToTemp(); // representable: the document's own encoding
+    EXPECT_EQ(QuillTest::ReadFile(ansi.TsvName()), QByteArray("caf\xE9"));
+}
+
+TEST_F(DocumentWindow, FullDiskIsReportedWithTheFileNameAndKeepsTheEdits) {
+    QuillTest::TSmallDisk disk("disk", 128 * 1024);
+    const QString name = disk.Path() + "/page.html";
+    QFile file(name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<p>old</p>");
+    file.close();
+    TMDIForm doc(&Host, ftText);
+    ASSERT_TRUE(doc.LoadText(name));
+    doc.Buffer().SelectAll();
+    doc.Buffer().SetSelText(QString(60000, u'n'));
+    disk.Fill(8 * 1024);
+    QuillTest::Prompt().ExpectMessage([&](const TMessageRequest& r) {
+        EXPECT_TRUE(r.Text.contains("Error writing to \"" + name + "\"")) << r.Text.toStdString();
+        EXPECT_TRUE(r.Text.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))))
+            << r.Text.toStdString();
+        return mbOk;
+    });
+    EXPECT_FALSE(doc.SaveText());
+    EXPECT_TRUE(doc.Modified());
+    EXPECT_EQ(QuillTest::ReadFile(name), QByteArray("<p>old</p>"));
+    disk.Free();
+    EXPECT_TRUE(doc.SaveText());
+    EXPECT_EQ(QuillTest::ReadFile(name).size(), 60000);
 }

@@ -26,6 +26,13 @@ TEST(TextFile, EncodingDetection) {
         {"cut-off sequence", "abc\xE2\x82", seAnsi, 0},
         {"UTF-16LE mark", QByteArray("\xFF\xFEh\0i\0", 6), seUTF16LE, 2},
         {"UTF-16BE mark", QByteArray("\xFE\xFF\0h\0i", 6), seUTF16BE, 2},
+        {"UTF-16LE without mark", QByteArray("H\0T\0M\0L\0\r\0\n\0", 12), seUTF16LE, 0},
+        {"UTF-16BE without mark", QByteArray("\0H\0T\0M\0L", 8), seUTF16BE, 0},
+        {"binary with zeros",
+         QByteArray("\x7F"
+                    "ELF\2\1\1\0\0\0\0\0",
+                    12),
+         seAnsi, 0},
         {"empty", "", seAnsi, 0},
     };
     for (const Case& c : cases) {
@@ -56,8 +63,16 @@ TEST(TextFile, LineBreakStyles) {
         {"a\r\nb", "a\nb", lbCRLF},
         {"a\nb\n", "a\nb\n", lbLF},
         {"a\rb\r", "a\nb\n", lbCR},
-        {QString("a") + QChar(0x2028) + "b\r\n", "a\nb\n", lbLineSeparator},
-        {"a\r\nb\nc", "a\nb\nc", lbCRLF}, // mixed CR and LF counts as CR LF
+        {QString("a") + QChar(0x2028) + "b" + QChar(0x2028), "a\nb\n", lbLineSeparator},
+        // One U+2028 in a CR LF file is a character of its line, not the style.
+        {QString("a\r\nb") + QChar(0x2028) + "c\r\n", QString("a\nb") + QChar(0x2028) + "c\n",
+         lbCRLF},
+        {QString("a") + QChar(0x2028) + "b" + QChar(0x2028) + "c\r\n", "a\nb\nc\n",
+         lbLineSeparator},
+        {"a\nb\nc\r\nd", "a\nb\nc\nd", lbLF},   // the majority decides
+        {"a\r\nb\nc", "a\nb\nc", lbCRLF},       // a tie: the first break decides
+        {"a\nb\r\nc", "a\nb\nc", lbLF},         //
+        {"a\rb\r\nc\r\n", "a\nb\nc\n", lbCRLF}, // a lone CR among CR LF
         {"no break", "no break", lbCRLF},
     };
     for (const Case& c : cases) {
@@ -81,6 +96,14 @@ TEST(TextFile, RoundTripsByteForByte) {
         QByteArray("\xFE\xFF\0\xE9\0\r\0\n", 8),   // UTF-16BE: code units swapped
         QByteArray("\xFE\xFF\xD8\x3D\xDE\x00", 6), // UTF-16BE surrogate pair
         "caf\xE9 \x80 \x81\x8D\x8F\x90\x9D",       // ANSI with the undefined bytes
+        "\xEF\xBB\xBF\xEF\xBB\xBF"
+        "A",                                     // two UTF-8 marks
+        QByteArray("\xFF\xFE\xFF\xFE\x41\0", 6), // two UTF-16LE marks
+        QByteArray("\xFE\xFF\xFE\xFF\0\x41", 6), // two UTF-16BE marks
+        "a\r\nb\xE2\x80\xA8"
+        "c\r\nd",                               // U+2028 inside a CR LF line
+        QByteArray("<p>a\0b</p>\n", 11),        // a NUL byte
+        QByteArray("H\0T\0M\0L\0\r\0\n\0", 12), // UTF-16LE without mark
     };
     for (const QByteArray& in : inputs) {
         const QString name = QuillTest::WriteFile("rt.txt", in);

@@ -87,7 +87,31 @@ def test_utf8_page_is_saved_as_windows_1252(s, args):
     check(data == expected, "saved bytes: %r" % data)
 
 
+def test_file_with_nul_bytes_is_saved_whole(s, args):
+    # Every byte reaches the editor: the NUL and the line after it are saved
+    # back with the edit.
+    web = os.path.join(s.root, "web")
+    original = b"<p>a\x00b</p>\n<p>after</p>\n"
+    page = os.path.join(web, "nul.txt")
+    os.makedirs(web, exist_ok=True)
+    with open(page, "wb") as f:
+        f.write(original)
+    with open(s.ini, "wb") as f:
+        f.write(utf16_ini("[Config]\nStdPath=%s/\n" % web))
+    s.start(page)
+    s.wait_window("Quill (Version %s)" % args.version)
+    s.focus()
+    s.key("ctrl+End")
+    s.type("<p>new</p>")
+    s.key("ctrl+s")
+    s.key("alt+f", "q")
+    code = s.wait_exit()
+    check(code == 0, "exit code %s:\n%s" % (code, s.output()))
+    data = open(page, "rb").read()
+    check(data == original + b"<p>new</p>", "saved bytes: %r" % data)
+
+
 if __name__ == "__main__":
     sys.exit(run([test_two_files_edit_quit_and_configuration, test_first_start_cancelled_writes_nothing,
-                  test_utf8_page_is_saved_as_windows_1252],
+                  test_utf8_page_is_saved_as_windows_1252, test_file_with_nul_bytes_is_saved_whole],
                  sys.argv[1:]))

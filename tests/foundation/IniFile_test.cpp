@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+using QuillTest::Home;
 using QuillTest::ReadFile;
 using QuillTest::WriteFile;
 
@@ -190,4 +191,131 @@ TEST(IniFile, WriteGoesThroughSymlinkAndKeepsPermissions) {
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST(IniFile, ValuesThatWouldNotReadBackAreRefused) {
+    const QString name = WriteFile("inj.ini", "[FileSearch]\r\nFindText=old\r\n");
+    struct Case {
+        QString Section, Key, Value;
+        bool Stored;
+    } cases[] = {
+        {"FileSearch", "FindText", "line one\r\n[Config]\r\nStdPath=/tmp/evil", false},
+        {"FileSearch", "FindText", "a\nb", false},
+        {"FileSearch", "FindText", "a\rb", false},
+        {"FileSearch", "FindText", QString("a") + QChar(0) + "b", false},
+        {"File\nSearch", "FindText", "x", false},
+        {"FileSearch", "Find\rText", "x", false},
+        {"FileSearch", "a=b", "x", false},
+        {"FileSearch", ";comment", "x", false},
+        {"FileSearch", "[Section]", "x", false},
+        {"FileSearch", "ReplaceText", "a=b;c [d]", true},
+        {"FileSearch", "Tab", "a\tb", true},
+    };
+    {
+        auto ini = TUnicodeIniFile::CreateForWrite(name);
+        for (const Case& c : cases)
+            EXPECT_EQ(ini.WriteString(c.Section, c.Key, c.Value), c.Stored)
+                << c.Key.toStdString() << "=" << c.Value.toStdString();
+        ASSERT_TRUE(ini.UpdateFile());
+    }
+    auto back = TUnicodeIniFile::CreateForRead(name);
+    EXPECT_EQ(back.ReadSections(), (QStringList{"FileSearch", "Unicode"}));
+    EXPECT_EQ(back.ReadSection("FileSearch"), (QStringList{"FindText", "ReplaceText", "Tab"}));
+    EXPECT_EQ(back.ReadString("FileSearch", "FindText", ""), "old");
+    EXPECT_EQ(back.ReadString("FileSearch", "ReplaceText", ""), "a=b;c [d]");
+    EXPECT_EQ(back.ReadString("FileSearch", "Tab", ""), "a\tb");
+}
+
+TEST(IniFile, FilesWithoutMarkAreReadInTheirEncoding) {
+    QStringEncoder le(QStringEncoder::Utf16LE);
+    QStringEncoder be(QStringEncoder::Utf16BE);
+    const QString text = QString::fromUtf8("[User]\r\nName=J\xC3\xBCrgen\r\n");
+    struct Case {
+        const char* Label;
+        QByteArray Bytes;
+        QString Name, City;
+    } cases[] = {
+        {"UTF-16LE without mark", le(text), QString::fromUtf8("J\xC3\xBCrgen"), "-"},
+        {"UTF-16BE without mark", be(text), QString::fromUtf8("J\xC3\xBCrgen"), "-"},
+        // One stray Windows-1252 byte spoils only its own line.
+        {"UTF-8 with a stray byte", "[User]\nName=J\xC3\xBCrgen\nCity=K\xF6ln\n",
+         QString::fromUtf8("J\xC3\xBCrgen"), QString::fromUtf8("K\xC3\xB6ln")},
+        {"UTF-8 mark and a stray byte", "\xEF\xBB\xBF[User]\nName=J\xC3\xBCrgen\nCity=K\xF6ln\n",
+         QString::fromUtf8("J\xC3\xBCrgen"), QString::fromUtf8("K\xC3\xB6ln")},
+    };
+    for (const Case& c : cases) {
+        const QString name = WriteFile("nomark.ini", c.Bytes);
+        auto ini = TUnicodeIniFile::CreateForRead(name);
+        EXPECT_EQ(ini.LoadState(), TUnicodeIniFile::lsLoaded) << c.Label;
+        EXPECT_EQ(ini.ReadString("User", "Name", "-"), c.Name) << c.Label;
+        EXPECT_EQ(ini.ReadString("User", "City", "-"), c.City) << c.Label;
+    }
+}
+
+TEST(IniFile, UnreadableFilesAreSetAsideNotOverwritten) {
+    QByteArray garbage;
+    for (int i = 0; i < 4096; ++i)
+        garbage.append(static_cast<char>((i * 7919) % 251));
+    struct Case {
+        const char* Label;
+        QByteArray Bytes;
+    } cases[] = {
+        {"garbage", garbage},
+        {"cut UTF-16", QByteArray("\xFF\xFE[\0S\0]\0\n\0K\0=\0v", 15)},
+        {"text without a section", "just some words\nand more\n"},
+        {"too large", "[S]\n" + QByteArray(TUnicodeIniFile::MaxFileSize, 'x')},
+    };
+    for (const Case& c : cases) {
+        const QString name = WriteFile(QString("bad/%1.ini").arg(c.Label), c.Bytes);
+        const auto ini = TUnicodeIniFile::CreateForRead(name);
+        EXPECT_EQ(ini.LoadState(), TUnicodeIniFile::lsUnreadable) << c.Label;
+        EXPECT_FALSE(ini.LoadError().isEmpty()) << c.Label;
+        EXPECT_TRUE(ini.ReadSections().isEmpty()) << c.Label;
+        QString reason;
+        EXPECT_EQ(TUnicodeIniFile::SetAsideUnreadable(name, &reason), name + ".bad") << c.Label;
+        EXPECT_EQ(reason, ini.LoadError());
+        EXPECT_FALSE(QFileInfo::exists(name));
+        EXPECT_EQ(ReadFile(name + ".bad"), c.Bytes) << c.Label;
+    }
+    // A second bad file keeps the first copy.
+    const QString name = WriteFile("again.ini", garbage);
+    WriteFile("again.ini.bad", "first");
+    EXPECT_EQ(TUnicodeIniFile::SetAsideUnreadable(name), name + ".bad2");
+    EXPECT_EQ(ReadFile(name + ".bad"), QByteArray("first"));
+    // Readable, empty and missing files stay where they are.
+    for (const QByteArray& bytes :
+         {QByteArray("[A]\nK=1\n"), QByteArray(), QByteArray("; only\n")}) {
+        const QString good = WriteFile("good.ini", bytes);
+        EXPECT_EQ(TUnicodeIniFile::CreateForRead(good).LoadState(), TUnicodeIniFile::lsLoaded);
+        EXPECT_EQ(TUnicodeIniFile::SetAsideUnreadable(good), QString());
+        EXPECT_EQ(ReadFile(good), bytes);
+    }
+    EXPECT_EQ(TUnicodeIniFile::CreateForRead(Home() + "/none.ini").LoadState(),
+              TUnicodeIniFile::lsMissing);
+}
+
+TEST(IniFile, ManySectionsAreFoundByNameWithoutCase) {
+    QByteArray bytes;
+    for (int i = 0; i < 16000; ++i)
+        bytes += "[Section" + QByteArray::number(i) + "]\nKey=" + QByteArray::number(i) + "\n";
+    bytes += "[section15999]\nLater=yes\n"; // the same section again, other case
+    auto ini = TUnicodeIniFile::CreateFromBytes(bytes);
+    EXPECT_EQ(ini.ReadSections().size(), 16000);
+    EXPECT_EQ(ini.ReadInteger("SECTION0", "key", -1), 0);
+    EXPECT_EQ(ini.ReadInteger("section8000", "KEY", -1), 8000);
+    EXPECT_EQ(ini.ReadSection("Section15999"), (QStringList{"Key", "Later"}));
+    ini.EraseSection("SECTION100");
+    EXPECT_FALSE(ini.SectionExists("Section100"));
+    EXPECT_EQ(ini.ReadInteger("Section101", "Key", -1), 101);
+    EXPECT_EQ(ini.ReadInteger("Section15999", "Key", -1), 15999);
+    ini.WriteString("Section100", "Key", "back");
+    EXPECT_EQ(ini.ReadSections().constLast(), "Section100");
+}
+
+TEST(IniFile, RepeatedByteOrderMarksAreSkipped) {
+    for (const QByteArray& bytes : {QByteArray("\xFF\xFE\xFF\xFE[\0A\0]\0\n\0K\0=\0v\0", 18),
+                                    QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF[A]\nK=v\n")}) {
+        const auto ini = TUnicodeIniFile::CreateFromBytes(bytes);
+        EXPECT_EQ(ini.ReadString("A", "K", ""), "v") << bytes.toHex().toStdString();
+    }
 }

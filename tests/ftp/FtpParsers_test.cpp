@@ -330,6 +330,24 @@ TEST(FtpListing, NamesFromTheServerAreData) {
     EXPECT_EQ(entries[0].Name, "a.txt");
 }
 
+TEST(FtpListing, NegativeSizesAreNoSizes) {
+    const QDateTime now(QDate(2024, 6, 15), QTime(12, 0), Qt::UTC);
+    struct Case {
+        const char* Line;
+        bool Mlsd;
+    } cases[] = {
+        {"type=file;size=-5;modify=20240101120000; a.html", true},
+        {"type=file;sizd=-1; a.html", true},
+        {"-rw-r--r--   1 web  web  -12345 Mar  3  2021 a.html", false},
+    };
+    for (const Case& c : cases) {
+        const auto entries = ParseListing(QString::fromUtf8(c.Line), c.Mlsd, now);
+        ASSERT_EQ(entries.size(), 1u) << c.Line;
+        EXPECT_EQ(entries[0].Name, "a.html") << c.Line;
+        EXPECT_EQ(entries[0].Size, 0) << c.Line;
+    }
+}
+
 TEST(FtpNames, MappingQuotingAndEscapes) {
     TExtFtp ftp;
     EXPECT_EQ(ftp.ModifyName("Index.HTML"), "Index.HTML");

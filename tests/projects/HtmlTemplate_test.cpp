@@ -163,3 +163,20 @@ TEST(HtmlTemplate, FailedStepGivesEmptyResultAndKeepsThePage) {
     EXPECT_EQ(FilesIn(folder), (QStringList{"a.html", "a.htt", "b.htt"}))
         << "no temporary file is left";
 }
+
+TEST(HtmlTemplate, LongNamesExpandAndKeepTheirBackup) {
+    // The page and its backup ("<page>.bak") still fit the 255-byte limit.
+    const QString folder = QuillTest::MakeDir("long");
+    for (const QString& base : {QString(246, u'n'), QString(82, QChar(0x6F22))}) {
+        const QString name =
+            WriteFile(folder + u'/' + base + ".htt", "<!-- #var\nv = one\n-->\n[%v]\n");
+        QString error;
+        const QString html = ExpandTemplate(name, nullptr, &error);
+        ASSERT_EQ(html, folder + u'/' + base + ".html") << error.toStdString();
+        WriteFile(name, "<!-- #var\nv = two\n-->\n[%v]\n");
+        ASSERT_EQ(ExpandTemplate(name, nullptr, &error), html) << error.toStdString();
+        EXPECT_EQ(ReadFile(html), "two\n");
+        EXPECT_EQ(ReadFile(html + ".bak"), "one\n");
+    }
+    EXPECT_EQ(FilesIn(folder).size(), 6);
+}

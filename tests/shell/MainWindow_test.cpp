@@ -1,4 +1,6 @@
-// Document bookkeeping through the real main window, offscreen.
+// Document bookkeeping and authoring commands through the real main window, offscreen.
+#include "authoring/AuthoringActions.h"
+#include "authoring/ScriptedAuthoringPrompts.h"
 #include "common/HListBox.h"
 #include "document/QuillMDI.h"
 #include "document/SourceEditor.h"
@@ -16,6 +18,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -510,4 +513,130 @@ TEST_F(MainWindow, OpenDialogListsEveryType) {
     Form->Action("ActionOpen")->trigger();
     EXPECT_EQ(ActiveName(), "x.css");
     EXPECT_EQ(Form->ActiveMDI()->FileType(), ftCss);
+}
+
+namespace {
+
+// The editor of the active document, the window active and the editor focused.
+TSourceEditor* FocusedEditor(THauptForm* form) {
+    QApplication::setActiveWindow(form);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(form));
+    TSourceEditor* editor = form->ActiveMDI()->TextBuffer();
+    editor->setFocus();
+    return editor;
+}
+
+// A key as the X server delivers it: with Ctrl held its text is the control
+// character (QTest would make it the plain letter, which reads as AltGr typing).
+void PressKey(QWidget* w, Qt::Key key, Qt::KeyboardModifiers mods) {
+    QString text;
+    if ((mods & Qt::ControlModifier) && key >= Qt::Key_A && key <= Qt::Key_Z)
+        text = QChar(char16_t(key - Qt::Key_A + 1));
+    QTest::sendKeyEvent(QTest::Press, w, key, text, mods);
+    QTest::sendKeyEvent(QTest::Release, w, key, text, mods);
+}
+
+QString WithCaret(TEditorBuffer& b) {
+    QStringList lines = b.Text().split(u'\n');
+    const TBufferCoord c = b.CaretXY();
+    QString& line = lines[c.Line - 1];
+    if (line.size() < c.Char - 1) line += QString(c.Char - 1 - line.size(), u' ');
+    line.insert(c.Char - 1, u'|');
+    return lines.join(u'\n');
+}
+
+} // namespace
+
+TEST_F(MainWindow, KeysRunOneCommandOfEachNewToolPage) {
+    Start({File("a.html", "")});
+    auto* prompts = new TScriptedAuthoringPrompts;
+    Form->SetAuthoringPrompts(prompts);
+    // Frames, forms and styles have no keys of their own: give three of them
+    // keys the way the keyboard layout would.
+    constexpr uint16_t VkF5 = 0x74, VkF6 = 0x75, VkF7 = 0x76, CtrlShift = 1 | 4;
+    for (TKeyStroke& k : Form->ActKeyStrokes) {
+        if (k.Command == 4601) k = TKeyStroke{VkF5, CtrlShift, 0, 0, 4601};
+        if (k.Command == 4301) k = TKeyStroke{VkF6, CtrlShift, 0, 0, 4301};
+        if (k.Command == 5009) k = TKeyStroke{VkF7, CtrlShift, 0, 0, 5009};
+    }
+    Form->Authoring()->ApplyKeyStrokes(Form->ActKeyStrokes);
+    TMDIForm* doc = Form->ActiveMDI();
+    doc->TextBuffer()->SetKeyStrokes(Form->ActKeyStrokes);
+    TSourceEditor* editor = FocusedEditor(Form.get());
+    TEditorBuffer& b = doc->Buffer();
+
+    struct TCase {
+        const char* Page;
+        Qt::Key Key;
+        Qt::KeyboardModifiers Mods;
+        std::function<void()> Script;
+        QString Result;
+    } cases[] = {
+        {"Tables", Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier, [] {}, "<td>|</td>"},
+        {"Frames", Qt::Key_F5, Qt::ControlModifier | Qt::ShiftModifier,
+         [prompts] { prompts->ExpectTexts("30%,*"); },
+         "<frameset cols=\"30%,*\">\n  |\n</frameset>"},
+        {"Forms", Qt::Key_F6, Qt::ControlModifier | Qt::ShiftModifier,
+         [prompts] { prompts->ExpectTexts("mail.php"); },
+         "<form action=\"mail.php\">\n  |\n</form>"},
+        {"Styles", Qt::Key_F7, Qt::ControlModifier | Qt::ShiftModifier,
+         [prompts] { prompts->ExpectChoice("bold"); }, "font-weight:bold;|"},
+        {"Other", Qt::Key_Y, Qt::ControlModifier | Qt::AltModifier, [] {},
+         QString::number(QDate::currentDate().year()) + u'|'},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Page);
+        b.LoadText(QString());
+        c.Script();
+        PressKey(editor, c.Key, c.Mods);
+        EXPECT_EQ(WithCaret(b), c.Result);
+        EXPECT_EQ(prompts->Pending(), 0);
+    }
+    // Typing still reaches the editor.
+    b.LoadText(QString());
+    QTest::keyClicks(editor, "ab");
+    EXPECT_EQ(b.Text(), "ab");
+}
+
+TEST_F(MainWindow, DateAndFileSizeChoicesAreKeptByDocumentAndProgram) {
+    const QString zip = File("dl.zip", QByteArray(1536, 'z'));
+    Start({File("a.html", "")});
+    auto* prompts = new TScriptedAuthoringPrompts;
+    Form->SetAuthoringPrompts(prompts);
+    TMDIForm* doc = Form->ActiveMDI();
+    TSourceEditor* editor = FocusedEditor(Form.get());
+
+    prompts->ExpectDate(QDate(2024, 3, 5), 3);
+    PressKey(editor, Qt::Key_D, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(doc->Buffer().Text(), "05.03.2024");
+    EXPECT_EQ(doc->TextDateFormat(), 3);
+
+    doc->SetDecComma(true);
+    Form->Settings.FileSizeFormat = true;
+    QuillTest::Prompt().ExpectFiles({zip});
+    prompts->Expect(TPromptCall::pkFileSize, [](TPromptCall& c) {
+        EXPECT_TRUE(c.FileSize.Decimal);
+        EXPECT_TRUE(c.FileSize.Comma);
+        c.FileSize.Decimal = false;
+        c.FileSize.Comma = false;
+        return true;
+    });
+    doc->Buffer().LoadText(QString());
+    Form->Authoring()->Action("ActionFileSize")->trigger();
+    EXPECT_EQ(doc->Buffer().Text(), "1.50 KiB");
+    EXPECT_FALSE(Form->Settings.FileSizeFormat);
+    EXPECT_FALSE(doc->DecComma());
+    EXPECT_EQ(doc->LastSizeFile(), zip);
+}
+
+TEST_F(MainWindow, HashValueIsReadAwayFromTheWindowAndLandsInItsDocument) {
+    const QString data = File("data.bin", "abc");
+    Start({File("a.html", ""), File("b.html", "")});
+    TMDIForm* b = Form->ActiveMDI();
+    QuillTest::Prompt().ExpectFiles({data});
+    Form->Authoring()->Action("ActionHashSHA1")->trigger();
+    QTRY_COMPARE(b->Buffer().Text(),
+                 QStringLiteral("SHA1: a9993e364706816aba3e25717850c26c9cd0d89d"));
+    EXPECT_EQ(b->LastSizeFile(), data);
+    EXPECT_EQ(b->findChildren<QObject*>("BackgroundWork").size(), 0) << "the work is gone";
 }

@@ -363,6 +363,80 @@ TEST_F(Projects, FirstStartMakesTheDefaultProjectAndAsksForANewOne) {
     Form.reset();
 }
 
+TEST_F(Projects, TheProjectListSurvivesACrashRightAfterANewProject) {
+    ASSERT_TRUE(Start());
+    Ui.Edits.push_back([this](const QString&, TProjectInfo& p) {
+        p.ProjName = "Fresh";
+        p.ProjPath = Root + "/fresh/";
+        return true;
+    });
+    QuillTest::Prompt().ExpectFiles({ProjDir + "/fresh.prj"});
+    Form->Action("ActionProjectNew")->trigger();
+    ASSERT_EQ(Form->ActProject->ProjName, "Fresh");
+    // Gone without the goodbye of a normal exit.
+    for (TMDIForm* d : Form->Documents())
+        d->Buffer().SetModified(false);
+    Form.reset();
+    const auto ini = TUnicodeIniFile::CreateForRead(Ini());
+    EXPECT_EQ(ini.ReadInteger("Projects", "Count", 0), 3);
+    EXPECT_EQ(ini.ReadInteger("Projects", "Active", -1), 2);
+    EXPECT_EQ(ini.ReadString("Projects", "Name02", ""), ProjDir + "/fresh.prj");
+    Ui.Selects.push_back([](const QStringList& names, int& index) {
+        EXPECT_EQ(names, (QStringList{"Site A", "Site B", "Fresh"}));
+        EXPECT_EQ(index, 2);
+        return 1;
+    });
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(Form->ActProject->ProjName, "Fresh");
+}
+
+TEST_F(Projects, AProjectFileOfAnotherListedProjectIsNotTaken) {
+    ASSERT_TRUE(Start());
+    // "Save project as" onto B's file, through another spelling of its path.
+    QuillTest::Prompt().ExpectFiles({ProjDir + "/../Quill-Projects/b.prj"});
+    QuillTest::Prompt().ExpectMessage("belongs to the project \"Site B\"", mbOk);
+    QuillTest::Prompt().ExpectFiles(QStringList());
+    Form->Action("ActionProjectSaveAs")->trigger();
+    EXPECT_EQ(Form->ActProject->ProjFileName, ProjDir + "/a.prj");
+    EXPECT_EQ(TUnicodeIniFile::CreateForRead(ProjDir + "/b.prj").ReadString("Project", "Name", ""),
+              "Site B");
+    // "New project" onto A's file: refused, then another name is taken.
+    Ui.Edits.push_back([this](const QString&, TProjectInfo& p) {
+        p.ProjName = "Third";
+        p.ProjPath = Root + "/third/";
+        return true;
+    });
+    QuillTest::Prompt().ExpectFiles({ProjDir + "/a.prj"});
+    QuillTest::Prompt().ExpectMessage("belongs to the project \"Site A\"", mbOk);
+    QuillTest::Prompt().ExpectFiles({ProjDir + "/third.prj"});
+    Form->Action("ActionProjectNew")->trigger();
+    EXPECT_EQ(Form->ProjectCount(), 3);
+    EXPECT_EQ(TUnicodeIniFile::CreateForRead(ProjDir + "/a.prj").ReadString("Project", "Name", ""),
+              "Site A");
+    EXPECT_EQ(Form->ActProject->ProjFileName, ProjDir + "/third.prj");
+}
+
+TEST_F(Projects, AnUnreadableConfigurationIsKeptAsideAndTheStartUsesDefaults) {
+    QByteArray garbage("\xFF\xFE[\0C\0", 7); // cut UTF-16
+    QuillTest::WriteFile(".config/Brightfold/quill.ini", garbage);
+    QuillTest::Prompt().ExpectMessage("cannot be read", mbOk);
+    // Defaults: no projects root yet, so the start asks for one, then for a project.
+    QuillTest::Prompt().ExpectFiles({Root});
+    Ui.Edits.push_back([this](const QString&, TProjectInfo& p) {
+        p.ProjName = "Mine";
+        p.ProjPath = Root + "/mine/";
+        return true;
+    });
+    QuillTest::Prompt().ExpectFiles({ProjDir + "/mine.prj"});
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(QuillTest::ReadFile(Ini() + ".bad"), garbage);
+    EXPECT_EQ(Form->ActProject->ProjName, "Mine");
+    // Told once: the next start finds the new configuration and says nothing.
+    Restart();
+    EXPECT_EQ(QuillTest::ReadFile(Ini() + ".bad"), garbage);
+    EXPECT_EQ(TUnicodeIniFile::CreateForRead(Ini()).LoadState(), TUnicodeIniFile::lsLoaded);
+}
+
 TEST(ProjectDialog, BomPortAndPassword) {
     EXPECT_EQ(TProjectDialog::BomRule(seUTF8), qMakePair(true, false));
     EXPECT_EQ(TProjectDialog::BomRule(seUTF16BE), qMakePair(false, true));

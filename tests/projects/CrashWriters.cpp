@@ -1,0 +1,43 @@
+#include "CrashWriters.h"
+
+#include "document/TextFile.h"
+#include "foundation/IniFileUtils.h"
+#include "projects/ProjectInfo.h"
+
+namespace CrashWriters {
+
+bool Write(TKind kind, const QString& fileName, int version) {
+    const QString mark = version ? QStringLiteral("new") : QStringLiteral("old");
+    switch (kind) {
+    case ckDocument: {
+        QString text;
+        text.reserve(1 << 20);
+        for (int i = 0; text.size() < (1 << 20); ++i)
+            text += QStringLiteral("<p>%1 line %2 \u00e9\u00e8 \u0151</p>\n").arg(mark).arg(i);
+        return TextFile::Write(fileName, text, seUTF8, true, lbCRLF, nullptr);
+    }
+    case ckConfiguration: {
+        auto ini = TUnicodeIniFile::CreateForWrite(fileName, true);
+        for (int s = 0; s < 200; ++s)
+            for (int k = 0; k < 20; ++k)
+                ini.WriteString(QStringLiteral("Section%1").arg(s), QStringLiteral("Key%1").arg(k),
+                                QStringLiteral("%1 %2 %3").arg(mark).arg(s).arg(k));
+        return ini.UpdateFile();
+    }
+    case ckProject: {
+        TProjectInfo project(fileName);
+        project.ProjName = mark;
+        project.ProjPath = QStringLiteral("/srv/web/") + mark + u'/';
+        for (int i = 0; i < 2000; ++i)
+            project.FileList.push_back(
+                TTextFileInfo{QStringLiteral("%1/page%2.html").arg(mark).arg(i), TTextProps{}});
+        project.Changed = true;
+        const TPasswordCodec codec{[](const QString& s) { return s; },
+                                   [](const QString& s) { return s; }};
+        return ProjectFile::Write(project, codec, nullptr);
+    }
+    }
+    return false;
+}
+
+} // namespace CrashWriters
