@@ -11,7 +11,7 @@ PACKAGES="
   libssl-dev openssl
   gettext
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool imagemagick fonts-dejavu-core fontconfig
+  xvfb xauth xdotool imagemagick fonts-dejavu-core fontconfig poppler-utils
   python3 python3-xlib
   lftp proftpd-core proftpd-mod-crypto python3-pyftpdlib python3-openssl ftp-proxy
 "
