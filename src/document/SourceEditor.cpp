@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QVBoxLayout>
 #include <Qsci/qscicommandset.h>
 #include <Qsci/qscilexer.h>
@@ -858,6 +859,47 @@ QFont TSourceEditor::TextFont() const {
     return FControl->font();
 }
 
+namespace {
+
+// The pages of lines `fromLine` .. `toLine` (from 1; 0: the first, the last).
+// The component prints every line that a range touches, so the range ends at
+// the last line's end, not at the start of the line after it (which would
+// print one line too many, and nothing of a single line).
+bool PrintPages(TSciControl& c, QsciPrinter& printer, int fromLine, int toLine) {
+    const long lines = c.SendScintilla(QsciScintilla::SCI_GETLINECOUNT);
+    const long first = fromLine > 0 ? std::min<long>(fromLine, lines) - 1 : 0;
+    const long last = toLine > 0 ? std::clamp<long>(toLine, first + 1, lines) - 1 : lines - 1;
+    const long start = c.SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, first);
+    const long stop = c.SendScintilla(QsciScintilla::SCI_GETLINEENDPOSITION, last);
+    c.SendScintilla(QsciScintilla::SCI_SETPRINTWRAPMODE,
+                    printer.wrapMode() == QsciScintilla::WrapNone
+                        ? long(QsciScintilla::SC_WRAP_NONE)
+                        : long(QsciScintilla::SC_WRAP_WORD));
+    c.SendScintilla(QsciScintilla::SCI_SETPRINTMAGNIFICATION, long(printer.magnification()));
+    QPainter painter(&printer);
+    if (!painter.isActive()) return false;
+    // The page range of the print dialog (0: no limit).
+    const int fromPage = printer.fromPage();
+    const int toPage = printer.toPage();
+    const QRect page(0, 0, printer.width(), printer.height());
+    bool anyDrawn = false;
+    long pos = start;
+    // An empty line still makes a page.
+    for (int number = 1; number == 1 || pos < stop; ++number) {
+        if (toPage > 0 && number > toPage) break;
+        const bool draw = fromPage == 0 || number >= fromPage;
+        if (draw && anyDrawn) printer.newPage();
+        QRect area = page;
+        printer.formatPage(painter, draw, area, number);
+        pos = c.SendScintilla(QsciScintilla::SCI_FORMATRANGE, draw ? 1UL : 0UL, &painter, area, pos,
+                              stop);
+        anyDrawn = anyDrawn || draw;
+    }
+    return true;
+}
+
+} // namespace
+
 bool TSourceEditor::Print(QsciPrinter& printer, int fromLine, int toLine, const TPrintLook& look) {
     // Without highlighting the text is printed from a plain copy in the
     // text's font, so the document keeps its highlighter and styles.
@@ -883,12 +925,11 @@ bool TSourceEditor::Print(QsciPrinter& printer, int fromLine, int toLine, const 
     source->SendScintilla(QsciScintilla::SCI_SETPRINTCOLOURMODE,
                           look.Colors ? long(QsciScintilla::SC_PRINT_COLOURONWHITE)
                                       : long(QsciScintilla::SC_PRINT_BLACKONWHITE));
-    const int printed =
-        printer.printRange(source, fromLine > 0 ? fromLine - 1 : -1, toLine > 0 ? toLine - 1 : -1);
+    const bool printed = PrintPages(*source, printer, fromLine, toLine);
     source->SendScintilla(QsciScintilla::SCI_SETPRINTCOLOURMODE, colourMode);
     source->setMarginLineNumbers(0, numbersShown);
     source->setMarginWidth(0, numbersWidth);
-    return printed != 0;
+    return printed;
 }
 
 bool TSourceEditor::InsertMode() const {

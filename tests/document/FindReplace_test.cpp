@@ -22,12 +22,10 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include "support/QtPrint.h"
 #include <deque>
-#include <gtest/gtest.h>
 
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
+#include <gtest/gtest.h>
 
 namespace {
 

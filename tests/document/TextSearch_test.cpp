@@ -8,13 +8,11 @@
 #include "document/SourceEditor.h"
 #include "document/TextSearch.h"
 
+#include "support/QtPrint.h"
 #include <deque>
+
 #include <gtest/gtest.h>
 #include <memory>
-
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace {
 
