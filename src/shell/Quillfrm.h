@@ -40,6 +40,11 @@ class QToolButton;
 class TFileTabs;
 class TAuthoringActions;
 class TAuthoringPrompts;
+class TEditCommands;
+class TEditPrompts;
+class TFileBrowser;
+class TPrintCommands;
+class TPrintPrompts;
 class TMDIAuthoringContext;
 class TToolPages;
 class TMDIForm;
@@ -179,6 +184,15 @@ public:
     TToolPages* ToolPages() const { return FToolPages; }
     // Replaces the value prompts of the authoring commands (tests script them).
     void SetAuthoringPrompts(TAuthoringPrompts* prompts);
+    // Find, replace, bookmarks and navigation; printing; the file browser
+    // (QuillfrmEdit.cpp). The setters take over prompts that tests script.
+    TEditCommands* Edit() const { return FEdit; }
+    TPrintCommands* Printing() const { return FPrint; }
+    TFileBrowser* FileBrowser() const { return FFileBrowser; }
+    void SetEditPrompts(TEditPrompts* prompts);
+    void SetPrintPrompts(TPrintPrompts* prompts);
+    // Shows the folder of an existing file in the browser, the file selected.
+    void SyncFileBrowser(const QString& fileName);
     void ActionViewSettingsExecute();
 
 protected:
@@ -227,6 +241,11 @@ private:
     // The save dialog for a project file with the overwrite question; empty when cancelled.
     QString ChooseProjectFile(const QString& proposed, const QString& current);
 
+    // QuillfrmEdit.cpp
+    void CreateEditAndPrint();
+    QWidget* CreateFileBrowser(QWidget* parent);
+    void FollowProjectRoot();
+
     // QuillfrmDocs.cpp
     void LoadHighlighterSchemes();
     void ApplyTypeSettings(TMDIForm* doc);
@@ -267,6 +286,12 @@ private:
     TAuthoringActions* FAuthoring = nullptr;
     std::unique_ptr<TAuthoringPrompts> FAuthoringPrompts;
     std::unique_ptr<TMDIAuthoringContext> FAuthoringContext;
+    TEditCommands* FEdit = nullptr;
+    std::unique_ptr<TEditPrompts> FEditPrompts;
+    TPrintCommands* FPrint = nullptr;
+    std::unique_ptr<TPrintPrompts> FPrintPrompts;
+    TFileBrowser* FFileBrowser = nullptr;
+    QString FBrowserRoot; // the project folder the browser was last sent to
     QString FActHint;
 
     TAppPromptContext& FPrompts;
