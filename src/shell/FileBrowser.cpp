@@ -128,9 +128,7 @@ TFileBrowser::TFileBrowser(THost host, QWidget* parent) : QWidget(parent), FHost
     FList->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
     FList->setContextMenuPolicy(Qt::CustomContextMenu);
     FList->header()->setStretchLastSection(false);
-    FList->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-    for (int column = 1; column < 4; ++column)
-        FList->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    FList->header()->setSectionResizeMode(QHeaderView::Interactive);
     middleLayout->addWidget(FList, 1);
     split->addWidget(FTree);
     split->addWidget(middle);
@@ -282,6 +280,14 @@ void TFileBrowser::ShowPath() {
 void TFileBrowser::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     ShowPath();
+    // The names take the list's width; size, type and date lie beyond it,
+    // a scroll or a drag away.
+    const QFontMetrics fm(FList->font());
+    FList->header()->resizeSection(0, std::max(fm.averageCharWidth() * 12,
+                                               FList->viewport()->width() - 38));
+    FList->header()->resizeSection(1, fm.horizontalAdvance(QStringLiteral("9999 KB")) + 12);
+    FList->header()->resizeSection(2, fm.averageCharWidth() * 16);
+    FList->header()->resizeSection(3, fm.horizontalAdvance(QStringLiteral("99.99.9999 99:99")) + 12);
 }
 
 void TFileBrowser::ListContextMenu(const QPoint& pos) {

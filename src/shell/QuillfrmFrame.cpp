@@ -482,8 +482,7 @@ void THauptForm::CreateToolBars() {
     textAction(FFilesBar, FActions.value("ActionSaveAs"), QString());
     textAction(FFilesBar, FActions.value("ActionSaveAll"), QString());
     textAction(FFilesBar, FActions.value("ActionTemplate"), QString());
-    FPrint->Action("ActionPrint")->setIcon(QIcon::fromTheme(QStringLiteral("document-print")));
-    textAction(FFilesBar, FPrint->Action("ActionPrint"), QString());
+    FFilesBar->addAction(FPrint->Action("ActionPrint"));
     for (const char* name : {"ActionUndo", "ActionRedo"})
         FDocumentBar->addAction(FActions.value(QLatin1String(name)));
     FDocumentBar->addSeparator();
@@ -494,18 +493,8 @@ void THauptForm::CreateToolBars() {
     textAction(FDocumentBar, FActions.value("ActionCopy"), QString());
     textAction(FDocumentBar, FActions.value("ActionPaste"), QString());
     FDocumentBar->addSeparator();
-    const struct {
-        const char* Action;
-        const char* Icon;
-    } findButtons[] = {{"ActionFind", "edit-find"},
-                       {"ActionReplace", "edit-find-replace"},
-                       {"ActionFindPrev", "go-up"},
-                       {"ActionFindNext", "go-down"}};
-    for (const auto& b : findButtons) {
-        QAction* a = FEdit->Action(QLatin1String(b.Action));
-        a->setIcon(QIcon::fromTheme(QLatin1String(b.Icon)));
-        textAction(FDocumentBar, a, QString());
-    }
+    for (const char* name : {"ActionFind", "ActionReplace", "ActionFindPrev", "ActionFindNext"})
+        FDocumentBar->addAction(FEdit->Action(QLatin1String(name)));
     FDocumentBar->addSeparator();
     FDocumentBar->addAction(FActions.value("ActionPreviousWin"));
     FDocumentBar->addAction(FActions.value("ActionNextWin"));
