@@ -283,11 +283,12 @@ void TFileBrowser::resizeEvent(QResizeEvent* event) {
     // The names take the list's width; size, type and date lie beyond it,
     // a scroll or a drag away.
     const QFontMetrics fm(FList->font());
-    FList->header()->resizeSection(0, std::max(fm.averageCharWidth() * 12,
-                                               FList->viewport()->width() - 38));
+    FList->header()->resizeSection(
+        0, std::max(fm.averageCharWidth() * 12, FList->viewport()->width() - 38));
     FList->header()->resizeSection(1, fm.horizontalAdvance(QStringLiteral("9999 KB")) + 12);
     FList->header()->resizeSection(2, fm.averageCharWidth() * 16);
-    FList->header()->resizeSection(3, fm.horizontalAdvance(QStringLiteral("99.99.9999 99:99")) + 12);
+    FList->header()->resizeSection(3,
+                                   fm.horizontalAdvance(QStringLiteral("99.99.9999 99:99")) + 12);
 }
 
 void TFileBrowser::ListContextMenu(const QPoint& pos) {
