@@ -76,7 +76,7 @@ public:
     void SetUseBom(bool useBom) { FUseBom = useBom; }
     void SetTextDateFormat(int format) { FTextDateFormat = format; }
     void SetDecComma(bool on) { FDecComma = on; }
-    // The file chosen last for the file-size command.
+    // The file the last "image size" command measured.
     const QString& LastSizeFile() const { return FLastSizeFile; }
     void SetLastSizeFile(const QString& file) { FLastSizeFile = file; }
     void SetWinIndex(int index) { FWinIndex = index; }
@@ -221,13 +221,13 @@ private:
     int FWinIndex = -1;
     bool FDecComma = true;
     int FTextDateFormat = 0;
+    QString FLastSizeFile;
     bool FHlEnabled = true;
     bool FUpdating = false;
     bool FWasChanged = false;
     bool FLoadedWithInvalidBytes = false;
     uint16_t FTextLangId = 0;
     int FMarkCount = 0;
-    QString FLastSizeFile;
     QPoint FMousePos;
     TTagMark FTagMark;
 };

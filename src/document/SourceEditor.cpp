@@ -950,6 +950,18 @@ void TSourceEditor::StyleAll() {
 int TSourceEditor::MarginWidth(int margin) const {
     return FControl->marginWidth(margin);
 }
+bool TSourceEditor::event(QEvent* event) {
+    // Whether a key belongs to the editor or to an action is the component's
+    // decision, also for keys sent to this widget itself.
+    if (event->type() == QEvent::ShortcutOverride && !FForwarding) {
+        FForwarding = true;
+        QCoreApplication::sendEvent(FControl, event);
+        FForwarding = false;
+        return event->isAccepted();
+    }
+    return QWidget::event(event);
+}
+
 void TSourceEditor::keyPressEvent(QKeyEvent* event) {
     // A key the component does not take comes back here as its parent.
     if (FForwarding) {

@@ -149,6 +149,7 @@ signals:
 
 protected:
     // Keys sent to this widget itself (tests do) go to the component.
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

@@ -70,7 +70,7 @@ public:
 
     // Second start-up phase; false ends the program without showing the window.
     bool Init();
-    // Shows the window with the stored geometry (the show handler).
+    // Shows the window with the stored geometry.
     void ShowWithStoredGeometry();
 
     // Paths and names
@@ -177,7 +177,8 @@ public:
 
     // Writes the main window's settings.
     bool SaveSettings();
-    QAction* Action(const QString& name) const { return FActions.value(name); }
+    // Any command of the window by object name, the find and print ones included.
+    QAction* Action(const QString& name) const;
     QLabel* StatusPanel(int i) const { return FStatusPanels[static_cast<size_t>(i)]; }
     QString AboutText() const;
     TAuthoringActions* Authoring() const { return FAuthoring; }

@@ -1,6 +1,6 @@
 #pragma once
 
-// The "Search in files" page (tsSearch) and its result view (tsSearchResults).
+// The "Search in files" page and its result view.
 //
 // How the main window takes them in:
 //
