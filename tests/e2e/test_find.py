@@ -1,6 +1,10 @@
 """Find and replace in the real program: Ctrl+R, a word and its replacement,
 "Replace &all" with "&All" at the first question, Ctrl+S; the file keeps its
-Windows-1252 encoding and holds the replacement."""
+Windows-1252 encoding and holds the replacement.
+
+The replacement "schöne" is the one kept from the last session: xdotool types
+a character outside the keyboard map by remapping a key on the fly, and the
+program now and then sees the key before the new map, which loses the "ö"."""
 import sys
 import time
 
@@ -11,7 +15,7 @@ def test_replace_all_and_save(s, args):
     web = s.root + "/web"
     page = s.write("web/page.html", b"<p>Alte Stra\xdfe, alte Wege</p>\r\n<p>alte Zeit</p>\r\n")
     with open(s.ini, "wb") as f:
-        f.write(utf16_ini("[Config]\nStdPath=%s/\nAutoSave=0\n" % web))
+        f.write(utf16_ini("[Config]\nStdPath=%s/\nAutoSave=0\nReplaceText=schöne\n" % web))
     s.start(page)
     main = s.wait_window("Quill (Version %s)" % args.version)
     s.focus()
@@ -20,8 +24,7 @@ def test_replace_all_and_save(s, args):
     s.focus(dialog)
     s.key("ctrl+a")
     s.type("alte")
-    s.key("Tab")
-    s.type("schöne")
+    s.key("Tab")  # "Replace by" holds the kept "schöne"
     s.key("alt+a")  # "Replace &all"
     confirm = s.wait_window("Confirm replacement")
     s.focus(confirm)
