@@ -17,6 +17,8 @@
 #include "print/PrintCommands.h"
 #include "shell/FileTabs.h"
 #include "shell/HtmlStart.h"
+#include "tools/AnchorPage.h"
+#include "tools/MacroPanel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -92,9 +94,10 @@ THauptForm::THauptForm(const TCommandLine& commandLine, TAppPromptContext& promp
     LoadHighlighterSchemes();
 
     // The authoring commands run on the active document.
-    FAuthoringPrompts = std::make_unique<TWidgetAuthoringPrompts>(this);
+    FAuthoringPrompts = std::make_unique<TWidgetAuthoringPrompts>(this, &FLinkHistories);
     FAuthoringContext = std::make_unique<TMDIAuthoringContext>(
-        Settings.CustomColors, *FAuthoringPrompts, &Settings.FileSizeFormat);
+        Settings.CustomColors, *FAuthoringPrompts, &Settings.FileSizeFormat, &FLinkHistories,
+        &LinkCaseMode);
     FAuthoring = new TAuthoringActions(this, [this]() -> TAuthoringContext* {
         TMDIForm* doc = ActiveMDI();
         if (!doc) return nullptr;
@@ -106,11 +109,14 @@ THauptForm::THauptForm(const TCommandLine& commandLine, TAppPromptContext& promp
 
     ConnectDocumentManager();
     CreateEditAndPrint();
+    CreateMacroPanel();
     CreateActions();
     CreateAreas();
     CreateMenus();
     CreateProjectPage();
     CreateSearchPage();
+    CreateAnchorPage();
+    PlaceMacroPanel();
     CreateTransfer();
     CreateToolBars();
     CreateStatusBar();
@@ -131,13 +137,16 @@ THauptForm::~THauptForm() {
     // go before the window's children do.
     delete FTransfer;
     delete FSearchPage;
+    delete FAnchorPage;
+    delete FMacroPanel;
 }
 
 void THauptForm::SetAuthoringPrompts(TAuthoringPrompts* prompts) {
     // The context keeps a reference to the prompts: make a new one.
     FAuthoringPrompts.reset(prompts);
     FAuthoringContext = std::make_unique<TMDIAuthoringContext>(
-        Settings.CustomColors, *FAuthoringPrompts, &Settings.FileSizeFormat);
+        Settings.CustomColors, *FAuthoringPrompts, &Settings.FileSizeFormat, &FLinkHistories,
+        &LinkCaseMode);
 }
 
 bool THauptForm::Init() {
@@ -156,6 +165,8 @@ bool THauptForm::Init() {
     FPrompts.FolderHistoryIni = Paths.IniName;
     FPrompts.FolderHistorySection = QStringLiteral("RecentFolders");
     FPrompts.SetMainWindow(this);
+    FLinkHistories.Load(TUnicodeIniFile::CreateForRead(Paths.IniName));
+    LoadMacros();
 
     // The projects root
     if (StdPath.isEmpty()) {
@@ -212,6 +223,7 @@ void THauptForm::closeEvent(QCloseEvent* event) {
     // A search still running is stopped first.
     if (FSearchPage) FSearchPage->StopAndWait();
     if (FEdit->Dialog()->isVisible()) FEdit->Dialog()->close();
+    if (FAnchorPage) FAnchorPage->StopAndWait();
     // Every document may veto; all answers come first, so a Cancel at the
     // last question leaves the others as modified as they were.
     if (!FDocuments->ConfirmClose(DocumentsInTabOrder())) {
@@ -245,6 +257,9 @@ bool THauptForm::SaveSettings() {
     Settings.Form.Width = FNormalBounds.width();
     Settings.Form.Height = FNormalBounds.height();
     if (FTopPanel->isVisible()) Settings.Form.EditSplit = std::max(100, FTopPanel->height());
+    if (FTopPanel->isVisible() && FTopPanel->currentWidget() == FMacroPanel)
+        Settings.Form.MacroSplit = FMacroPanel->ListWidth();
+    Settings.Form.MacroSplit = std::max(Settings.Form.MacroSplit, FMacroPanel->MinimumListWidth());
     Settings.Form.FormSplit =
         FLeftPanel->isVisible() ? FLeftPanel->width() : Settings.Form.FormSplit;
     Settings.FileReplace = FSearchPage->FileReplace();
@@ -256,12 +271,15 @@ bool THauptForm::SaveSettings() {
     WriteProjectList(ini);
     Settings.Write(ini, normal);
     FRecentFiles.SaveToIni(ini, QStringLiteral("RecentFiles"), true);
+    FLinkHistories.Save(ini);
+    bool saved = true;
     if (!ini.UpdateFile()) {
         ErrorDialog(TMsgText::Raw(QString(), ini.LastError()));
         ini.DiscardChanges();
-        return false;
+        saved = false;
     }
-    return true;
+    // The macros come after the configuration and its companion files.
+    return SaveMacros() && saved;
 }
 
 QString THauptForm::AboutText() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "authoring/LinkHistories.h"
 #include "common/HistoryList.h"
 #include "document/DocumentManager.h"
 #include "document/FileTypes.h"
@@ -48,6 +49,10 @@ class TPrintPrompts;
 class TMDIAuthoringContext;
 class TToolPages;
 class TMDIForm;
+class TAnchorPage;
+class TAnchorHost;
+class TMacroPanel;
+class TMacroHost;
 class TSplashForm;
 class TUnicodeIniFile;
 
@@ -162,6 +167,14 @@ public:
     QString ChooseHtmlTemplate(const QString& folder);
 
     TSearchPage* SearchPage() const { return FSearchPage; }
+    TAnchorPage* AnchorPage() const { return FAnchorPage; }
+    TMacroPanel* MacroPanel() const { return FMacroPanel; }
+    // "Text macros": shows or collapses the macros page of the top panel
+    // (nothing while the search page fills that panel with its results).
+    void ShowMacros(bool show);
+    bool MacrosShown() const { return FMacrosShown; }
+    // What the link dialogs remember, read at start and written at the end.
+    TLinkHistories& LinkHistories() { return FLinkHistories; }
     TTransferController* Transfer() const { return FTransfer; }
     // While a search or a transfer runs the commands that change documents are locked.
     bool Busy() const;
@@ -185,6 +198,7 @@ public:
     TToolPages* ToolPages() const { return FToolPages; }
     // Replaces the value prompts of the authoring commands (tests script them).
     void SetAuthoringPrompts(TAuthoringPrompts* prompts);
+    TAuthoringPrompts& AuthoringPrompts() const { return *FAuthoringPrompts; }
     // Find, replace, bookmarks and navigation; printing; the file browser
     // (QuillfrmEdit.cpp). The setters take over prompts that tests script.
     TEditCommands* Edit() const { return FEdit; }
@@ -225,6 +239,13 @@ private:
     void BuildOpenMenu();
     void CreateProjectPage();
     void CreateSearchPage();
+    // QuillfrmTools.cpp
+    void CreateMacroPanel();
+    void PlaceMacroPanel();
+    void CreateAnchorPage();
+    bool SearchPageActive() const;
+    void LoadMacros();
+    bool SaveMacros();
     void CreateTransfer();
     void LockForSearch(bool locked);
     void ReadProjectList();
@@ -282,6 +303,11 @@ private:
     QTimer* FAutoSaveTimer = nullptr;
     TToolPages* FToolPages = nullptr;
     TSearchPage* FSearchPage = nullptr;
+    TAnchorPage* FAnchorPage = nullptr;
+    TMacroPanel* FMacroPanel = nullptr;
+    QToolButton* FMacrosButton = nullptr;
+    bool FMacrosShown = false;
+    TLinkHistories FLinkHistories;
     QList<QPointer<QAction>> FLockedForSearch; // enabled before the run, given back after it
     TTransferController* FTransfer = nullptr;
     TAuthoringActions* FAuthoring = nullptr;
@@ -299,6 +325,8 @@ private:
     TPromptContext::TUse FPromptUse;
     TDocumentManager* FDocuments = nullptr;
     std::unique_ptr<TSearchHost> FSearchHost;
+    std::unique_ptr<TAnchorHost> FAnchorHost;
+    std::unique_ptr<TMacroHost> FMacroHost;
     std::unique_ptr<TTransferHost> FTransferHost;
     QHash<QString, QAction*> FActions;
     QRect FNormalBounds;
@@ -315,5 +343,6 @@ private:
     TSplashForm* FSplash = nullptr;
 
     friend class TSearchHostAdapter;
+    friend class TAnchorHostAdapter;
     friend class TTransferHostAdapter;
 };

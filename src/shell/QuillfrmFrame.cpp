@@ -18,6 +18,7 @@
 #include "shell/FileBrowser.h"
 #include "shell/FileTabs.h"
 #include "shell/InpNumber.h"
+#include "tools/MacroPanel.h"
 #include <QLocale>
 
 #include <QAction>
@@ -85,6 +86,8 @@ const TActionDef ActionTable[] = {
     {"ActionClearServer", 3006, N_("&Delete remote directory"),
      N_("Delete all project files on the server"), N_("Project")},
     {"ActionShowLog", 0, N_("&Show log file"), N_("Show log file"), N_("File")},
+    {"ActionShowMacros", 0, N_("&Text macros"), N_("Show text macros"), N_("Macros"),
+     0x79 /* F10 */, ssCtrl},
     // document window actions
     {"ActionUndo", 2014, N_("&Undo"), N_("Undo"), N_("Actions"), VK_BACK, ssAlt},
     {"ActionRedo", 2022, N_("&Redo"), N_("Redo"), N_("Actions"), VK_BACK, ssShift | ssAlt},
@@ -215,6 +218,8 @@ void THauptForm::CreateActions() {
     for (const TActionDef& d : ActionTable)
         if (d.Tag > 1001 && isDocumentAction(d.Name))
             keys.push_back({static_cast<uint16_t>(d.Tag), d.Key, d.Shift});
+    for (const KeyLayout::TActionKey& k : TMacroPanel::DefaultKeys())
+        keys.push_back(k);
     // The edit commands see every other key, for the one they take only when free.
     const std::vector<KeyLayout::TActionKey> authoringKeys = FAuthoring->DefaultKeys();
     std::vector<KeyLayout::TActionKey> others = keys;
@@ -226,6 +231,7 @@ void THauptForm::CreateActions() {
     FAuthoring->ApplyKeyStrokes(ActKeyStrokes);
     FEdit->ApplyKeyStrokes(ActKeyStrokes);
     FPrint->ApplyKeyStrokes(ActKeyStrokes);
+    FMacroPanel->ApplyKeyStrokes(ActKeyStrokes);
     for (const TActionDef& d : ActionTable) {
         QAction* a = FActions.value(QLatin1String(d.Name));
         QList<QKeySequence> shortcuts;
@@ -427,6 +433,7 @@ void THauptForm::LanguageChosen(const QString& code) {
 
 void THauptForm::UpdateWindowMenu() {
     FWindowMenu->clear();
+    FWindowMenu->addAction(FActions.value("ActionShowMacros"));
     FWindowMenu->addAction(FActions.value("ActionShowLog"));
     FWindowMenu->addAction(FActions.value("ActionCloseall"));
     FWindowMenu->addSeparator();
