@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPointer>
@@ -25,6 +26,10 @@ TFileTypes TMDIAuthoringContext::FileType() const {
 }
 QString TMDIAuthoringContext::TextPath() const {
     return FDocument ? FDocument->TextPath() : QString();
+}
+QString TMDIAuthoringContext::DocumentName() const {
+    return FDocument && FDocument->HasFile() ? QFileInfo(FDocument->TextName()).fileName()
+                                             : QString();
 }
 bool TMDIAuthoringContext::DecComma() const {
     return FDocument ? FDocument->DecComma() : true;
@@ -59,14 +64,17 @@ void TMDIAuthoringContext::RunLongWork(const QString& title, TLongWork work, TLo
     TCustomColors* colors = &FCustomColors;
     TAuthoringPrompts* prompts = &FPrompts;
     bool* fileSizeDecimal = FFileSizeDecimal;
+    TLinkHistories* histories = FHistories;
+    const TTextChange* caseMode = FCaseMode;
     // The work is a child of the document: closing the document stops it.
-    new TBackgroundWork(FDocument, title, std::move(work),
-                        [document, colors, prompts, fileSizeDecimal, done = std::move(done)] {
-                            if (!document) return;
-                            TMDIAuthoringContext context(*colors, *prompts, fileSizeDecimal);
-                            context.SetDocument(document);
-                            done(context);
-                        });
+    new TBackgroundWork(
+        FDocument, title, std::move(work),
+        [document, colors, prompts, fileSizeDecimal, histories, caseMode, done = std::move(done)] {
+            if (!document) return;
+            TMDIAuthoringContext context(*colors, *prompts, fileSizeDecimal, histories, caseMode);
+            context.SetDocument(document);
+            done(context);
+        });
 }
 
 // ---------------------------------------------------------------------------

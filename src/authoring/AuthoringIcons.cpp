@@ -53,6 +53,11 @@ struct TIconDef {
 };
 
 const TIconDef IconTable[] = {
+    {"ActionLink", "\u2197", gsBold | gsUnderline, dwNone, clNone},
+    {"ActionMailto", "@", gsBold, dwNone, clNone},
+    {"ActionImage", "img", gsSmall | gsBold, dwNone, clNone},
+    {"ActionTarget", "\u2693", gsPlain, dwNone, clNone},
+    {"ActionGoto", "#", gsBold | gsUnderline, dwNone, clNone},
     {"ActionHead", "hd", gsSmall, dwNone, clNone},
     {"ActionTitle", "Ti", gsPlain, dwNone, clNone},
     {"ActionBody", "bd", gsSmall, dwNone, clNone},

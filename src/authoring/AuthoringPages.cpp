@@ -107,7 +107,8 @@ TToolPages* TAuthoringActions::CreateToolPages(QWidget* parent) {
     };
 
     QToolBar* global = pages->AddPage(QStringLiteral(N_("Global")));
-    AddActions(global, {"ActionHorLine", "ActionFixSpace", "ActionComment", "ActionDiv",
+    AddActions(global, {"ActionLink", "ActionMailto", "ActionImage", "ActionTarget", "ActionGoto",
+                        "ActionHorLine", "ActionFixSpace", "ActionComment", "ActionDiv",
                         "ActionQuote", "ActionSection", "ActionSpan", "ActionNewline"});
     QMenu* structure =
         dropDown(global, N_("Html structure"), "HtmlStructure",
@@ -256,6 +257,12 @@ void TAuthoringActions::FillCodesMenu(QMenu* menu, const QString& prefix) {
         {"ActionHead",
          "ActionTitle",
          "ActionBody",
+         "",
+         "ActionLink",
+         "ActionMailto",
+         "ActionImage",
+         "ActionTarget",
+         "ActionGoto",
          "",
          "ActionSection",
          "ActionDiv",

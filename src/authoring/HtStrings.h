@@ -48,6 +48,12 @@ enum TInsertKind {
     ikYear,     // the current year
     ikFileSize, // the size of a chosen file
     ikHash,     // Open ("MD5", "SHA1", "SHA256") + ": " + the digest of a chosen file
+    // Links, images and anchors (in a style sheet each writes the rule Open, caret at Close)
+    ikLink,   // the URL dialog: a link around the selected text
+    ikMailto, // the mail address dialog: a mail link around the selected text
+    ikImage,  // the image dialog: an image tag
+    ikTarget, // a named anchor around the selection
+    ikGoto,   // a link to one of the document's anchors
 };
 
 // File choosers of the link commands.

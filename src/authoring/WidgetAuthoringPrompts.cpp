@@ -3,8 +3,9 @@
 #include "authoring/DateDlg.h"
 #include "authoring/FileSizeDlg.h"
 #include "authoring/HtmlNumDlg.h"
+#include "authoring/ImageDlg.h"
 #include "authoring/InpText.h"
-#include "authoring/LinkPrompt.h"
+#include "authoring/LinkDialogs.h"
 #include "authoring/NumDlg.h"
 #include "authoring/SelectColorDlg.h"
 #include "authoring/StyleDlg.h"
@@ -55,8 +56,28 @@ bool TWidgetAuthoringPrompts::PickColor(const QString& caption, TColorInt& color
 }
 
 bool TWidgetAuthoringPrompts::AskLink(TLinkRequest& request) {
-    TLinkPromptDialog dialog(FParent);
+    TLinkDialog dialog(*FHistories, FParent);
     return dialog.Execute(request, TPromptPos::Mouse());
+}
+
+bool TWidgetAuthoringPrompts::AskRef(TRefRequest& request) {
+    TURLEingabeDialog dialog(*FHistories, FParent);
+    return request.AreaMode ? dialog.AreaRef(request) : dialog.HtmlRef(request);
+}
+
+bool TWidgetAuthoringPrompts::AskImage(TImageRequest& request) {
+    TImageDialog dialog(*FHistories, FParent);
+    return dialog.Execute(request);
+}
+
+bool TWidgetAuthoringPrompts::AskMailAddress(QString& address) {
+    TMailAdrDialog dialog(*FHistories, FParent);
+    return dialog.Execute(address);
+}
+
+bool TWidgetAuthoringPrompts::ChooseFromList(TListChoice& request) {
+    TSelectFromListDialog dialog(FParent);
+    return dialog.Execute(request);
 }
 
 bool TWidgetAuthoringPrompts::AskDate(TDateRequest& request) {

@@ -13,7 +13,9 @@ class TStyleDialog;
 // and date dialogs are made once and reused; the others live for one question.
 class TWidgetAuthoringPrompts final : public TAuthoringPrompts {
 public:
-    explicit TWidgetAuthoringPrompts(QWidget* parent = nullptr) : FParent(parent) {}
+    // `histories`: what the link dialogs remember (nullptr: a set of their own).
+    explicit TWidgetAuthoringPrompts(QWidget* parent = nullptr, TLinkHistories* histories = nullptr)
+        : FParent(parent), FHistories(histories ? histories : &FOwnHistories) {}
     ~TWidgetAuthoringPrompts() override;
 
     bool AskValue(const QString& prompt, QString& value, TAttrType type) override;
@@ -29,9 +31,15 @@ public:
     bool AskLink(TLinkRequest& request) override;
     bool AskDate(TDateRequest& request) override;
     bool AskFileSize(TFileSizeRequest& request) override;
+    bool AskRef(TRefRequest& request) override;
+    bool AskImage(TImageRequest& request) override;
+    bool AskMailAddress(QString& address) override;
+    bool ChooseFromList(TListChoice& request) override;
 
 private:
     QPointer<QWidget> FParent;
+    TLinkHistories FOwnHistories;
+    TLinkHistories* FHistories;
     // Children of the parent when there is one: they may go before we do.
     QPointer<THtmlNumDialog> FNumDialog;
     QPointer<TStyleDialog> FStyleDialog;

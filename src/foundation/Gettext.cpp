@@ -1,4 +1,5 @@
 #include "foundation/Gettext.h"
+#include "foundation/UiLocale.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QDateTime>
-#include <QLocale>
 #include <QString>
 
 // The translation layer: GNU gettext catalogues (".mo") of the domains
@@ -37,11 +35,5 @@ void SelectLanguage(const QString& code, const QString& localeDir);
 
 // The code selected last ("" before any selection).
 QString CurrentLanguage();
-
-// The locale of the UI language (English for the source texts), for numbers
-// and dates shown among translated texts.
-QLocale UiLocale();
-// A date and time in the UI language's short form, the year in full.
-QString FormatDateTime(const QDateTime& time);
 
 } // namespace Gettext

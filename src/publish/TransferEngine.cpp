@@ -1,5 +1,7 @@
 #include "publish/TransferEngine.h"
 
+#include "document/TextFile.h"
+#include "foundation/AppPaths.h"
 #include "foundation/Format.h"
 #include "foundation/Gettext.h"
 #include "ftp/FtpError.h"
@@ -32,8 +34,6 @@ bool IsTemplate(const QString& name) {
     return Extension(name).compare(QLatin1String("htt"), Qt::CaseInsensitive) == 0;
 }
 
-// Templates first, so that the page a template makes is fresh before the
-// page itself comes up in the same folder.
 // Reports a file of a copy pass as handled when its turn ends: sent, or
 // skipped as up to date.
 class THandledFile {
@@ -50,6 +50,8 @@ private:
     int64_t FBytes;
 };
 
+// Templates first, so that the page a template makes is fresh before the
+// page itself comes up in the same folder.
 QStringList SendOrder(const QStringList& files) {
     QStringList templates, others;
     for (const QString& name : files)
@@ -158,12 +160,33 @@ bool TTransferEngine::PassesFilter(const QString& name, bool filterOn) const {
     return !filterOn || FFilter.MatchesFilter(Extension(name));
 }
 
-QString TTransferEngine::PrepareSource(const QString& folder, const QString& name) {
+QString TTransferEngine::PrepareSource(const QString& folder, const QString& name,
+                                       QString* stalePage) {
     const QString path = folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
     if (!IsTemplate(name)) return path;
+    if (DryRun) {
+        // The page would carry the template's time: the template stands in for it.
+        TextFile::TContent content;
+        if (!TextFile::Read(path, content, nullptr)) return QString();
+        return ExpandTemplateLines(content.Text.split(u'\n')).HeaderFound ? path : QString();
+    }
     TTemplateBridge bridge(*this);
-    const QString page = ExpandTemplate(path, &bridge);
-    if (page.isEmpty()) return QString();
+    QString reason;
+    const QString page = ExpandTemplate(path, &bridge, &reason);
+    if (page.isEmpty()) {
+        // The page beside the template is what an earlier expansion made:
+        // sending it would publish an old version as if it were current.
+        const QString pageName = QFileInfo(ChangeFileExt(path, QStringLiteral("html"))).fileName();
+        if (stalePage) *stalePage = pageName;
+        if (!reason.isEmpty()) {
+            const QString text =
+                FormatSafe(Tr("The HTML template %s could not be expanded, %s is not sent: %s"),
+                           {name, pageName, OneLine(reason)});
+            FLog.LogError(8, text);
+            FReporter.SetError(text);
+        }
+        return QString();
+    }
     // The page is made anew at every run; it carries the template's time so
     // that an unchanged template is not sent again.
     QFile file(page);
@@ -173,13 +196,41 @@ QString TTransferEngine::PrepareSource(const QString& folder, const QString& nam
     return page;
 }
 
-void TTransferEngine::LogFileCopied(const QString& name, const QString& source) {
+QString TTransferEngine::PublishedName(const QString& source) {
+    const QFileInfo info(source);
+    return IsTemplate(source) ? info.completeBaseName() + QStringLiteral(".html") : info.fileName();
+}
+
+void TTransferEngine::LogFileCopied(const QString& rel, const QString& name,
+                                    const QString& source) {
+    ++FCopied;
+    if (DryRun) {
+        FReporter.FileDone(TTransferReporter::feWouldSend, Join(rel, name));
+        return;
+    }
     const QDateTime modified = QFileInfo(source).lastModified();
     FLog.LogLine(8, Tr("File copied: ") + name + QStringLiteral(" - ") +
                         modified.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+    FReporter.FileDone(TTransferReporter::feSent, Join(rel, name));
 }
 
-void TTransferEngine::ReportCopyError(const QString& name, int code, const QString& reason) {
+void TTransferEngine::FileDeleted(const QString& rel, const QString& name, bool ok) {
+    if (DryRun) {
+        ++FDeleted;
+        FReporter.FileDone(TTransferReporter::feWouldDelete, Join(rel, name));
+    } else if (ok) {
+        ++FDeleted;
+        FLog.LogLine(8, Tr("File deleted: ") + name);
+        FReporter.FileDone(TTransferReporter::feDeleted, Join(rel, name));
+    } else {
+        FLog.LogError(8, Tr("Error deleting: ") + name);
+        FReporter.FileDone(TTransferReporter::feFailed, Join(rel, name));
+    }
+}
+
+void TTransferEngine::ReportCopyError(const QString& rel, const QString& name, int code,
+                                      const QString& reason) {
+    FReporter.FileDone(TTransferReporter::feFailed, Join(rel, name));
     FLastResult = code;
     FLog.LogError(8, Tr("Error copying: ") + name);
     QString detail = QStringLiteral("(%1)").arg(code);
@@ -194,6 +245,7 @@ TTransferOutcome TTransferEngine::Transfer(const TTransferRequest& request) {
     TTransferOutcome out;
     FDeleted = FCopied = FLastResult = 0;
     FConnectionLost = false;
+    FRemoteAbsent = false;
     QString error;
     if (!BuildProjectFilter(FProject, FFilter, &error)) {
         out.ErrorMessage = error;
@@ -241,27 +293,39 @@ bool TTransferEngine::StartFtp(TTransferOutcome& out) {
     FLog.LogLine(2, Tr("FTP: ") + host + Arrow() + FProject.RemotePath);
     HookClientLog();
     if (Ftp->DoConnect(2, true)) return true;
+    out.LoginRefused = Ftp->fLoginRefused;
+    if (!Stopped()) out.ConnectFailed = true;
     ConnectionFailed(out, Ftp->ErrorReport());
     return false;
 }
 
-void TTransferEngine::ConnectionFailed(TTransferOutcome& out, const QString& reason) {
-    if (Stopped()) return;
-    out.ErrorMessage = FormatSafe(Tr("Connection to FTP server:\r\n%s failed!"), {FProject.Host});
-    FLog.LogError(4, OneLine(out.ErrorMessage) + QStringLiteral(" - ") + reason);
-}
-
 bool TTransferEngine::ConnectFtp(TTransferOutcome& out) {
     if (!StartFtp(out)) return false;
-    if (!Ftp->ForceDir(FProject.RemotePath, false)) {
+    // The project's own folder may be reached through a link on purpose:
+    // whatever the server names it is the destination. Below it every folder
+    // must be the one asked for.
+    if (!Ftp->ForceDir(FProject.RemotePath, false, !DryRun, false)) {
         const QString reason = Ftp->ErrorReport();
         if (Stopped()) return false;
+        if (DryRun && Ftp->Connected()) {
+            FRemoteAbsent = true;
+            return true;
+        }
+        out.ErrorDetail = reason;
         out.ErrorMessage =
             FormatSafe(Tr("Cannot create remote directory:\r\n%s!"), {FProject.RemotePath});
         FLog.LogError(4, OneLine(out.ErrorMessage) + QStringLiteral(" - ") + reason);
         return false;
     }
     return true;
+}
+
+void TTransferEngine::ConnectionFailed(TTransferOutcome& out, const QString& reason) {
+    if (Stopped()) return;
+    // The server's own words (a refused login says why) go with the message.
+    out.ErrorDetail = reason;
+    out.ErrorMessage = FormatSafe(Tr("Connection to FTP server:\r\n%s failed!"), {FProject.Host});
+    FLog.LogError(4, OneLine(out.ErrorMessage) + QStringLiteral(" - ") + reason);
 }
 
 void TTransferEngine::HookClientLog() {
@@ -343,10 +407,14 @@ bool TTransferEngine::RunSelection(const TTransferRequest& r, TTransferOutcome& 
         out.ErrorMessage = FormatSafe(Tr("File: %s\r\nnot found in project directory!"), {folder});
         return false;
     }
-    if (ftp && !rel.isEmpty() && !Ftp->ForceDir(rel)) {
+    if (ftp && !rel.isEmpty() && !FRemoteAbsent && !Ftp->ForceDir(rel, true, !DryRun)) {
         Ftp->ErrorReport();
-        out.ErrorMessage = FormatSafe(Tr("Cannot create remote directory:\r\n%s!"), {rel});
-        return false;
+        if (DryRun && Ftp->Connected()) {
+            FRemoteAbsent = true;
+        } else {
+            out.ErrorMessage = FormatSafe(Tr("Cannot create remote directory:\r\n%s!"), {rel});
+            return false;
+        }
     }
     const bool filterOn = r.Selection != selChosenDir;
     FReporter.SetDir(rel);
@@ -454,7 +522,9 @@ bool TTransferEngine::CopyLocalPass(const QString& rel, bool filterOn, bool subD
     const QString destDir = DestFolder(rel);
     // Below the destination root every level must be a real folder: a link
     // there would lead the copy out of the destination.
-    if (!QDir().mkpath(destDir) || (!rel.isEmpty() && !IsRealDir(destDir))) {
+    const bool destOk = DryRun ? !QFileInfo::exists(destDir) || rel.isEmpty() || IsRealDir(destDir)
+                               : QDir().mkpath(destDir) && (rel.isEmpty() || IsRealDir(destDir));
+    if (!destOk) {
         FLog.LogError(6, Tr("Error creating directory: ") + rel);
         FReporter.SetError(Tr("Error creating directory: ") + rel);
         return false;
@@ -474,9 +544,13 @@ bool TTransferEngine::CopyLocalPass(const QString& rel, bool filterOn, bool subD
         if (name.startsWith(u'~') || !MatchesMask(name, mask) || !PassesFilter(name, filterOn))
             continue;
         THandledFile handled(FReporter, LocalFolder(rel) + u'/' + name);
-        const QString source = PrepareSource(LocalFolder(rel), name);
-        if (source.isEmpty()) continue;
-        const QString sendName = QFileInfo(source).fileName();
+        QString stalePage;
+        const QString source = PrepareSource(LocalFolder(rel), name, &stalePage);
+        if (source.isEmpty()) {
+            if (!stalePage.isEmpty()) sent.insert(stalePage);
+            continue;
+        }
+        const QString sendName = PublishedName(source);
         if (sent.contains(sendName)) continue;
         const QString dest = destDir + u'/' + MapCase(sendName, FProject.CaseMode);
         if (!overwrite && QFileInfo::exists(dest)) {
@@ -485,6 +559,11 @@ bool TTransferEngine::CopyLocalPass(const QString& rel, bool filterOn, bool subD
             if (src - dst <= 2) continue;
         }
         FReporter.SetStatus(Join(rel, sendName));
+        if (DryRun) {
+            sent.insert(sendName);
+            LogFileCopied(rel, sendName, source);
+            continue;
+        }
         FReporter.UpdateProgress(0, 0);
         QString reason;
         const int code = CopyLocalFile(
@@ -493,16 +572,15 @@ bool TTransferEngine::CopyLocalPass(const QString& rel, bool filterOn, bool subD
             &reason);
         if (code == frUserStop) break;
         if (code != frOk) {
-            ReportCopyError(sendName, code, reason);
+            ReportCopyError(rel, sendName, code, reason);
             return false;
         }
         sent.insert(sendName);
-        ++FCopied;
         handled.Sent = true;
-        LogFileCopied(sendName, source);
+        LogFileCopied(rel, sendName, source);
     }
     // No empty folders are left behind at the destination.
-    if (!rel.isEmpty()) QDir().rmdir(destDir);
+    if (!rel.isEmpty() && !DryRun) QDir().rmdir(destDir);
     return true;
 }
 
@@ -545,12 +623,7 @@ void TTransferEngine::SyncLocalPass(const QString& destRel, const QString& local
             continue;
         FReporter.SetStatus(Join(destRel, name));
         if (published.contains(name)) continue;
-        if (QFile::remove(destDir + u'/' + name)) {
-            ++FDeleted;
-            FLog.LogLine(8, Tr("File deleted: ") + name);
-        } else {
-            FLog.LogError(8, Tr("Error deleting: ") + name);
-        }
+        FileDeleted(destRel, name, DryRun || QFile::remove(destDir + u'/' + name));
     }
 }
 
@@ -558,14 +631,21 @@ void TTransferEngine::SyncLocalPass(const QString& destRel, const QString& local
 
 bool TTransferEngine::UploadFtpPass(const QString& rel, const QString& enter, bool filterOn,
                                     bool subDirs, const QString& mask, bool overwrite) {
-    if (!Ftp->ReConnect(Ftp->fCurrentDir, true, false)) {
+    if (!FRemoteAbsent && !Ftp->ReConnect(Ftp->fCurrentDir, true, false)) {
         FLog.LogError(6, Ftp->ErrorReport());
         FConnectionLost = true;
         return false;
     }
-    if (!enter.isEmpty()) {
+    const bool absentAbove = FRemoteAbsent;
+    bool entered = false;
+    if (!enter.isEmpty() && !FRemoteAbsent) {
         if (Stopped()) return true;
-        if (!Ftp->ForceDir(enter)) {
+        if (Ftp->ForceDir(enter, true, !DryRun)) {
+            entered = true;
+        } else if (DryRun && Ftp->Connected()) {
+            Ftp->ErrorReport();
+            FRemoteAbsent = true; // a folder the run would make
+        } else {
             const QString reason = Ftp->ErrorReport();
             if (Stopped()) return true;
             FLog.LogError(6, Tr("Error creating directory: ") + rel);
@@ -594,7 +674,7 @@ bool TTransferEngine::UploadFtpPass(const QString& rel, const QString& enter, bo
     if (ok && !Stopped()) {
         FReporter.SetDir(rel);
         FLog.LogFolder(6, rel);
-        if (!Ftp->GetFileList()) {
+        if (!FRemoteAbsent && !Ftp->GetFileList()) {
             FLog.LogError(6, Tr("Error reading directory: ") + rel);
             FLog.LogLine(8, Ftp->ErrorReport());
             if (!Ftp->Connected()) FConnectionLost = true;
@@ -607,20 +687,30 @@ bool TTransferEngine::UploadFtpPass(const QString& rel, const QString& enter, bo
             if (name.startsWith(u'~') || !MatchesMask(name, mask) || !PassesFilter(name, filterOn))
                 continue;
             THandledFile handled(FReporter, LocalFolder(rel) + u'/' + name);
-            const QString source = PrepareSource(LocalFolder(rel), name);
-            if (source.isEmpty()) continue;
-            const QString sendName = QFileInfo(source).fileName();
+            QString stalePage;
+            const QString source = PrepareSource(LocalFolder(rel), name, &stalePage);
+            if (source.isEmpty()) {
+                if (!stalePage.isEmpty()) sent.insert(stalePage);
+                continue;
+            }
+            const QString sendName = PublishedName(source);
             if (sent.contains(sendName)) continue;
-            if (!overwrite && Ftp->CheckTimeStamp(sendName, 5, true, ModifiedUtc(source)) >= 2)
+            if (!overwrite && !FRemoteAbsent &&
+                Ftp->CheckTimeStamp(sendName, 5, true, ModifiedUtc(source)) >= 2)
                 continue;
             FReporter.SetStatus(Join(rel, sendName));
+            if (DryRun) {
+                sent.insert(sendName);
+                LogFileCopied(rel, sendName, source);
+                continue;
+            }
             FReporter.UpdateProgress(0, 0);
             const TUploadResult result =
                 UploadFtpFile(*Ftp, source, sendName, [this](int64_t total, int64_t done) {
                     FReporter.UpdateProgress(total, done);
                 });
             if (result.Code != frOk && result.Code != frUserStop)
-                ReportCopyError(sendName, result.Code, result.Error);
+                ReportCopyError(rel, sendName, result.Code, result.Error);
             switch (result.Partial) {
             case pfNone:
                 break;
@@ -642,31 +732,40 @@ bool TTransferEngine::UploadFtpPass(const QString& rel, const QString& enter, bo
                 ok = false;
                 break;
             }
-            Ftp->SetTimeStampFromFile(source, sendName, true);
+            if (!Ftp->SetTimeStampFromFile(source, sendName, true)) {
+                // The copy passes for new on the server, so a later change of
+                // the local file may look older than it and not be sent.
+                FLog.LogError(10, FormatSafe(Tr("The time of %s could not be set on the server"),
+                                             {sendName}));
+                FLog.LogLine(12, Ftp->ErrorReport());
+            }
             sent.insert(sendName);
-            ++FCopied;
             handled.Sent = true;
-            LogFileCopied(sendName, source);
+            LogFileCopied(rel, sendName, source);
         }
     }
-    if (!enter.isEmpty() && !FConnectionLost && !FtpLevelUp()) ok = false;
+    FRemoteAbsent = absentAbove;
+    if (entered && !FConnectionLost && !FtpLevelUp()) ok = false;
     return ok;
 }
 
 void TTransferEngine::SyncFtpPass(const QString& remoteRel, const QString& enter,
                                   const QString& localRel, bool hasLocal, bool filterOn,
                                   bool subDirs, const QString& mask) {
+    if (FRemoteAbsent) return; // nothing there to delete
     if (!Ftp->ReConnect(Ftp->fCurrentDir, true, false)) {
         FLog.LogError(6, Ftp->ErrorReport());
         FConnectionLost = true;
         return;
     }
+    const QString shownRel = ShowRemoteName(remoteRel);
     if (!enter.isEmpty()) {
         if (Stopped()) return;
         // Listed names are entered as the server spelt them.
         if (!Ftp->ForceDir(enter, false)) {
-            Ftp->ErrorReport();
-            FLog.LogError(6, Tr("Error creating directory: ") + remoteRel);
+            FLog.LogError(6, Tr("Error creating directory: ") + shownRel);
+            FLog.LogLine(8, Ftp->ErrorReport());
+            if (!Ftp->Connected()) FConnectionLost = true;
             return;
         }
     }
@@ -688,14 +787,14 @@ void TTransferEngine::SyncFtpPass(const QString& remoteRel, const QString& enter
                             mask);
             }
         } else {
-            FLog.LogError(6, Tr("Error reading directory: ") + remoteRel);
+            FLog.LogError(6, Tr("Error reading directory: ") + shownRel);
             FLog.LogLine(8, Ftp->ErrorReport());
             if (!Ftp->Connected()) FConnectionLost = true;
         }
     }
     if (!Stopped() && !FConnectionLost) {
-        FReporter.SetDir(remoteRel);
-        FLog.LogFolder(6, remoteRel);
+        FReporter.SetDir(shownRel);
+        FLog.LogFolder(6, shownRel);
         QSet<QString> published;
         for (const QString& l : std::as_const(local.Files))
             published.insert(FtpName(l));
@@ -705,18 +804,15 @@ void TTransferEngine::SyncFtpPass(const QString& remoteRel, const QString& enter
                 if (Stopped()) break;
                 const QString& name = file.FFileName;
                 if (!MatchesMask(name, mask) || !PassesFilter(name, filterOn)) continue;
-                FReporter.SetStatus(Join(remoteRel, name));
+                const QString shown = ShowRemoteName(name);
+                FReporter.SetStatus(Join(shownRel, shown));
                 if (published.contains(name)) continue;
-                if (Ftp->DeleteFile(name)) {
-                    ++FDeleted;
-                    FLog.LogLine(8, Tr("File deleted: ") + name);
-                } else {
-                    Ftp->ErrorReport();
-                    FLog.LogError(8, Tr("Error deleting: ") + name);
-                }
+                const bool deleted = DryRun || Ftp->DeleteFile(name);
+                FileDeleted(shownRel, shown, deleted);
+                if (!deleted) FLog.LogLine(10, Ftp->ErrorReport());
             }
         } else {
-            FLog.LogError(6, Tr("Error reading directory: ") + remoteRel);
+            FLog.LogError(6, Tr("Error reading directory: ") + shownRel);
             FLog.LogLine(8, Ftp->ErrorReport());
             if (!Ftp->Connected()) FConnectionLost = true;
         }
@@ -820,29 +916,10 @@ bool TTransferEngine::LocalDeleteTree(const QString& root, const QString& rel) {
 
 bool TTransferEngine::EnterRemoteFolder(const QString& name, bool mapName) {
     const QString before = Ftp->fCurrentDir;
-    const QString sent = mapName ? Ftp->ModifyName(name) : name;
-    QString now;
-    try {
-        const TFtpReply r = Ftp->Command(QStringLiteral("CWD"), Ftp->MakeQuotedPath(sent));
-        Ftp->fValidDirectoryListing = false;
-        if (r.Code != 250 && r.Code != 200) return false;
-        now = Ftp->Pwd();
-    } catch (const EFtpError&) {
-        return false;
-    }
-    // Only the folder that was asked for may be emptied: the server must
-    // report it as that child of the folder before.
-    const QString expected =
-        sent.startsWith(u'/') ? QDir::cleanPath(sent) : QDir::cleanPath(before + u'/' + sent);
-    if (QDir::cleanPath(now) != expected || expected == QDir::cleanPath(before)) {
-        try {
-            Ftp->Command(QStringLiteral("CWD"), Ftp->MakeQuotedPath(before));
-        } catch (const EFtpError&) {
-        }
-        return false;
-    }
-    Ftp->fCurrentDir = now;
-    return true;
+    // Only the folder that was asked for may be emptied: the client checks
+    // that the server names it after the change, and goes back otherwise.
+    if (!Ftp->ChangeToDir(mapName ? Ftp->ModifyName(name) : name)) return false;
+    return QDir::cleanPath(Ftp->fCurrentDir) != QDir::cleanPath(before);
 }
 
 QSet<QString> TTransferEngine::RemoteLinks() {
@@ -873,18 +950,22 @@ bool TTransferEngine::ServerDeleteTree(const QString& name, const QString& rel) 
         FConnectionLost = true;
         return false;
     }
-    const QString place = FProject.Host + u':' + QString::number(FProject.Port) + u'/' + rel;
+    const QString shownRel = ShowRemoteName(rel);
+    const QString place = FProject.Host + u':' + QString::number(FProject.Port) + u'/' + shownRel;
     if (!name.isEmpty() && !EnterRemoteFolder(name, true)) {
         if (!Ftp->Connected()) FConnectionLost = true;
+        FLog.LogError(6, Tr("Error deleting: ") + shownRel);
+        FLog.LogLine(8, Ftp->ErrorReport());
         FReporter.ShowError(FormatSafe(Tr("Error deleting on: \r\n%s"), {place}));
         return false;
     }
-    FReporter.SetDir(rel);
-    FLog.LogFolder(6, rel);
+    FReporter.SetDir(shownRel);
+    FLog.LogFolder(6, shownRel);
     TFileList files;
     TDirectoryList dirs;
     if (!Ftp->GetFileList(files) || !Ftp->GetDirList(dirs)) {
-        Ftp->ErrorReport();
+        FLog.LogError(6, Tr("Error reading directory: ") + shownRel);
+        FLog.LogLine(8, Ftp->ErrorReport());
         if (!Ftp->Connected()) FConnectionLost = true;
         if (!name.isEmpty() && !FConnectionLost) FtpLevelUp();
         FReporter.ShowError(FormatSafe(Tr("Error deleting on: \r\n%s"), {place}));
@@ -900,14 +981,15 @@ bool TTransferEngine::ServerDeleteTree(const QString& name, const QString& rel) 
     for (const TFtpFileInfo& file : toDelete) {
         if (Stopped()) break;
         const bool removed = Ftp->DeleteFile(file.FFileName);
+        const QString shown = ShowRemoteName(Join(rel, file.FFileName));
         if (removed) {
             ++FDeleted;
-            FLog.LogLine(8, Tr("File deleted: ") + file.FFileName);
-            FReporter.SetStatus(Join(rel, file.FFileName));
+            FLog.LogLine(8, Tr("File deleted: ") + ShowRemoteName(file.FFileName));
+            FReporter.SetStatus(shown);
         } else {
-            Ftp->ErrorReport();
-            FLog.LogError(8, Tr("Error deleting: ") + file.FFileName);
-            FReporter.SetStatus(Tr("Error: ") + Join(rel, file.FFileName));
+            FLog.LogError(8, Tr("Error deleting: ") + ShowRemoteName(file.FFileName));
+            FLog.LogLine(10, Ftp->ErrorReport());
+            FReporter.SetStatus(Tr("Error: ") + shown);
             if (!Ftp->Connected()) {
                 FConnectionLost = true;
                 return false;
@@ -932,10 +1014,10 @@ bool TTransferEngine::ServerDeleteTree(const QString& name, const QString& rel) 
     // The project's folder itself stays: the next transfer needs it anyway.
     if (name.isEmpty()) return allDone;
     if (allDone && Ftp->DeleteDir(name)) {
-        FLog.LogLine(6, Tr("Directory deleted: ") + rel);
+        FLog.LogLine(6, Tr("Directory deleted: ") + shownRel);
         return true;
     }
     Ftp->ErrorReport();
-    FLog.LogError(6, Tr("Error deleting: ") + rel);
+    FLog.LogError(6, Tr("Error deleting: ") + shownRel);
     return false;
 }

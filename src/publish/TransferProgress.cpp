@@ -2,6 +2,7 @@
 
 #include "foundation/Format.h"
 #include "foundation/Gettext.h"
+#include "foundation/UiLocale.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,6 +5,8 @@
 #include "common/FolderChooser.h"
 #include "common/MsgDialogs.h"
 #include "common/WidgetPrompt.h"
+#include "document/EditCommands.h"
+#include "document/FindReplDlg.h"
 #include "document/QuillMDI.h"
 #include "foundation/AppVersion.h"
 #include "foundation/Format.h"
@@ -12,8 +14,11 @@
 #include "foundation/IniFileUtils.h"
 #include "lang/LangIds.h"
 #include "lang/TranslateWindow.h"
+#include "print/PrintCommands.h"
 #include "shell/FileTabs.h"
 #include "shell/HtmlStart.h"
+#include "tools/AnchorPage.h"
+#include "tools/MacroPanel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -89,9 +94,10 @@ THauptForm::THauptForm(const TCommandLine& commandLine, TAppPromptContext& promp
     LoadHighlighterSchemes();
 
     // The authoring commands run on the active document.
-    FAuthoringPrompts = std::make_unique<TWidgetAuthoringPrompts>(this);
+    FAuthoringPrompts = std::make_unique<TWidgetAuthoringPrompts>(this, &FLinkHistories);
     FAuthoringContext = std::make_unique<TMDIAuthoringContext>(
-        Settings.CustomColors, *FAuthoringPrompts, &Settings.FileSizeFormat);
+        Settings.CustomColors, *FAuthoringPrompts, &Settings.FileSizeFormat, &FLinkHistories,
+        &LinkCaseMode);
     FAuthoring = new TAuthoringActions(this, [this]() -> TAuthoringContext* {
         TMDIForm* doc = ActiveMDI();
         if (!doc) return nullptr;
@@ -102,11 +108,15 @@ THauptForm::THauptForm(const TCommandLine& commandLine, TAppPromptContext& promp
     connect(FAuthoring, &TAuthoringActions::CommandExecuted, this, [this] { ShowStatus(false); });
 
     ConnectDocumentManager();
+    CreateEditAndPrint();
+    CreateMacroPanel();
     CreateActions();
     CreateAreas();
     CreateMenus();
     CreateProjectPage();
     CreateSearchPage();
+    CreateAnchorPage();
+    PlaceMacroPanel();
     CreateTransfer();
     CreateToolBars();
     CreateStatusBar();
@@ -128,6 +138,8 @@ THauptForm::~THauptForm() {
     // go before the window's children do.
     delete FTransfer;
     delete FSearchPage;
+    delete FAnchorPage;
+    delete FMacroPanel;
     // The new instance starts once every window of this one is gone and has
     // written its sections. The children go after this body in the order
     // they were made: a child made now goes last.
@@ -146,7 +158,8 @@ void THauptForm::SetAuthoringPrompts(TAuthoringPrompts* prompts) {
     // The context keeps a reference to the prompts: make a new one.
     FAuthoringPrompts.reset(prompts);
     FAuthoringContext = std::make_unique<TMDIAuthoringContext>(
-        Settings.CustomColors, *FAuthoringPrompts, &Settings.FileSizeFormat);
+        Settings.CustomColors, *FAuthoringPrompts, &Settings.FileSizeFormat, &FLinkHistories,
+        &LinkCaseMode);
 }
 
 bool THauptForm::Init() {
@@ -165,6 +178,8 @@ bool THauptForm::Init() {
     FPrompts.FolderHistoryIni = Paths.IniName;
     FPrompts.FolderHistorySection = QStringLiteral("RecentFolders");
     FPrompts.SetMainWindow(this);
+    FLinkHistories.Load(TUnicodeIniFile::CreateForRead(Paths.IniName));
+    LoadMacros();
 
     // The projects root
     if (StdPath.isEmpty()) {
@@ -183,6 +198,7 @@ bool THauptForm::Init() {
     }
     ProjFilePath = StdPath + QStringLiteral("Quill-Projects");
     FHtmPath = StdPath;
+    FollowProjectRoot();
 
     // The project: the default one when none is known, then the choice.
     if (FProjects.empty()) CreateDefaultProject();
@@ -193,6 +209,8 @@ bool THauptForm::Init() {
         return false;
     }
     if (FDocuments->Count() == 0) NewDocument(ftHtml, false);
+    // The printer: the stored one, else the system's default.
+    FPrint->SelectPrinter();
 
     delete FSplash;
     FSplash = nullptr;
@@ -217,6 +235,8 @@ void THauptForm::closeEvent(QCloseEvent* event) {
     }
     // A search still running is stopped first.
     if (FSearchPage) FSearchPage->StopAndWait();
+    if (FEdit->Dialog()->isVisible()) FEdit->Dialog()->close();
+    if (FAnchorPage) FAnchorPage->StopAndWait();
     // Every document may veto; all answers come first, so a Cancel at the
     // last question leaves the others as modified as they were.
     if (!FDocuments->ConfirmClose(DocumentsInTabOrder())) {
@@ -252,19 +272,28 @@ bool THauptForm::SaveSettings() {
     // The window is already hidden when it closes: what counts is whether
     // the panels themselves are shown.
     if (!FTopPanel->isHidden()) Settings.Form.EditSplit = std::max(100, FTopPanel->height());
+    if (!FTopPanel->isHidden() && FTopPanel->currentWidget() == FMacroPanel)
+        Settings.Form.MacroSplit = FMacroPanel->ListWidth();
+    Settings.Form.MacroSplit = std::max(Settings.Form.MacroSplit, FMacroPanel->MinimumListWidth());
     if (!FLeftPanel->isHidden()) Settings.Form.FormSplit = FLeftPanel->width();
     Settings.FileReplace = FSearchPage->FileReplace();
+    Settings.FindText = FEdit->Dialog()->GetFindText();
+    Settings.ReplaceText = FEdit->Dialog()->GetReplaceText();
     auto ini = TUnicodeIniFile::CreateForWrite(Paths.IniName);
     FSearchPage->SaveSettings(ini);
+    FEdit->SaveToIni(ini);
     WriteProjectList(ini);
     Settings.Write(ini, normal);
     FRecentFiles.SaveToIni(ini, QStringLiteral("RecentFiles"), true);
+    FLinkHistories.Save(ini);
+    bool saved = true;
     if (!ini.UpdateFile()) {
         ErrorDialog(TMsgText::Raw(QString(), ini.LastError()));
         ini.DiscardChanges();
-        return false;
+        saved = false;
     }
-    return true;
+    // The macros come after the configuration and its companion files.
+    return SaveMacros() && saved;
 }
 
 QString THauptForm::AboutText() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "authoring/LinkHistories.h"
 #include "common/HistoryList.h"
 #include "document/DocumentManager.h"
 #include "document/FileTypes.h"
@@ -41,9 +42,18 @@ class QToolButton;
 class TFileTabs;
 class TAuthoringActions;
 class TAuthoringPrompts;
+class TEditCommands;
+class TEditPrompts;
+class TFileBrowser;
+class TPrintCommands;
+class TPrintPrompts;
 class TMDIAuthoringContext;
 class TToolPages;
 class TMDIForm;
+class TAnchorPage;
+class TAnchorHost;
+class TMacroPanel;
+class TMacroHost;
 class TSplashForm;
 class TUnicodeIniFile;
 
@@ -158,6 +168,14 @@ public:
     QString ChooseHtmlTemplate(const QString& folder);
 
     TSearchPage* SearchPage() const { return FSearchPage; }
+    TAnchorPage* AnchorPage() const { return FAnchorPage; }
+    TMacroPanel* MacroPanel() const { return FMacroPanel; }
+    // "Text macros": shows or collapses the macros page of the top panel
+    // (nothing while the search page fills that panel with its results).
+    void ShowMacros(bool show);
+    bool MacrosShown() const { return FMacrosShown; }
+    // What the link dialogs remember, read at start and written at the end.
+    TLinkHistories& LinkHistories() { return FLinkHistories; }
     TTransferController* Transfer() const { return FTransfer; }
     // While a search or a transfer runs the commands that change documents are locked.
     bool Busy() const;
@@ -176,13 +194,24 @@ public:
 
     // Writes the main window's settings.
     bool SaveSettings();
-    QAction* Action(const QString& name) const { return FActions.value(name); }
+    // Any command of the window by object name, the find and print ones included.
+    QAction* Action(const QString& name) const;
     QLabel* StatusPanel(int i) const { return FStatusPanels[static_cast<size_t>(i)]; }
     QString AboutText() const;
     TAuthoringActions* Authoring() const { return FAuthoring; }
     TToolPages* ToolPages() const { return FToolPages; }
     // Replaces the value prompts of the authoring commands (tests script them).
     void SetAuthoringPrompts(TAuthoringPrompts* prompts);
+    TAuthoringPrompts& AuthoringPrompts() const { return *FAuthoringPrompts; }
+    // Find, replace, bookmarks and navigation; printing; the file browser
+    // (QuillfrmEdit.cpp). The setters take over prompts that tests script.
+    TEditCommands* Edit() const { return FEdit; }
+    TPrintCommands* Printing() const { return FPrint; }
+    TFileBrowser* FileBrowser() const { return FFileBrowser; }
+    void SetEditPrompts(TEditPrompts* prompts);
+    void SetPrintPrompts(TPrintPrompts* prompts);
+    // Shows the folder of an existing file in the browser, the file selected.
+    void SyncFileBrowser(const QString& fileName);
     void ActionViewSettingsExecute();
 
 protected:
@@ -218,6 +247,13 @@ private:
     void BuildOpenMenu();
     void CreateProjectPage();
     void CreateSearchPage();
+    // QuillfrmTools.cpp
+    void CreateMacroPanel();
+    void PlaceMacroPanel();
+    void CreateAnchorPage();
+    bool SearchPageActive() const;
+    void LoadMacros();
+    bool SaveMacros();
     void CreateTransfer();
     void LockForSearch(bool locked);
     void ReadProjectList();
@@ -234,6 +270,11 @@ private:
     void ApplyApplicationTitle();
     // The save dialog for a project file with the overwrite question; empty when cancelled.
     QString ChooseProjectFile(const QString& proposed, const QString& current);
+
+    // QuillfrmEdit.cpp
+    void CreateEditAndPrint();
+    QWidget* CreateFileBrowser(QWidget* parent);
+    void FollowProjectRoot();
 
     // QuillfrmDocs.cpp
     void LoadHighlighterSchemes();
@@ -270,17 +311,30 @@ private:
     QTimer* FAutoSaveTimer = nullptr;
     TToolPages* FToolPages = nullptr;
     TSearchPage* FSearchPage = nullptr;
+    TAnchorPage* FAnchorPage = nullptr;
+    TMacroPanel* FMacroPanel = nullptr;
+    QToolButton* FMacrosButton = nullptr;
+    bool FMacrosShown = false;
+    TLinkHistories FLinkHistories;
     QList<QPointer<QAction>> FLockedForSearch; // enabled before the run, given back after it
     TTransferController* FTransfer = nullptr;
     TAuthoringActions* FAuthoring = nullptr;
     std::unique_ptr<TAuthoringPrompts> FAuthoringPrompts;
     std::unique_ptr<TMDIAuthoringContext> FAuthoringContext;
+    TEditCommands* FEdit = nullptr;
+    std::unique_ptr<TEditPrompts> FEditPrompts;
+    TPrintCommands* FPrint = nullptr;
+    std::unique_ptr<TPrintPrompts> FPrintPrompts;
+    TFileBrowser* FFileBrowser = nullptr;
+    QString FBrowserRoot; // the project folder the browser was last sent to
     QString FActHint;
 
     TAppPromptContext& FPrompts;
     TPromptContext::TUse FPromptUse;
     TDocumentManager* FDocuments = nullptr;
     std::unique_ptr<TSearchHost> FSearchHost;
+    std::unique_ptr<TAnchorHost> FAnchorHost;
+    std::unique_ptr<TMacroHost> FMacroHost;
     std::unique_ptr<TTransferHost> FTransferHost;
     QHash<QString, QAction*> FActions;
     QRect FNormalBounds;
@@ -297,5 +351,6 @@ private:
     TSplashForm* FSplash = nullptr;
 
     friend class TSearchHostAdapter;
+    friend class TAnchorHostAdapter;
     friend class TTransferHostAdapter;
 };

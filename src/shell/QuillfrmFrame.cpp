@@ -5,6 +5,7 @@
 #include "authoring/AuthoringActions.h"
 #include "common/MsgDialogs.h"
 #include "common/WidgetPrompt.h"
+#include "document/EditCommands.h"
 #include "document/QuillMDI.h"
 #include "document/SourceEditor.h"
 #include "document/TextFile.h"
@@ -12,10 +13,13 @@
 #include "foundation/Gettext.h"
 #include "keyboard/KeyLayout.h"
 #include "lang/LangIds.h"
+#include "print/PrintCommands.h"
 #include "projects/ProjectInfo.h"
+#include "shell/ActionIcons.h"
+#include "shell/FileBrowser.h"
 #include "shell/FileTabs.h"
 #include "shell/InpNumber.h"
-
+#include "tools/MacroPanel.h"
 #include <QLocale>
 
 #include <QAction>
@@ -94,6 +98,8 @@ const TActionDef ActionTable[] = {
      ssAlt},
     {"ActionPreviousToolPage", 0, N_("Previous tool page"), N_("Previous tool page"), N_("Global"),
      VK_PRIOR, ssAlt},
+    {"ActionShowMacros", 0, N_("&Text macros"), N_("Show text macros"), N_("Macros"),
+     0x79 /* F10 */, ssCtrl},
     // document window actions
     {"ActionUndo", 2014, N_("&Undo"), N_("Undo"), N_("Actions"), VK_BACK, ssAlt},
     {"ActionRedo", 2022, N_("&Redo"), N_("Redo"), N_("Actions"), VK_BACK, ssShift | ssAlt},
@@ -223,16 +229,28 @@ void THauptForm::CreateActions() {
     for (const TActionDef& d : ActionTable)
         if (d.Tag > 1001 && !isDocumentAction(d.Name))
             keys.push_back({static_cast<uint16_t>(d.Tag), d.Key, d.Shift});
+    for (const KeyLayout::TActionKey& k : FPrint->DefaultKeys())
+        keys.push_back(k);
     for (const TActionDef& d : ActionTable)
         if (d.Tag > 1001 && isDocumentAction(d.Name))
             keys.push_back({static_cast<uint16_t>(d.Tag), d.Key, d.Shift});
     // The undo and redo keys every editor has, as second strokes.
     keys.push_back({2014, 'Z', ssCtrl});
     keys.push_back({2022, 'Z', ssCtrl | ssShift});
-    for (const KeyLayout::TActionKey& k : FAuthoring->DefaultKeys())
+    for (const KeyLayout::TActionKey& k : TMacroPanel::DefaultKeys())
         keys.push_back(k);
+    // The edit commands see every other key, for the one they take only when free.
+    const std::vector<KeyLayout::TActionKey> authoringKeys = FAuthoring->DefaultKeys();
+    std::vector<KeyLayout::TActionKey> others = keys;
+    others.insert(others.end(), authoringKeys.begin(), authoringKeys.end());
+    for (const KeyLayout::TActionKey& k : FEdit->DefaultKeys(others))
+        keys.push_back(k);
+    keys.insert(keys.end(), authoringKeys.begin(), authoringKeys.end());
     ActKeyStrokes = KeyLayout::Default(keys);
     FAuthoring->ApplyKeyStrokes(ActKeyStrokes);
+    FEdit->ApplyKeyStrokes(ActKeyStrokes);
+    FPrint->ApplyKeyStrokes(ActKeyStrokes);
+    FMacroPanel->ApplyKeyStrokes(ActKeyStrokes);
     for (const TActionDef& d : ActionTable) {
         QAction* a = FActions.value(QLatin1String(d.Name));
         QList<QKeySequence> shortcuts;
@@ -357,6 +375,8 @@ void THauptForm::CreateMenus() {
          {"ActionSave", "ActionSaveAs", "ActionSaveAll", "ActionSaveHtml", "ActionTemplate"})
         file->addAction(FActions.value(QLatin1String(name)));
     file->addSeparator();
+    file->addAction(FPrint->Action("ActionPrint"));
+    file->addSeparator();
     file->addAction(FActions.value("ActionRootDir"));
     file->addSeparator();
     file->addAction(FActions.value("ActionExit"));
@@ -375,10 +395,12 @@ void THauptForm::CreateMenus() {
     QMenu* encoding = edit->addMenu(Tr("Change &encoding"));
     for (const char* name : {"ActionToUtf8", "ActionToUtf16LE", "ActionToUtf16BE", "ActionToAnsi"})
         encoding->addAction(FActions.value(QLatin1String(name)));
+    FEdit->FillEditMenu(edit);
 
     QMenu* insert = menuBar()->addMenu(TrC("menu", "&Insert"));
     insert->setObjectName(QStringLiteral("itmInsert"));
     FAuthoring->FillInsertMenu(insert);
+    menuBar()->addMenu(FEdit->BookmarksMenu());
 
     QMenu* prefs = menuBar()->addMenu(Tr("P&references"));
     prefs->setObjectName(QStringLiteral("itmPreferences"));
@@ -386,6 +408,10 @@ void THauptForm::CreateMenus() {
     editor->setObjectName(QStringLiteral("itmEditor"));
     editor->addAction(FActions.value("ActionViewSettings"));
     editor->addAction(FActions.value("ActionAutosave"));
+    QMenu* printer = prefs->addMenu(Tr("&Printer"));
+    printer->setObjectName(QStringLiteral("itmPrinter"));
+    printer->addAction(FPrint->Action("ActionPrintSetup"));
+    printer->addAction(FPrint->Action("ActionPrintLayout"));
     // "File &transfer log" is added by the transfer controller once it exists.
     QMenu* language = prefs->addMenu(Tr("Desktop &language"));
     language->setObjectName(QStringLiteral("itmLanguage"));
@@ -431,6 +457,7 @@ void THauptForm::LanguageChosen(const QString& code) {
 
 void THauptForm::UpdateWindowMenu() {
     FWindowMenu->clear();
+    FWindowMenu->addAction(FActions.value("ActionShowMacros"));
     FWindowMenu->addAction(FActions.value("ActionShowLog"));
     FWindowMenu->addAction(FActions.value("ActionCloseall"));
     FWindowMenu->addSeparator();
@@ -455,59 +482,38 @@ void THauptForm::UpdateWindowMenu() {
 }
 
 void THauptForm::CreateToolBars() {
+    QHash<QString, QAction*> actions = FActions;
+    for (const QList<QAction*>* list : {&FEdit->Actions(), &FPrint->Actions()})
+        for (QAction* a : *list)
+            actions.insert(a->objectName(), a);
+    ActionIcons::Apply(actions);
     auto* newButton = new QToolButton(FFilesBar);
     newButton->setDefaultAction(FActions.value("ActionNewHtml"));
     newButton->setMenu(FNewMenu);
     newButton->setPopupMode(QToolButton::MenuButtonPopup);
     FFilesBar->addWidget(newButton);
-    FActions.value("ActionOpen")->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
     auto* openButton = new QToolButton(FFilesBar);
     openButton->setDefaultAction(FActions.value("ActionOpen"));
     openButton->setMenu(FOpenMenu);
     openButton->setPopupMode(QToolButton::MenuButtonPopup);
     FFilesBar->addWidget(openButton);
-    auto textAction = [](QToolBar* bar, QAction* a, const QString& shortText) {
-        bar->addAction(a);
-        if (a->icon().isNull()) {
-            if (auto* b = qobject_cast<QToolButton*>(bar->widgetForAction(a))) {
-                b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-                if (!shortText.isEmpty()) b->setText(shortText);
-            }
-        }
-    };
-    const QStyle* st = style();
-    FActions.value("ActionClose")->setIcon(st->standardIcon(QStyle::SP_DialogCloseButton));
-    FActions.value("ActionSave")->setIcon(st->standardIcon(QStyle::SP_DialogSaveButton));
-    FActions.value("ActionUndo")->setIcon(st->standardIcon(QStyle::SP_ArrowBack));
-    FActions.value("ActionRedo")->setIcon(st->standardIcon(QStyle::SP_ArrowForward));
-    FActions.value("ActionPreviousWin")->setIcon(st->standardIcon(QStyle::SP_ArrowLeft));
-    FActions.value("ActionNextWin")->setIcon(st->standardIcon(QStyle::SP_ArrowRight));
-    FActions.value("ActionExit")->setIcon(st->standardIcon(QStyle::SP_DialogCancelButton));
-    FActions.value("ActionSelectDoc")->setIcon(st->standardIcon(QStyle::SP_FileDialogListView));
-    textAction(FFilesBar, FActions.value("ActionClose"), QString());
-    textAction(FFilesBar, FActions.value("ActionSave"), QString());
-    FActions.value("ActionSaveAs")->setIcon(st->standardIcon(QStyle::SP_DialogSaveButton));
-    textAction(FFilesBar, FActions.value("ActionSaveAs"), QString());
-    textAction(FFilesBar, FActions.value("ActionSaveAll"), QString());
-    textAction(FFilesBar, FActions.value("ActionTemplate"), QString());
+    for (const char* name :
+         {"ActionClose", "ActionSave", "ActionSaveAs", "ActionSaveAll", "ActionTemplate"})
+        FFilesBar->addAction(FActions.value(QLatin1String(name)));
+    FFilesBar->addAction(FPrint->Action("ActionPrint"));
     for (const char* name : {"ActionUndo", "ActionRedo"})
         FDocumentBar->addAction(FActions.value(QLatin1String(name)));
     FDocumentBar->addSeparator();
-    FActions.value("ActionCut")->setIcon(QIcon::fromTheme(QStringLiteral("edit-cut")));
-    FActions.value("ActionCopy")->setIcon(QIcon::fromTheme(QStringLiteral("edit-copy")));
-    FActions.value("ActionPaste")->setIcon(QIcon::fromTheme(QStringLiteral("edit-paste")));
-    textAction(FDocumentBar, FActions.value("ActionCut"), QString());
-    textAction(FDocumentBar, FActions.value("ActionCopy"), QString());
-    textAction(FDocumentBar, FActions.value("ActionPaste"), QString());
+    for (const char* name : {"ActionCut", "ActionCopy", "ActionPaste"})
+        FDocumentBar->addAction(FActions.value(QLatin1String(name)));
+    FDocumentBar->addSeparator();
+    for (const char* name : {"ActionFind", "ActionReplace", "ActionFindPrev", "ActionFindNext"})
+        FDocumentBar->addAction(FEdit->Action(QLatin1String(name)));
     FDocumentBar->addSeparator();
     FDocumentBar->addAction(FActions.value("ActionPreviousWin"));
     FDocumentBar->addAction(FActions.value("ActionNextWin"));
-    FActions.value("ActionTransfer")->setIcon(st->standardIcon(QStyle::SP_ArrowUp));
-    FActions.value("ActionShowLog")->setIcon(st->standardIcon(QStyle::SP_FileDialogDetailedView));
-    FToolsBar->addAction(FActions.value("ActionSelectDoc"));
-    FToolsBar->addAction(FActions.value("ActionTransfer"));
-    FToolsBar->addAction(FActions.value("ActionShowLog"));
-    FToolsBar->addAction(FActions.value("ActionExit"));
+    for (const char* name : {"ActionSelectDoc", "ActionTransfer", "ActionShowLog", "ActionExit"})
+        FToolsBar->addAction(FActions.value(QLatin1String(name)));
 }
 
 void THauptForm::CreateStatusBar() {
@@ -564,6 +570,7 @@ void THauptForm::ShowStatus(bool updateTabs) {
 }
 
 void THauptForm::UpdateActions() {
+    FollowProjectRoot();
     if (Busy()) return; // locked while files are searched
     TMDIForm* doc = ActiveMDI();
     const bool has = doc != nullptr;
@@ -588,6 +595,8 @@ void THauptForm::UpdateActions() {
         FActions.value("ActionClearServer")->setEnabled(transfer);
     }
     FAuthoring->SetEnabled(has);
+    FEdit->UpdateActions();
+    FPrint->UpdateActions();
     if (!has) return;
     FActions.value("ActionUndo")->setEnabled(doc->Buffer().CanUndo());
     FActions.value("ActionRedo")->setEnabled(doc->Buffer().CanRedo());
@@ -628,6 +637,7 @@ void THauptForm::ShowTabContextMenu(int index, const QPoint& globalPos) {
     title->setEnabled(false);
     menu.addSeparator();
     QAction* close = menu.addAction(Tr("&Close page"));
+    QAction* path = menu.addAction(Tr("Select file &path"));
     QAction* save = menu.addAction(Tr("&Save file"));
     // While files are searched, replaced or sent, no document is closed or
     // written over them.
@@ -641,6 +651,9 @@ void THauptForm::ShowTabContextMenu(int index, const QPoint& globalPos) {
         if (!CloseDocument(d)) return;
         if (former >= 0 && former < FTabs->count()) ActivateTab(former);
         ShowStatus(true);
+    });
+    connect(path, &QAction::triggered, this, [this, id] {
+        if (TMDIForm* d = DocumentById(id)) FFileBrowser->SetFolder(d->TextPath());
     });
     connect(save, &QAction::triggered, this, [this, id] {
         if (TMDIForm* d = DocumentById(id))
@@ -663,6 +676,7 @@ void THauptForm::ShowDocumentContextMenu(const QPoint& globalPos) {
     connect(selectWord, &QAction::triggered, this, [this] {
         if (TMDIForm* d = ActiveMDI()) d->ActionSelectWordExecute();
     });
+    FEdit->FillContextMenu(&menu);
     QMenu* encoding = menu.addMenu(Tr("Change &encoding"));
     for (const char* name : {"ActionToUtf8", "ActionToUtf16LE", "ActionToUtf16BE", "ActionToAnsi"})
         encoding->addAction(FActions.value(QLatin1String(name)));

@@ -51,19 +51,7 @@ QStringList ProjectFilters() {
 } // namespace
 
 TPasswordCodec THauptForm::PasswordCodec() const {
-    const QString keyFile = TPassPhraseStore::DefaultFileName(Paths);
-    TPasswordCodec codec;
-    codec.Encrypt = [keyFile](const QString& password) {
-        bool ok = true;
-        QString error;
-        const QString stored = TPassPhraseStore(keyFile).Encrypt(password, &ok, &error);
-        if (!ok) ErrorDialog(TMsgText::Raw(QString(), error));
-        return stored;
-    };
-    codec.Decrypt = [keyFile](const QString& stored) {
-        return TPassPhraseStore(keyFile).Decrypt(stored);
-    };
-    return codec;
+    return ProjectPasswordCodec(TPassPhraseStore::DefaultFileName(Paths));
 }
 
 TProjectInfo* THauptForm::Project(int index) const {
@@ -139,7 +127,7 @@ void THauptForm::CreateProjectPage() {
     row->addWidget(FProjectBox, 1);
     row->addWidget(button);
     layout->addLayout(row);
-    layout->addStretch();
+    layout->addWidget(CreateFileBrowser(page), 1);
     FLeftPanel->insertTab(0, page, Tr("Project management"));
     FLeftPanel->setCurrentIndex(0);
     FLeftPanel->show();

@@ -18,7 +18,11 @@ struct TPromptCall {
         pkColor,
         pkLink,
         pkDate,
-        pkFileSize
+        pkFileSize,
+        pkRef,
+        pkImage,
+        pkMail,
+        pkList
     };
     TKind Kind = pkValue;
     QString Title; // prompt, dialog title or caption
@@ -35,6 +39,9 @@ struct TPromptCall {
     TLinkRequest Link;
     TDateRequest Date;
     TFileSizeRequest FileSize;
+    TRefRequest Ref;
+    TImageRequest Image;
+    TListChoice List;
 };
 
 class TScriptedAuthoringPrompts final : public TAuthoringPrompts {
@@ -71,6 +78,10 @@ public:
     bool AskLink(TLinkRequest& request) override;
     bool AskDate(TDateRequest& request) override;
     bool AskFileSize(TFileSizeRequest& request) override;
+    bool AskRef(TRefRequest& request) override;
+    bool AskImage(TImageRequest& request) override;
+    bool AskMailAddress(QString& address) override;
+    bool ChooseFromList(TListChoice& request) override;
 
 private:
     bool Answer(TPromptCall& call);

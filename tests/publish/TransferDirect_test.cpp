@@ -185,6 +185,53 @@ TEST_F(TransferDirect, TemplatesArriveAsHtml) {
     EXPECT_EQ(RunAll().Copied, 1);
 }
 
+TEST_F(TransferDirect, TemplateThatCannotBeExpandedDoesNotSendItsOldPage) {
+    Put(site, QStringLiteral("page.htt"), Template, 10);
+    Put(site, QStringLiteral("page.html"), "the page of an older template", 0);
+    // The old page cannot become the backup: a folder holds that name.
+    Put(site, QStringLiteral("page.html.bak/keep"), "x");
+    Put(site, QStringLiteral("other.html"), "other", 0);
+    const TTransferOutcome out = RunAll();
+    EXPECT_EQ(out.Copied, 1);
+    EXPECT_EQ(Tree(dest), QStringList{"other.html"});
+    const QStringList errors = LastRun().filter(QStringLiteral("*** "));
+    ASSERT_EQ(errors.size(), 1) << errors.join(u'\n').toStdString();
+    EXPECT_TRUE(errors[0].startsWith(QStringLiteral(
+        "        *** The HTML template page.htt could not be expanded, page.html is not sent: ")))
+        << errors[0].toStdString();
+    // Nothing of the page beside the template was touched.
+    EXPECT_EQ(QuillTest::ReadFile(site + QStringLiteral("/page.html")),
+              "the page of an older template");
+}
+
+TEST_F(TransferDirect, PlantedLinkAtTheTemporaryNameIsNotFollowed) {
+    const QString outside = QuillTest::MakeDir(QStringLiteral("outside"));
+    Put(outside, QStringLiteral("target.html"), "not to be overwritten");
+    Put(site, QStringLiteral("a.html"), "a");
+    Put(site, QStringLiteral("b.html"), "b");
+    Put(site, QStringLiteral("c.html"), "c");
+    // A link to a file, a link to a file that does not exist yet, a stale
+    // leftover: all at the names the copies are first written to.
+    QDir().mkpath(dest);
+    ASSERT_EQ(::symlink(QFile::encodeName(outside + QStringLiteral("/target.html")).constData(),
+                        QFile::encodeName(dest + QStringLiteral("/a.html.~part")).constData()),
+              0);
+    ASSERT_EQ(::symlink(QFile::encodeName(outside + QStringLiteral("/new.html")).constData(),
+                        QFile::encodeName(dest + QStringLiteral("/b.html.~part")).constData()),
+              0);
+    Put(dest, QStringLiteral("c.html.~part"), "stale");
+    EXPECT_EQ(RunAll().Copied, 3);
+    EXPECT_EQ(Tree(outside), QStringList{"target.html"});
+    EXPECT_EQ(QuillTest::ReadFile(outside + QStringLiteral("/target.html")),
+              "not to be overwritten");
+    EXPECT_EQ(Tree(dest), (QStringList{"a.html", "b.html", "c.html"}));
+    for (const char* name : {"a.html", "b.html", "c.html"}) {
+        const QString file = dest + u'/' + QLatin1String(name);
+        EXPECT_FALSE(QFileInfo(file).isSymLink()) << name;
+        EXPECT_EQ(QuillTest::ReadFile(file), QByteArray(name).left(1)) << name;
+    }
+}
+
 TEST_F(TransferDirect, LinksToFoldersAreNotFollowedLinksToFilesAre) {
     const QString outside = QuillTest::MakeDir(QStringLiteral("outside"));
     Put(outside, QStringLiteral("secret.html"), "outside the project");
@@ -390,3 +437,41 @@ TEST(TransferLogFile, OffWritesNothingAndWriteErrorsStopLoggingOnce) {
 }
 
 } // namespace
+
+TEST_F(TransferDirect, DryRunListsWhatARunWouldDoAndChangesNothing) {
+    Put(site, QStringLiteral("index.html"), "home", 10);
+    Put(site, QStringLiteral("css/site.css"), "body{}");
+    Put(site, QStringLiteral("new/deep/page.html"), "new folder");
+    Put(site, QStringLiteral("page.htt"), Template);
+    Put(site, QStringLiteral("broken.htt"), "no header, no page");
+    Put(dest, QStringLiteral("index.html"), "old home", 0);
+    Put(dest, QStringLiteral("css/site.css"), "body{}", 0);
+    Put(dest, QStringLiteral("css/old.css"), "gone locally", 0);
+    const QStringList siteBefore = Tree(site), destBefore = Tree(dest);
+
+    const TTransferRequest request = TTransferRequest::FromBits(selAllFiles | TransferSyncBit);
+    TTransferOutcome out;
+    {
+        TTransferEngine engine(project, log, reporter, stop);
+        engine.DryRun = true;
+        out = engine.Transfer(request);
+    }
+    const QStringList wouldSend{"index.html", "new/deep/page.html", "page.html"};
+    EXPECT_EQ(reporter.FilesOf("would send:", ""), wouldSend);
+    EXPECT_EQ(reporter.FilesOf("would delete:", ""), QStringList{"css/old.css"});
+    EXPECT_EQ(reporter.FilesOf("sent:", "") + reporter.FilesOf("deleted:", ""), QStringList());
+    EXPECT_EQ(out.Copied, 3);
+    EXPECT_EQ(out.Deleted, 1);
+    // Nothing changed: no file, no folder, no expanded template, no time.
+    EXPECT_EQ(Tree(site), siteBefore);
+    EXPECT_EQ(Tree(dest), destBefore);
+    EXPECT_FALSE(QFileInfo::exists(dest + QStringLiteral("/new")));
+    EXPECT_EQ(QuillTest::ReadFile(dest + QStringLiteral("/index.html")), "old home");
+    EXPECT_EQ(TimeOf(dest + QStringLiteral("/index.html")), T0());
+
+    // The real run does what the dry run said.
+    reporter.Files.clear();
+    out = Run(request);
+    EXPECT_EQ(reporter.FilesOf("sent:", ""), wouldSend);
+    EXPECT_EQ(reporter.FilesOf("deleted:", ""), QStringList{"css/old.css"});
+}

@@ -19,12 +19,15 @@ using namespace TransferKit;
 
 namespace {
 
-enum TServerKind { skPyftpdlib, skProftpd };
+// pyftpdlib; proftpd; proftpd over explicit TLS limited to TLS 1.2, where
+// the data connections resume the control connection's session; proftpd
+// behind ftp-proxy, which hides FEAT (no MLSD, no UTF8, LIST only).
+enum TServerKind { skPyftpdlib, skProftpd, skProftpdTls12, skProxy };
 
 class TransferFtp : public TQuillTest, public ::testing::WithParamInterface<TServerKind> {
 protected:
     void SetUp() override {
-        if (GetParam() == skProftpd && !RunningAsRoot()) GTEST_SKIP() << "proftpd needs root";
+        if (GetParam() != skPyftpdlib && !RunningAsRoot()) GTEST_SKIP() << "proftpd needs root";
         work = QuillTest::MakeDir(QStringLiteral("ftp"));
         // The servers' sessions run as nobody inside the home folder.
         ::chmod(QFile::encodeName(QuillTest::Home()).constData(), 0755);
@@ -55,7 +58,18 @@ protected:
         TProOptions options;
         options.Cert = certs.ServerCrt;
         options.Key = certs.ServerKey;
-        return StartProFtpd(server, ports, home, work + QStringLiteral("/proftpd"), options);
+        if (GetParam() == skProftpdTls12) {
+            options.TlsProtocol = QStringLiteral("TLSv1.2");
+            project.SecureMode = 2;
+            rootCert = certs.Ca;
+        }
+        if (!StartProFtpd(server, ports, home, work + QStringLiteral("/proftpd"), options))
+            return false;
+        if (GetParam() != skProxy) return true;
+        project.ProxyPar.Mode = 1; // USER user@hostname
+        project.ProxyPar.Server = QStringLiteral("127.0.0.1");
+        project.ProxyPar.Port = ports.Proxy();
+        return StartFtpProxy(proxy, ports, ports.Control(), work + QStringLiteral("/proxy"));
     }
 
     TTransferOutcome Run(const TTransferRequest& request) {
@@ -63,6 +77,7 @@ protected:
         SetUpFtpClient(ftp, project);
         ftp.Settings.ConnectTimeout = 5000;
         ftp.Settings.TransferTimeout = 10000;
+        ftp.TlsFiles.RootCertFile = rootCert;
         client = &ftp;
         log.OpenLog();
         log.LogHeader(QStringLiteral("Transfer files to server"));
@@ -80,6 +95,7 @@ protected:
         TExtFtp ftp;
         SetUpFtpClient(ftp, project);
         ftp.Settings.ConnectTimeout = 5000;
+        ftp.TlsFiles.RootCertFile = rootCert;
         log.OpenLog();
         log.LogHeader(QStringLiteral("Delete files on server"));
         TTransferEngine engine(project, log, reporter, stop);
@@ -92,6 +108,8 @@ protected:
 
     TPortBlock ports;
     TServerProcess server;
+    TServerProcess proxy;
+    QString rootCert;
     QString work, home, site, remote;
     TProjectInfo project;
     TTransferLog log;
@@ -146,6 +164,57 @@ TEST_P(TransferFtp, PublishesWithTimesThenOnlyWhatChanged) {
     EXPECT_TRUE(LastRun().contains(QStringLiteral("        File deleted: site.css")));
 }
 
+TEST_P(TransferFtp, DryRunComparesWithTheServerAndChangesNothing) {
+    Put(site, QStringLiteral("index.html"), "home");
+    Put(site, QStringLiteral("css/site.css"), "body{}");
+    Put(site, QStringLiteral("css/old.css"), "old");
+    ASSERT_EQ(RunAll().Copied, 3);
+    // Then: one file changed, one gone, a new one in a folder the server lacks.
+    SetTime(site + QStringLiteral("/index.html"), 60);
+    QFile::remove(site + QStringLiteral("/css/old.css"));
+    Put(site, QStringLiteral("img/new/logo.png"), "png");
+    Put(site, QStringLiteral("page.htt"), Template);
+    const QStringList before = Tree(remote);
+
+    const TTransferRequest request = TTransferRequest::FromBits(selAllFiles | TransferSyncBit);
+    auto dryRun = [&] {
+        TExtFtp ftp;
+        SetUpFtpClient(ftp, project);
+        ftp.Settings.ConnectTimeout = 5000;
+        ftp.TlsFiles.RootCertFile = rootCert;
+        TTransferEngine engine(project, log, reporter, stop);
+        engine.Ftp = &ftp;
+        engine.DryRun = true;
+        return engine.Transfer(request);
+    };
+    reporter.Files.clear();
+    TTransferOutcome out = dryRun();
+    const QStringList wouldSend{"img/new/logo.png", "index.html", "page.html"};
+    EXPECT_EQ(reporter.FilesOf("would send:", ""), wouldSend);
+    EXPECT_EQ(reporter.FilesOf("would delete:", ""), QStringList{"css/old.css"});
+    EXPECT_EQ(out.Copied, 3);
+    EXPECT_EQ(out.Deleted, 1);
+    EXPECT_EQ(Tree(remote), before);
+    EXPECT_FALSE(QFileInfo::exists(remote + QStringLiteral("/img")));
+    EXPECT_FALSE(QFileInfo::exists(site + QStringLiteral("/page.html")));
+    EXPECT_EQ(TimeOf(remote + QStringLiteral("/index.html")), T0());
+
+    // The real run does just that.
+    reporter.Files.clear();
+    RunAll(true);
+    EXPECT_EQ(reporter.FilesOf("sent:", ""), wouldSend);
+    EXPECT_EQ(reporter.FilesOf("deleted:", ""), QStringList{"css/old.css"});
+
+    // A remote folder that is not there yet: everything would go, and it is not made.
+    project.RemotePath = QStringLiteral("/fresh/site");
+    reporter.Files.clear();
+    out = dryRun();
+    EXPECT_TRUE(out.ErrorMessage.isEmpty()) << out.ErrorMessage.toStdString();
+    EXPECT_EQ(reporter.FilesOf("would send:", ""),
+              (QStringList{"css/site.css", "img/new/logo.png", "index.html", "page.html"}));
+    EXPECT_FALSE(QFileInfo::exists(home + QStringLiteral("/fresh")));
+}
+
 TEST_P(TransferFtp, DeleteRemoteDirectoryKeepsToItsFolder) {
     // Outside the project's folder, inside the server's tree.
     const QString outside = home + QStringLiteral("/outside");
@@ -179,11 +248,38 @@ TEST_P(TransferFtp, DeleteRemoteDirectoryKeepsToItsFolder) {
     EXPECT_EQ(run.last(), "    4 file(s) deleted");
 }
 
-INSTANTIATE_TEST_SUITE_P(Servers, TransferFtp, ::testing::Values(skPyftpdlib, skProftpd),
-                         [](const auto& info) {
-                             return std::string(info.param == skPyftpdlib ? "pyftpdlib"
-                                                                          : "proftpd");
-                         });
+TEST_P(TransferFtp, DotFilesAndNamesInAnyScriptAreSentOnceAndDeleted) {
+    project.TextTypes += QStringLiteral(",htaccess");
+    const QStringList names = {QStringLiteral(".htaccess"), QString::fromUtf8("caf\xc3\xa9.html"),
+                               QString::fromUtf8("\xe6\x97\xa5\xe6\x9c\xac.html"),
+                               QStringLiteral("plain.html")};
+    for (const QString& name : names)
+        Put(site, QStringLiteral("sub/") + name, name.toUtf8());
+    TTransferOutcome out = RunAll(true);
+    EXPECT_EQ(out.Copied, 4);
+    for (const QString& name : names)
+        EXPECT_EQ(QuillTest::ReadFile(remote + QStringLiteral("/sub/") + name), name.toUtf8())
+            << name.toStdString();
+
+    // Seen on the server under the names they were sent with: nothing again.
+    out = RunAll(true);
+    EXPECT_EQ(out.Copied, 0) << LastRun().join(u'\n').toStdString();
+    EXPECT_EQ(out.Deleted, 0);
+
+    out = Delete();
+    EXPECT_EQ(out.Deleted, 4) << LastRun().join(u'\n').toStdString();
+    EXPECT_EQ(Tree(remote), QStringList());
+    EXPECT_TRUE(LastRun().contains(QStringLiteral("      Directory deleted: sub")));
+}
+
+std::string ServerName(const ::testing::TestParamInfo<TServerKind>& info) {
+    static const char* const names[] = {"pyftpdlib", "proftpd", "proftpdTls12", "proxy"};
+    return names[info.param];
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, TransferFtp,
+                         ::testing::Values(skPyftpdlib, skProftpd, skProftpdTls12, skProxy),
+                         ServerName);
 
 class TransferFtpFaults : public TransferFtp {};
 

@@ -72,6 +72,7 @@ class TRecorder final : public TTransferReporter {
 public:
     QStringList Calls;
     QStringList Errors; // boxes shown in the middle of a run
+    QStringList Files;  // "sent:", "deleted:", "failed:", "would send:", "would delete:" + path
     std::function<void(const QString&)> OnStatus;
     std::function<void(int64_t, int64_t)> OnProgress;
 
@@ -97,6 +98,19 @@ public:
     }
     void FileHandled(int64_t bytes, bool sent) override {
         Calls << QStringLiteral("handled:%1|%2").arg(bytes).arg(sent ? "sent" : "skipped");
+    }
+    void FileDone(TFileEvent event, const QString& path) override {
+        static const char* const names[] = {
+            "sent:", "deleted:", "failed:", "would send:", "would delete:"};
+        Files << QLatin1String(names[event]) + path;
+    }
+    // The files of the events, sorted, with the event's name replaced.
+    QStringList FilesOf(const QString& event, const QString& as) const {
+        QStringList out;
+        for (const QString& f : Files)
+            if (f.startsWith(event)) out << as + f.mid(event.size());
+        out.sort();
+        return out;
     }
 };
 

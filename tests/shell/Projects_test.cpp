@@ -23,7 +23,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSpinBox>
+#include <QSplitter>
+#include <QTabWidget>
 #include <QTimer>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -462,6 +465,28 @@ TEST_F(Projects, SaveAsMovesTheDocumentsEntryInTheProject) {
         if (f.Name == "renamed.html") {
             EXPECT_EQ(f.Props.CursorPos, (TBufferCoord{3, 1}));
         }
+}
+
+TEST_F(Projects, LeftPanelWidthIsKeptAndTheFileBarFollowsIt) {
+    ASSERT_TRUE(Start());
+    auto* split = Form->findChild<QSplitter*>("Splitter2");
+    auto* left = Form->findChild<QTabWidget*>("pcLeft");
+    auto* files = Form->findChild<QToolBar*>("tbFiles");
+    ASSERT_TRUE(split && left && files);
+    const int total = split->sizes().value(0) + split->sizes().value(1);
+    // The file bar is as wide as the panel, but never narrower than 210.
+    split->setSizes({320, total - 320});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(files->width(), left->width());
+    split->setSizes({150, total - 150});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(files->width(), 210);
+    split->setSizes({300, total - 300});
+    QCoreApplication::processEvents();
+    const int width = left->width();
+    Restart();
+    EXPECT_EQ(TUnicodeIniFile::CreateForRead(Ini()).ReadInteger("Form", "FormSplit", -1), width);
+    EXPECT_EQ(Form->findChild<QTabWidget*>("pcLeft")->width(), width);
 }
 
 TEST_F(Projects, TheRestartedInstanceStartsAfterEveryWindowHasWrittenItsPlace) {
