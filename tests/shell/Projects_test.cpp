@@ -478,9 +478,11 @@ TEST_F(Projects, LeftPanelWidthIsKeptAndTheFileBarFollowsIt) {
     split->setSizes({320, total - 320});
     QCoreApplication::processEvents();
     EXPECT_EQ(files->width(), left->width());
-    split->setSizes({150, total - 150});
+    // Hidden, the panel leaves the bar at its least width.
+    left->hide();
     QCoreApplication::processEvents();
     EXPECT_EQ(files->width(), 210);
+    left->show();
     split->setSizes({300, total - 300});
     QCoreApplication::processEvents();
     const int width = left->width();
@@ -605,7 +607,9 @@ TEST_F(Projects, SearchInTheProjectFilesAndJumpToAMatch) {
     QTreeWidgetItem* file = tree->topLevelItem(0);
     file->setExpanded(true);
     tree->setCurrentItem(file->child(0));
-    page->ResultsView()->OpenSelected();
+    // Enter on a result opens it; it does not search again.
+    QTest::keyClick(tree, Qt::Key_Return);
+    EXPECT_FALSE(page->Running());
     ASSERT_NE(Form->ActiveMDI(), nullptr);
     EXPECT_TRUE(Form->ActiveMDI()->TextName().endsWith("one.html"));
     EXPECT_EQ(Form->ActiveMDI()->Buffer().SelText(), "needle");
