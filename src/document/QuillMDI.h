@@ -3,6 +3,7 @@
 #include "document/FileTypes.h"
 #include "document/Highlighting.h"
 #include "document/TextFile.h"
+#include "document/TextSearch.h"
 #include "foundation/Types.h"
 #include "keyboard/ShKeyCodes.h"
 
@@ -137,8 +138,8 @@ public:
     // Takes the text of the autosave copy as an unsaved edit of the document.
     bool RecoverAutosaveCopy();
 
-    // The charset of the HTML header, and changing the document's encoding
-    // (rewriting that charset as an undoable edit).
+    // The charset of the HTML header, and changing the document's encoding:
+    // one undoable step with the rewrite of every declaration in the text.
     TSynEncoding GetEncodingFromHeader() const;
     void ChangeEncoding(TSynEncoding encoding);
 
@@ -159,6 +160,27 @@ public:
     void ActionCopyExecute();
     void ActionPasteExecute();
     void ActionSelectWordExecute();
+    void ActionMatchExecute();
+    void ActionColumnExecute();
+    void ActionUpperCaseExecute();
+    void ActionLowerCaseExecute();
+
+    // Find and replace in this document, asking before each replacement
+    // ("Confirm replacement" under the match) when the request says so.
+    TSearchResult FindText(const TSearchRequest& request);
+    TSearchResult ReplaceText(const TSearchRequest& request);
+
+    // Bookmarks 0..9. A new bookmark takes the lowest free slot; when all ten
+    // are set it takes slot MarkCount(), which then moves on to the next one.
+    int MarkCount() const { return FMarkCount; }
+    // A new bookmark at the caret; returns its slot.
+    int SetBookmark();
+    // Bookmark `slot` at the start of the caret line.
+    void NewBookmark(int slot);
+    void JumpToBookmark(int slot);
+    void ClearBookmarks();
+    bool BookmarkSet(int slot) const;
+    TBufferCoord BookmarkPos(int slot) const; // Line 0 when the slot is free
 
     // The tag under a buffer position (HTML documents only).
     static TTagMark FindTagAt(const TEditorBuffer& buffer, TBufferCoord pos);
@@ -173,11 +195,17 @@ protected:
 
 private:
     void OnStatusChanged(bool modifiedChanged);
-    void ApplyLoadEncodingRule(TSynEncoding detected);
+    // `markConversion`: the document counts as changed whenever it is not
+    // kept in the encoding it was read in (a reload; a first load only when
+    // its header has to be rewritten).
+    void ApplyLoadEncodingRule(TSynEncoding detected, bool markConversion);
+    void EncodingStepUndone(int token, bool undone);
     bool ConfirmUnmappable(const QString& fileName);
     bool ConfirmLossyWrite(const QString& fileName);
     bool WriteFile(const QString& fileName);
     void MousePressed(QMouseEvent* e);
+    int NewBookmarkSlot();
+    void GutterClicked(int line);
     QsciScintilla& Sci() const;
     QString ErrorLoading(const QString& error, const QString& fileName) const;
 
@@ -203,6 +231,7 @@ private:
     bool FWasChanged = false;
     bool FLoadedWithInvalidBytes = false;
     uint16_t FTextLangId = 0;
+    int FMarkCount = 0;
     QPoint FMousePos;
     TTagMark FTagMark;
 };

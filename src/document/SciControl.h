@@ -37,26 +37,38 @@ public:
     void SetBookmark(int slot);
     void GotoBookmark(int slot);
     bool BookmarkSet(int slot) const;
+    void SetBookmarkAt(int slot, TBufferCoord at);
+    void ClearBookmark(int slot);
+    int BookmarkOnLine(int line) const;
+    TBufferCoord BookmarkPos(int slot) const;
 
     bool InsertMode() const;
+
+    // Line numbers in margin 0: `digits` wide, with leading zeros when asked.
+    void SetLineNumbers(bool show, bool leadingZeros, int digits);
+    QString LineNumberText(int line) const;
 
 signals:
     // Caret column, caret line, insert mode or modified flag changed; `modifiedChanged`
     // tells whether the last one was among them.
     void StatusChanged(bool modifiedChanged);
     void HelpRequested();
+    void RecordedStep(int token, bool undone);
+    void GutterClicked(int line);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool event(QEvent* event) override;
 
 private:
+    friend class TSourceEditor;
     void SmartTab();
     void BlockIndent(bool indent);
     void EnhancedEnd(bool extend);
     void ChangeCase(bool upper);
     void SelectWordAtCaret();
     void PollStatus();
+    void UpdateLineNumberTexts();
 
     TSciEditorBuffer FBuffer;
     QHash<int, uint16_t> FKeys; // Qt combination -> command
@@ -70,6 +82,8 @@ private:
         int Char = 1;
     };
     std::array<TMark, 10> FBookmarks{};
+    bool FLeadingZeros = false;
+    int FDigits = 4;
     TBufferCoord FLastCaret{0, 0};
     bool FLastOvertype = false;
 };

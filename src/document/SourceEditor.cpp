@@ -3,12 +3,18 @@
 #include "document/SciControl.h"
 
 #include "document/FileTypes.h"
+#include "document/TextSearch.h"
 #include "keyboard/EditorCommands.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QVBoxLayout>
 #include <Qsci/qscicommandset.h>
+#include <Qsci/qscilexer.h>
+#include <Qsci/qsciprinter.h>
+
+#include <memory>
 
 namespace {
 
@@ -28,6 +34,14 @@ int KeyCombination(const QKeyEvent* e) {
     }
     if (key == Qt::Key_Enter) key = Qt::Key_Return;
     return key | int(mods);
+}
+
+// Commands that edit the text (the 500s and 600s of the editor's commands).
+bool ChangesText(uint16_t command) {
+    return (command >= EditorCmd::DeleteLastChar && command <= EditorCmd::InsertLine) ||
+           command == EditorCmd::Cut || command == EditorCmd::Paste ||
+           (command >= EditorCmd::BlockIndent && command <= EditorCmd::ShiftTab) ||
+           command == EditorCmd::UpperCase || command == EditorCmd::LowerCase;
 }
 
 bool IsPlainText(const QKeyEvent* e) {
@@ -95,7 +109,6 @@ void TSciEditorBuffer::LoadText(const QString& text) {
                            bytes.constData());
     FEditor->SendScintilla(QsciScintilla::SCI_EMPTYUNDOBUFFER);
     FEditor->SendScintilla(QsciScintilla::SCI_SETSAVEPOINT);
-    FForcedModified = false;
     FEditor->SendScintilla(QsciScintilla::SCI_GOTOPOS, 0L);
 }
 
@@ -158,9 +171,16 @@ void TSciEditorBuffer::SetCaretXY(TBufferCoord pos) {
 void TSciEditorBuffer::SetSelection(TBufferCoord anchor, TBufferCoord caret) {
     const TSciPos a = ToSci(Clamp(anchor));
     const TSciPos c = ToSci(Clamp(caret));
+    // A column selection (or several) would keep its shape: start from one plain selection.
+    if (FEditor->SendScintilla(QsciScintilla::SCI_SELECTIONISRECTANGLE) ||
+        FEditor->SendScintilla(QsciScintilla::SCI_GETSELECTIONS) > 1)
+        FEditor->SendScintilla(QsciScintilla::SCI_CLEARSELECTIONS);
     FEditor->SendScintilla(QsciScintilla::SCI_SETSELECTION, c.Pos, a.Pos);
     FEditor->SendScintilla(QsciScintilla::SCI_SETSELECTIONNCARETVIRTUALSPACE, 0UL, c.Virtual);
     FEditor->SendScintilla(QsciScintilla::SCI_SETSELECTIONNANCHORVIRTUALSPACE, 0UL, a.Virtual);
+    // Up and Down start from where the program put the caret, not from
+    // where the user last moved it.
+    FEditor->SendScintilla(QsciScintilla::SCI_CHOOSECARETX);
     FEditor->SendScintilla(QsciScintilla::SCI_SCROLLCARET);
 }
 
@@ -181,6 +201,7 @@ void TSciEditorBuffer::ReplaceRange(TSciPos from, TSciPos to, const QString& tex
                            bytes.constData());
     const long caret = from.Pos + bytes.size();
     FEditor->SendScintilla(QsciScintilla::SCI_SETSELECTION, caret, caret);
+    FEditor->SendScintilla(QsciScintilla::SCI_CHOOSECARETX);
     FEditor->SendScintilla(QsciScintilla::SCI_SCROLLCARET);
 }
 
@@ -249,18 +270,19 @@ void TSciEditorBuffer::Redo() {
 }
 
 bool TSciEditorBuffer::Modified() const {
-    return FForcedModified || FEditor->SendScintilla(QsciScintilla::SCI_GETMODIFY) != 0;
+    return FEditor->SendScintilla(QsciScintilla::SCI_GETMODIFY) != 0;
 }
 
 void TSciEditorBuffer::SetModified(bool modified) {
-    if (modified) {
-        const bool was = Modified();
-        FForcedModified = true;
-        if (!was) emit FEditor->StatusChanged(true);
-    } else {
-        FForcedModified = false;
+    if (modified)
+        RecordUndoStep(0);
+    else
         FEditor->SendScintilla(QsciScintilla::SCI_SETSAVEPOINT);
-    }
+}
+
+void TSciEditorBuffer::RecordUndoStep(int token) {
+    // The component leaves its save point with the step and tells so.
+    FEditor->SendScintilla(QsciScintilla::SCI_ADDUNDOACTION, static_cast<long>(token), 0L);
 }
 
 // ---------------------------------------------------------------------------
@@ -276,15 +298,29 @@ TSciControl::TSciControl(QWidget* parent) : QsciScintilla(parent), FBuffer(this)
     SendScintilla(SCI_CLEARALLCMDKEYS);
     for (int i = 0; i < 10; ++i)
         markerDefine(static_cast<char>('0' + i), BookmarkMarkerBase + i);
-    setMarginSensitivity(1, false);
+    // A click into the gutter sets or clears a bookmark, it does not select lines.
+    setMarginSensitivity(0, true);
+    setMarginSensitivity(1, true);
+    connect(this, &QsciScintilla::marginClicked, this,
+            [this](int, int line, Qt::KeyboardModifiers) { emit GutterClicked(line + 1); });
     SendScintilla(SCI_SETMOUSESELECTIONRECTANGULARSWITCH, 1L);
     ApplyOptions(EditorOption::Default);
     SetKeyStrokes(DefaultEditorKeyStrokes());
 
     connect(this, &QsciScintilla::cursorPositionChanged, this, [this](int, int) { PollStatus(); });
-    connect(this, &QsciScintilla::SCN_UPDATEUI, this, [this](int) { PollStatus(); });
+    connect(this, &QsciScintilla::SCN_UPDATEUI, this, [this](int) {
+        PollStatus();
+        UpdateLineNumberTexts();
+    });
+    connect(this, &QsciScintilla::linesChanged, this, [this] { UpdateLineNumberTexts(); });
     connect(this, &QsciScintilla::modificationChanged, this,
             [this](bool) { emit StatusChanged(true); });
+    connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
+            [this](int, int type, const char*, int, int, int, int, int, int token, int) {
+                if (!(type & SC_MOD_CONTAINER) || token == 0) return;
+                if (type & SC_PERFORMED_UNDO) emit RecordedStep(token, true);
+                if (type & SC_PERFORMED_REDO) emit RecordedStep(token, false);
+            });
 }
 
 void TSciControl::PollStatus() {
@@ -295,6 +331,52 @@ void TSciControl::PollStatus() {
         FLastOvertype = overtype;
         emit StatusChanged(false);
     }
+}
+
+void TSciControl::SetLineNumbers(bool show, bool leadingZeros, int digits) {
+    FDigits = std::max(1, digits);
+    FLeadingZeros = show && leadingZeros;
+    // The component counts lines only without zeros: with them the margin
+    // shows texts of our own, kept for the lines in view.
+    setMarginType(0, FLeadingZeros ? TextMarginRightJustified : NumberMargin);
+    if (!FLeadingZeros) SendScintilla(SCI_MARGINTEXTCLEARALL);
+    setMarginLineNumbers(0, show && !FLeadingZeros);
+    if (show)
+        setMarginWidth(0, QString(FDigits + 1, u'9'));
+    else
+        setMarginWidth(0, 0);
+    UpdateLineNumberTexts();
+}
+
+void TSciControl::UpdateLineNumberTexts() {
+    if (!FLeadingZeros) return;
+    const long lines = SendScintilla(SCI_GETLINECOUNT);
+    const long first =
+        SendScintilla(SCI_DOCLINEFROMVISIBLE, SendScintilla(SCI_GETFIRSTVISIBLELINE));
+    const long onScreen = std::max(SendScintilla(SCI_LINESONSCREEN), 100L);
+    const long last =
+        std::min(lines - 1, SendScintilla(SCI_DOCLINEFROMVISIBLE,
+                                          SendScintilla(SCI_GETFIRSTVISIBLELINE) + onScreen));
+    for (long line = first; line <= last; ++line) {
+        const QByteArray text = QByteArray::number(line + 1).rightJustified(FDigits, '0');
+        // Setting a text repaints the margin: only what changed.
+        if (LineNumberText(static_cast<int>(line + 1)).toLatin1() != text) {
+            SendScintilla(SCI_MARGINSETTEXT, static_cast<uintptr_t>(line), text.constData());
+            SendScintilla(SCI_MARGINSETSTYLE, static_cast<uintptr_t>(line),
+                          static_cast<long>(STYLE_LINENUMBER));
+        }
+    }
+}
+
+QString TSciControl::LineNumberText(int line) const {
+    if (marginWidth(0) == 0) return QString();
+    if (!FLeadingZeros) return QString::number(line);
+    const long length = SendScintilla(SCI_MARGINGETTEXT, static_cast<uintptr_t>(line - 1),
+                                      static_cast<const char*>(nullptr));
+    QByteArray buf(static_cast<qsizetype>(length) + 1, '\0');
+    SendScintilla(SCI_MARGINGETTEXT, static_cast<uintptr_t>(line - 1), buf.data());
+    buf.truncate(static_cast<qsizetype>(length));
+    return QString::fromLatin1(buf);
 }
 
 bool TSciControl::InsertMode() const {
@@ -375,6 +457,34 @@ void TSciControl::SetBookmark(int slot) {
     m.Char = caret.Char;
 }
 
+void TSciControl::SetBookmarkAt(int slot, TBufferCoord at) {
+    ClearBookmark(slot);
+    TMark& m = FBookmarks[static_cast<size_t>(slot)];
+    m.Handle =
+        markerAdd(std::clamp(at.Line, 1, FBuffer.LineCount()) - 1, BookmarkMarkerBase + slot);
+    m.Char = std::max(1, at.Char);
+}
+
+void TSciControl::ClearBookmark(int slot) {
+    TMark& m = FBookmarks[static_cast<size_t>(slot)];
+    if (m.Handle >= 0) markerDeleteHandle(m.Handle);
+    m.Handle = -1;
+}
+
+int TSciControl::BookmarkOnLine(int line) const {
+    for (int slot = 0; slot < 10; ++slot)
+        if (BookmarkSet(slot) &&
+            markerLine(FBookmarks[static_cast<size_t>(slot)].Handle) == line - 1)
+            return slot;
+    return -1;
+}
+
+TBufferCoord TSciControl::BookmarkPos(int slot) const {
+    if (!BookmarkSet(slot)) return TBufferCoord{0, 0};
+    const TMark& m = FBookmarks[static_cast<size_t>(slot)];
+    return TBufferCoord{m.Char, markerLine(m.Handle) + 1};
+}
+
 void TSciControl::GotoBookmark(int slot) {
     const TMark& m = FBookmarks[static_cast<size_t>(slot)];
     if (m.Handle < 0) return;
@@ -384,21 +494,24 @@ void TSciControl::GotoBookmark(int slot) {
 }
 
 void TSciControl::SelectWordAtCaret() {
-    const long pos = SendScintilla(SCI_GETCURRENTPOS);
-    const long start = SendScintilla(SCI_WORDSTARTPOSITION, pos, 1L);
-    const long end = SendScintilla(SCI_WORDENDPOSITION, pos, 1L);
-    if (end > start) SendScintilla(SCI_SETSELECTION, end, start);
+    // The program's word characters, the same as whole-word searches use.
+    const TBufferCoord caret = FBuffer.CaretXY();
+    const auto [begin, end] = TextSearch::WordBounds(FBuffer.LineText(caret.Line), caret.Char - 1);
+    if (end > begin)
+        FBuffer.SetSelection(TBufferCoord{begin + 1, caret.Line},
+                             TBufferCoord{end + 1, caret.Line});
 }
 
 void TSciControl::ChangeCase(bool upper) {
     if (!FBuffer.SelAvail()) SelectWordAtCaret();
     if (!FBuffer.SelAvail()) return;
     const TBufferCoord anchor = FBuffer.BlockBegin();
-    QString text = FBuffer.SelText();
-    // Character by character, so the text keeps its length ("ß" stays "ß").
-    for (QChar& ch : text)
-        ch = upper ? ch.toUpper() : ch.toLower();
-    FBuffer.SetSelText(text);
+    const QString text = FBuffer.SelText();
+    // The whole text at once: "ß" becomes "SS", letters outside the basic
+    // plane change too. The selection then covers the changed text.
+    const QString changed = upper ? text.toUpper() : text.toLower();
+    if (changed == text) return;
+    FBuffer.SetSelText(changed);
     FBuffer.SetSelection(anchor, FBuffer.CaretXY());
 }
 
@@ -480,6 +593,19 @@ bool TSciControl::ExecuteCommand(uint16_t command) {
         send(FColumnMode && rect ? rect : stream);
         if (FLineMode) SendScintilla(SCI_SETSELECTIONMODE, long(SC_SEL_LINES));
     };
+    // The component remembers the column over short lines by itself; without
+    // "Keep cursor position" a line that is too short sets the new column.
+    const bool forgetColumn = !(FOptions & KeepCaretX) && !(FOptions & ScrollPastEol);
+    auto vertical = [&](unsigned int msg) {
+        send(msg);
+        if (forgetColumn) send(SCI_CHOOSECARETX);
+    };
+    auto extendVertical = [&](unsigned int stream, unsigned int rect) {
+        extend(stream, rect);
+        if (forgetColumn) send(SCI_CHOOSECARETX);
+    };
+    // A read-only text takes no edit, and the caret does not move as if it had.
+    if (isReadOnly() && ChangesText(command)) return true;
     if (command >= GotoMarker0 && command < GotoMarker0 + 10) {
         GotoBookmark(command - GotoMarker0);
         return true;
@@ -496,10 +622,10 @@ bool TSciControl::ExecuteCommand(uint16_t command) {
         send(SCI_CHARRIGHT);
         break;
     case Up:
-        send(SCI_LINEUP);
+        vertical(SCI_LINEUP);
         break;
     case Down:
-        send(SCI_LINEDOWN);
+        vertical(SCI_LINEDOWN);
         break;
     case WordLeft:
         send(SCI_WORDLEFT);
@@ -517,10 +643,10 @@ bool TSciControl::ExecuteCommand(uint16_t command) {
             send(SCI_LINEEND);
         break;
     case PageUp:
-        send(SCI_PAGEUP);
+        vertical(SCI_PAGEUP);
         break;
     case PageDown:
-        send(SCI_PAGEDOWN);
+        vertical(SCI_PAGEDOWN);
         break;
     case PageTop:
         send(SCI_STUTTEREDPAGEUP);
@@ -541,10 +667,10 @@ bool TSciControl::ExecuteCommand(uint16_t command) {
         extend(SCI_CHARRIGHTEXTEND, SCI_CHARRIGHTRECTEXTEND);
         break;
     case SelUp:
-        extend(SCI_LINEUPEXTEND, SCI_LINEUPRECTEXTEND);
+        extendVertical(SCI_LINEUPEXTEND, SCI_LINEUPRECTEXTEND);
         break;
     case SelDown:
-        extend(SCI_LINEDOWNEXTEND, SCI_LINEDOWNRECTEXTEND);
+        extendVertical(SCI_LINEDOWNEXTEND, SCI_LINEDOWNRECTEXTEND);
         break;
     case SelWordLeft:
         extend(SCI_WORDLEFTEXTEND, 0);
@@ -563,10 +689,10 @@ bool TSciControl::ExecuteCommand(uint16_t command) {
             extend(SCI_LINEENDEXTEND, SCI_LINEENDRECTEXTEND);
         break;
     case SelPageUp:
-        extend(SCI_PAGEUPEXTEND, SCI_PAGEUPRECTEXTEND);
+        extendVertical(SCI_PAGEUPEXTEND, SCI_PAGEUPRECTEXTEND);
         break;
     case SelPageDown:
-        extend(SCI_PAGEDOWNEXTEND, SCI_PAGEDOWNRECTEXTEND);
+        extendVertical(SCI_PAGEDOWNEXTEND, SCI_PAGEDOWNRECTEXTEND);
         break;
     case SelEditorTop:
         extend(SCI_DOCUMENTSTARTEXTEND, 0);
@@ -663,7 +789,10 @@ bool TSciControl::ExecuteCommand(uint16_t command) {
             SmartTab();
         break;
     case ShiftTab:
-        send(SCI_BACKTAB);
+        if ((FOptions & TabIndent) && FBuffer.BlockBegin().Line != FBuffer.BlockEnd().Line)
+            this->BlockIndent(false);
+        else
+            send(SCI_BACKTAB);
         break;
     case UpperCase:
         ChangeCase(true);
@@ -718,6 +847,8 @@ TSourceEditor::TSourceEditor(QWidget* parent) : QWidget(parent), FControl(new TS
     connect(FControl, &TSciControl::StatusChanged, this, &TSourceEditor::StatusChanged);
     connect(FControl, &TSciControl::HelpRequested, this, &TSourceEditor::HelpRequested);
     connect(FControl, &QsciScintilla::textChanged, this, &TSourceEditor::TextChanged);
+    connect(FControl, &TSciControl::RecordedStep, this, &TSourceEditor::RecordedStep);
+    connect(FControl, &TSciControl::GutterClicked, this, &TSourceEditor::GutterClicked);
 }
 
 TSourceEditor::~TSourceEditor() = default;
@@ -764,6 +895,129 @@ void TSourceEditor::GotoBookmark(int slot) {
 bool TSourceEditor::BookmarkSet(int slot) const {
     return FControl->BookmarkSet(slot);
 }
+void TSourceEditor::SetBookmarkAt(int slot, TBufferCoord at) {
+    FControl->SetBookmarkAt(slot, at);
+}
+void TSourceEditor::ClearBookmark(int slot) {
+    FControl->ClearBookmark(slot);
+}
+int TSourceEditor::BookmarkOnLine(int line) const {
+    return FControl->BookmarkOnLine(line);
+}
+TBufferCoord TSourceEditor::BookmarkPos(int slot) const {
+    return FControl->BookmarkPos(slot);
+}
+
+bool TSourceEditor::MatchBracket() {
+    TSciControl& c = *FControl;
+    const long caret = c.SendScintilla(QsciScintilla::SCI_GETCURRENTPOS);
+    auto isBracket = [&c](long pos) {
+        if (pos < 0 || pos >= c.SendScintilla(QsciScintilla::SCI_GETLENGTH)) return false;
+        const int ch = static_cast<int>(c.SendScintilla(QsciScintilla::SCI_GETCHARAT, pos));
+        return QByteArrayView("()[]{}<>").contains(static_cast<char>(ch));
+    };
+    const long at = isBracket(caret) ? caret : isBracket(caret - 1) ? caret - 1 : -1;
+    if (at < 0) return false;
+    const long match = c.SendScintilla(QsciScintilla::SCI_BRACEMATCH, at, 0L);
+    if (match < 0) return false;
+    c.Buffer().SetCaretXY(c.Buffer().FromSci(match));
+    return true;
+}
+
+void TSourceEditor::SetColumnMode() {
+    FControl->ExecuteCommand(EditorCmd::ColumnSelect);
+}
+
+QPoint TSourceEditor::ScreenPointBelow(TBufferCoord at) const {
+    TSciControl& c = *FControl;
+    const long pos = c.Buffer().ToSci(at).Pos;
+    const long line = c.SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, pos);
+    const int x =
+        static_cast<int>(c.SendScintilla(QsciScintilla::SCI_POINTXFROMPOSITION, 0UL, pos));
+    const int y =
+        static_cast<int>(c.SendScintilla(QsciScintilla::SCI_POINTYFROMPOSITION, 0UL, pos) +
+                         c.SendScintilla(QsciScintilla::SCI_TEXTHEIGHT, line));
+    return c.viewport()->mapToGlobal(QPoint(x, y));
+}
+
+QFont TSourceEditor::TextFont() const {
+    if (QsciLexer* lexer = FControl->lexer()) return lexer->defaultFont();
+    return FControl->font();
+}
+
+namespace {
+
+// The pages of lines `fromLine` .. `toLine` (from 1; 0: the first, the last).
+// The component prints every line that a range touches, so the range ends at
+// the last line's end, not at the start of the line after it (which would
+// print one line too many, and nothing of a single line).
+bool PrintPages(TSciControl& c, QsciPrinter& printer, int fromLine, int toLine) {
+    const long lines = c.SendScintilla(QsciScintilla::SCI_GETLINECOUNT);
+    const long first = fromLine > 0 ? std::min<long>(fromLine, lines) - 1 : 0;
+    const long last = toLine > 0 ? std::clamp<long>(toLine, first + 1, lines) - 1 : lines - 1;
+    const long start = c.SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, first);
+    const long stop = c.SendScintilla(QsciScintilla::SCI_GETLINEENDPOSITION, last);
+    c.SendScintilla(QsciScintilla::SCI_SETPRINTWRAPMODE,
+                    printer.wrapMode() == QsciScintilla::WrapNone
+                        ? long(QsciScintilla::SC_WRAP_NONE)
+                        : long(QsciScintilla::SC_WRAP_WORD));
+    c.SendScintilla(QsciScintilla::SCI_SETPRINTMAGNIFICATION, long(printer.magnification()));
+    QPainter painter(&printer);
+    if (!painter.isActive()) return false;
+    // The page range of the print dialog (0: no limit).
+    const int fromPage = printer.fromPage();
+    const int toPage = printer.toPage();
+    const QRect page(0, 0, printer.width(), printer.height());
+    bool anyDrawn = false;
+    long pos = start;
+    // An empty line still makes a page.
+    for (int number = 1; number == 1 || pos < stop; ++number) {
+        if (toPage > 0 && number > toPage) break;
+        const bool draw = fromPage == 0 || number >= fromPage;
+        if (draw && anyDrawn) printer.newPage();
+        QRect area = page;
+        printer.formatPage(painter, draw, area, number);
+        pos = c.SendScintilla(QsciScintilla::SCI_FORMATRANGE, draw ? 1UL : 0UL, &painter, area, pos,
+                              stop);
+        anyDrawn = anyDrawn || draw;
+    }
+    return true;
+}
+
+} // namespace
+
+bool TSourceEditor::Print(QsciPrinter& printer, int fromLine, int toLine, const TPrintLook& look) {
+    // Without highlighting the text is printed from a plain copy in the
+    // text's font, so the document keeps its highlighter and styles.
+    std::unique_ptr<TSciControl> plain;
+    TSciControl* source = FControl;
+    if (!look.Highlight || !FControl->lexer()) {
+        plain = std::make_unique<TSciControl>();
+        plain->setFont(TextFont());
+        plain->setMarginsFont(TextFont());
+        plain->SetEditorTabWidth(FControl->EditorTabWidth());
+        plain->setMarginType(0, QsciScintilla::NumberMargin);
+        plain->Buffer().LoadText(FControl->Buffer().Text());
+        source = plain.get();
+    }
+    // Only the line numbers of the gutter are printed, when asked for.
+    const int numbersWidth = source->marginWidth(0);
+    const bool numbersShown = source->marginLineNumbers(0);
+    const long colourMode = source->SendScintilla(QsciScintilla::SCI_GETPRINTCOLOURMODE);
+    source->setMarginType(0, QsciScintilla::NumberMargin);
+    source->setMarginLineNumbers(0, look.LineNumbers);
+    source->setMarginWidth(0, look.LineNumbers ? QStringLiteral("99999") : QString());
+    if (!look.LineNumbers) source->setMarginWidth(0, 0);
+    source->SendScintilla(QsciScintilla::SCI_SETPRINTCOLOURMODE,
+                          look.Colors ? long(QsciScintilla::SC_PRINT_COLOURONWHITE)
+                                      : long(QsciScintilla::SC_PRINT_BLACKONWHITE));
+    const bool printed = PrintPages(*source, printer, fromLine, toLine);
+    source->SendScintilla(QsciScintilla::SCI_SETPRINTCOLOURMODE, colourMode);
+    source->setMarginLineNumbers(0, numbersShown);
+    source->setMarginWidth(0, numbersWidth);
+    return printed;
+}
+
 bool TSourceEditor::InsertMode() const {
     return FControl->InsertMode();
 }
@@ -779,8 +1033,18 @@ QsciLexer* TSourceEditor::Lexer() const {
 void TSourceEditor::StyleAll() {
     FControl->SendScintilla(QsciScintilla::SCI_COLOURISE, 0L, -1L);
 }
+int TSourceEditor::StyleAt(TBufferCoord pos) const {
+    return static_cast<int>(
+        FControl->SendScintilla(QsciScintilla::SCI_GETSTYLEAT, FControl->Buffer().ToSci(pos).Pos));
+}
 int TSourceEditor::MarginWidth(int margin) const {
     return FControl->marginWidth(margin);
+}
+void TSourceEditor::SetLineNumbers(bool show, bool leadingZeros, int digits) {
+    FControl->SetLineNumbers(show, leadingZeros, digits);
+}
+QString TSourceEditor::LineNumberText(int line) const {
+    return FControl->LineNumberText(line);
 }
 bool TSourceEditor::event(QEvent* event) {
     // Whether a key belongs to the editor or to an action is the component's

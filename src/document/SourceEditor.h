@@ -3,9 +3,12 @@
 #include "document/EditorBuffer.h"
 #include "keyboard/ShKeyCodes.h"
 
+#include <QFont>
+#include <QPoint>
 #include <QWidget>
 
 class QsciLexer;
+class QsciPrinter;
 class TSciControl;
 
 // TEditorBuffer over the editor component. It owns the conversion between
@@ -44,8 +47,16 @@ public:
     bool CanRedo() const override;
     void Undo() override;
     void Redo() override;
+    // Modified means away from the save point of the editor's undo history,
+    // so undoing back to the saved text makes the document unmodified again.
     bool Modified() const override;
+    // true: a step of its own in the undo history (undoing it returns to
+    // where the document was); false: the current text is the saved one.
     void SetModified(bool modified) override;
+    // A change that is not in the text (the encoding) as a step of the undo
+    // history: undoing and redoing it report `token` (not 0) through the
+    // editor's RecordedStep signal.
+    void RecordUndoStep(int token);
 
     // Conversions (public for tests and for the editor's own commands).
     struct TSciPos {
@@ -61,7 +72,6 @@ private:
     TBufferCoord Clamp(TBufferCoord c) const;
 
     TSciControl* FEditor;
-    bool FForcedModified = false;
 };
 
 // The editor control of a document window. It holds the editor component
@@ -91,10 +101,39 @@ public:
     int EditorRightEdge() const;
     void SetEditorRightEdge(int column);
 
-    // Bookmarks 0..9 (line and column kept per slot).
-    void SetBookmark(int slot);
+    // Bookmarks 0..9 (line and column kept per slot); a mark in the gutter
+    // shows the slot's digit.
+    void SetBookmark(int slot); // at the caret; again on its line removes it
     void GotoBookmark(int slot);
     bool BookmarkSet(int slot) const;
+    void SetBookmarkAt(int slot, TBufferCoord at);
+    void ClearBookmark(int slot);
+    // The slot of a bookmark on `line`, or -1.
+    int BookmarkOnLine(int line) const;
+    // Where a bookmark is (Line 0 when the slot is free).
+    TBufferCoord BookmarkPos(int slot) const;
+
+    // The caret to the bracket matching the one at (or just before) the caret;
+    // false when there is none.
+    bool MatchBracket();
+    // Selections made with the keyboard from now on are columns.
+    void SetColumnMode();
+    // The screen point of a position's column on the line below it.
+    QPoint ScreenPointBelow(TBufferCoord at) const;
+
+    // How a printout looks: the gutter's line numbers, the colours, the
+    // highlighting of the document type, long lines broken.
+    struct TPrintLook {
+        bool LineNumbers = false;
+        bool Colors = false;
+        bool Highlight = false;
+    };
+    // Prints lines `fromLine` .. `toLine` (from 1; 0 for the first and the
+    // last) on `printer` in the editor's fonts and styles. The editor itself
+    // looks the same afterwards. False when there was nothing to print.
+    bool Print(QsciPrinter& printer, int fromLine, int toLine, const TPrintLook& look);
+    // The font of the text (the highlighter's default font when there is one).
+    QFont TextFont() const;
 
     bool InsertMode() const;
     void SetReadOnly(bool readOnly);
@@ -104,8 +143,14 @@ public:
     void SetLexer(QsciLexer* lexer);
     QsciLexer* Lexer() const;
     void StyleAll();
+    // The lexer's style of the character at a position.
+    int StyleAt(TBufferCoord pos) const;
     // Width of a margin in pixels (0: line numbers, 1: bookmarks).
     int MarginWidth(int margin) const;
+    // Line numbers in margin 0, `digits` wide, with leading zeros when asked;
+    // the text the margin shows for a line ("" when it shows none).
+    void SetLineNumbers(bool show, bool leadingZeros, int digits);
+    QString LineNumberText(int line) const;
 
 signals:
     // Caret column, caret line, insert mode or modified flag changed; `modifiedChanged`
@@ -114,6 +159,10 @@ signals:
     void HelpRequested();
     // The text changed (typing, commands, undo); the live preview follows it.
     void TextChanged();
+    // A step of RecordUndoStep was undone (`undone`) or redone.
+    void RecordedStep(int token, bool undone);
+    // A left click into the gutter (line numbers or marks) on a line (from 1).
+    void GutterClicked(int line);
 
 protected:
     // Keys sent to this widget itself (tests do) go to the component.

@@ -6,6 +6,8 @@
 #include "common/FolderChooser.h"
 #include "common/MsgDialogs.h"
 #include "common/WidgetPrompt.h"
+#include "document/EditCommands.h"
+#include "document/FindReplDlg.h"
 #include "document/QuillMDI.h"
 #include "foundation/AppVersion.h"
 #include "foundation/Format.h"
@@ -13,6 +15,7 @@
 #include "foundation/IniFileUtils.h"
 #include "lang/LangIds.h"
 #include "lang/TranslateWindow.h"
+#include "print/PrintCommands.h"
 #include "shell/FileTabs.h"
 #include "shell/HtmlStart.h"
 #include "tools/AnchorPage.h"
@@ -106,6 +109,7 @@ THauptForm::THauptForm(const TCommandLine& commandLine, TAppPromptContext& promp
     connect(FAuthoring, &TAuthoringActions::CommandExecuted, this, [this] { ShowStatus(false); });
 
     ConnectDocumentManager();
+    CreateEditAndPrint();
     CreateMacroPanel();
     CreateActions();
     CreateAreas();
@@ -122,6 +126,7 @@ THauptForm::THauptForm(const TCommandLine& commandLine, TAppPromptContext& promp
     FSearchPage->LoadSettings(TUnicodeIniFile::CreateForRead(Paths.IniName), Settings.FileReplace);
 
     TranslateWindow::Translate(this, DomainDefault);
+    ShowPageKeysInTips();
     connect(qApp, &QGuiApplication::applicationStateChanged, this,
             &THauptForm::OnApplicationStateChanged);
     FHtmPath = StdPath;
@@ -139,6 +144,18 @@ THauptForm::~THauptForm() {
     delete FMacroPanel;
     delete FPreview;
     delete FReference;
+    // The new instance starts once every window of this one is gone and has
+    // written its sections. The children go after this body in the order
+    // they were made: a child made now goes last.
+    if (FRestartRequested) {
+        const QString program = QCoreApplication::applicationFilePath();
+        const QStringList arguments = RestartArguments();
+        const auto launch = RestartLauncher;
+        auto* last = new QObject(this);
+        connect(last, &QObject::destroyed, [launch, program, arguments] {
+            if (launch) launch(program, arguments);
+        });
+    }
 }
 
 void THauptForm::SetAuthoringPrompts(TAuthoringPrompts* prompts) {
@@ -188,6 +205,7 @@ bool THauptForm::Init() {
     }
     ProjFilePath = StdPath + QStringLiteral("Quill-Projects");
     FHtmPath = StdPath;
+    FollowProjectRoot();
 
     // The project: the default one when none is known, then the choice.
     if (FProjects.empty()) CreateDefaultProject();
@@ -198,6 +216,8 @@ bool THauptForm::Init() {
         return false;
     }
     if (FDocuments->Count() == 0) NewDocument(ftHtml, false);
+    // The printer: the stored one, else the system's default.
+    FPrint->SelectPrinter();
 
     delete FSplash;
     FSplash = nullptr;
@@ -222,6 +242,7 @@ void THauptForm::closeEvent(QCloseEvent* event) {
     }
     // A search still running is stopped first.
     if (FSearchPage) FSearchPage->StopAndWait();
+    if (FEdit->Dialog()->isVisible()) FEdit->Dialog()->close();
     if (FAnchorPage) FAnchorPage->StopAndWait();
     // Every document may veto; all answers come first, so a Cancel at the
     // last question leaves the others as modified as they were.
@@ -257,15 +278,19 @@ bool THauptForm::SaveSettings() {
     Settings.Form.Top = FNormalBounds.y();
     Settings.Form.Width = FNormalBounds.width();
     Settings.Form.Height = FNormalBounds.height();
-    if (FTopPanel->isVisible()) Settings.Form.EditSplit = std::max(100, FTopPanel->height());
-    if (FTopPanel->isVisible() && FTopPanel->currentWidget() == FMacroPanel)
+    // The window is already hidden when it closes: what counts is whether
+    // the panels themselves are shown.
+    if (!FTopPanel->isHidden()) Settings.Form.EditSplit = std::max(100, FTopPanel->height());
+    if (!FTopPanel->isHidden() && FTopPanel->currentWidget() == FMacroPanel)
         Settings.Form.MacroSplit = FMacroPanel->ListWidth();
     Settings.Form.MacroSplit = std::max(Settings.Form.MacroSplit, FMacroPanel->MinimumListWidth());
-    Settings.Form.FormSplit =
-        FLeftPanel->isVisible() ? FLeftPanel->width() : Settings.Form.FormSplit;
+    if (!FLeftPanel->isHidden()) Settings.Form.FormSplit = FLeftPanel->width();
     Settings.FileReplace = FSearchPage->FileReplace();
+    Settings.FindText = FEdit->Dialog()->GetFindText();
+    Settings.ReplaceText = FEdit->Dialog()->GetReplaceText();
     auto ini = TUnicodeIniFile::CreateForWrite(Paths.IniName);
     FSearchPage->SaveSettings(ini);
+    FEdit->SaveToIni(ini);
     WriteProjectList(ini);
     Settings.Write(ini, normal);
     FRecentFiles.SaveToIni(ini, QStringLiteral("RecentFiles"), true);
@@ -307,9 +332,4 @@ bool THauptForm::AskRestart(const QString& question) {
     FRestartRequested = true;
     close();
     return FRestartRequested;
-}
-
-bool THauptForm::StartRestart() {
-    if (!FRestartRequested) return false;
-    return QProcess::startDetached(QCoreApplication::applicationFilePath(), RestartArguments());
 }

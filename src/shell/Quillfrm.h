@@ -20,6 +20,7 @@
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
+#include <QProcess>
 #include <QSet>
 #include <array>
 #include <functional>
@@ -41,6 +42,11 @@ class QToolButton;
 class TFileTabs;
 class TAuthoringActions;
 class TAuthoringPrompts;
+class TEditCommands;
+class TEditPrompts;
+class TFileBrowser;
+class TPrintCommands;
+class TPrintPrompts;
 class TMDIAuthoringContext;
 class TToolPages;
 class TMDIForm;
@@ -177,16 +183,20 @@ public:
 
     // Restart after a change that needs one (language, dictionaries): asks
     // `question`; on Yes checks that the program can be started again and
-    // closes the main window. The new instance is started by StartRestart()
-    // once the event loop has ended.
+    // closes the main window. The new instance is started with
+    // RestartLauncher once this window and all its children are destroyed.
     bool AskRestart(const QString& question);
     bool RestartRequested() const { return FRestartRequested; }
-    bool StartRestart();
     QStringList RestartArguments() const;
+    std::function<bool(const QString& program, const QStringList& arguments)> RestartLauncher =
+        [](const QString& program, const QStringList& arguments) {
+            return QProcess::startDetached(program, arguments);
+        };
 
     // Writes the main window's settings.
     bool SaveSettings();
-    QAction* Action(const QString& name) const { return FActions.value(name); }
+    // Any command of the window by object name, the find and print ones included.
+    QAction* Action(const QString& name) const;
     QLabel* StatusPanel(int i) const { return FStatusPanels[static_cast<size_t>(i)]; }
     QString AboutText() const;
     TAuthoringActions* Authoring() const { return FAuthoring; }
@@ -194,6 +204,15 @@ public:
     // Replaces the value prompts of the authoring commands (tests script them).
     void SetAuthoringPrompts(TAuthoringPrompts* prompts);
     TAuthoringPrompts& AuthoringPrompts() const { return *FAuthoringPrompts; }
+    // Find, replace, bookmarks and navigation; printing; the file browser
+    // (QuillfrmEdit.cpp). The setters take over prompts that tests script.
+    TEditCommands* Edit() const { return FEdit; }
+    TPrintCommands* Printing() const { return FPrint; }
+    TFileBrowser* FileBrowser() const { return FFileBrowser; }
+    void SetEditPrompts(TEditPrompts* prompts);
+    void SetPrintPrompts(TPrintPrompts* prompts);
+    // Shows the folder of an existing file in the browser, the file selected.
+    void SyncFileBrowser(const QString& fileName);
     void ActionViewSettingsExecute();
 
     // Preview, reference and help (QuillfrmPreview.cpp)
@@ -229,6 +248,10 @@ private:
     void ShowTabHint(int index);
     void ShowTabContextMenu(int index, const QPoint& globalPos);
     void ShowDocumentContextMenu(const QPoint& globalPos);
+    void UpdateFileBarWidth();
+    void SwitchPanelPage(int step);
+    void SwitchToolPage(int step);
+    void ShowPageKeysInTips();
     void SelectDocumentFromList();
     void ActionAutosaveExecute();
     void BuildLanguageMenu(QMenu* menu);
@@ -272,6 +295,10 @@ private:
     void SetBrowserModeChosen(bool edge);
     void ChooseReferenceFile(int mode);
     void ShowReference(const QString& title, const QString& address, bool reference);
+    // QuillfrmEdit.cpp
+    void CreateEditAndPrint();
+    QWidget* CreateFileBrowser(QWidget* parent);
+    void FollowProjectRoot();
 
     // QuillfrmDocs.cpp
     void LoadHighlighterSchemes();
@@ -318,6 +345,12 @@ private:
     TAuthoringActions* FAuthoring = nullptr;
     std::unique_ptr<TAuthoringPrompts> FAuthoringPrompts;
     std::unique_ptr<TMDIAuthoringContext> FAuthoringContext;
+    TEditCommands* FEdit = nullptr;
+    std::unique_ptr<TEditPrompts> FEditPrompts;
+    TPrintCommands* FPrint = nullptr;
+    std::unique_ptr<TPrintPrompts> FPrintPrompts;
+    TFileBrowser* FFileBrowser = nullptr;
+    QString FBrowserRoot; // the project folder the browser was last sent to
     QString FActHint;
 
     TAppPromptContext& FPrompts;
