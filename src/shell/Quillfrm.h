@@ -213,6 +213,8 @@ public:
     // Shows the folder of an existing file in the browser, the file selected.
     void SyncFileBrowser(const QString& fileName);
     void ActionViewSettingsExecute();
+    // The tab strip's menu for the tab at `index` (shown on a right click).
+    void FillTabContextMenu(QMenu& menu, int index);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -631,8 +631,13 @@ void THauptForm::ShowTabHint(int index) {
 
 void THauptForm::ShowTabContextMenu(int index, const QPoint& globalPos) {
     if (index < 0) return;
-    TMDIForm* doc = DocumentById(FTabs->DocIdAt(index));
     QMenu menu(this);
+    FillTabContextMenu(menu, index);
+    menu.exec(globalPos + QPoint(15, 0));
+}
+
+void THauptForm::FillTabContextMenu(QMenu& menu, int index) {
+    TMDIForm* doc = DocumentById(FTabs->DocIdAt(index));
     QAction* title = menu.addAction(FTabs->tabText(index));
     title->setEnabled(false);
     menu.addSeparator();
@@ -659,7 +664,6 @@ void THauptForm::ShowTabContextMenu(int index, const QPoint& globalPos) {
         if (TMDIForm* d = DocumentById(id))
             if (d->Modified() && !Busy()) FDocuments->Save(d);
     });
-    menu.exec(globalPos + QPoint(15, 0));
 }
 
 void THauptForm::ShowDocumentContextMenu(const QPoint& globalPos) {

@@ -673,3 +673,14 @@ TEST_F(MainWindow, HashValueIsReadAwayFromTheWindowAndLandsInItsDocument) {
     EXPECT_EQ(b->LastSizeFile(), data);
     EXPECT_EQ(b->findChildren<QObject*>("BackgroundWork").size(), 0) << "the work is gone";
 }
+
+TEST_F(MainWindow, CtrlTabWalksTheDocumentsFromTheEditor) {
+    Start({File("A.txt"), File("B.txt"), File("C.txt")});
+    ASSERT_EQ(ActiveName(), "C.txt");
+    PressKey(FocusedEditor(Form.get()), Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(ActiveName(), "A.txt");
+    PressKey(FocusedEditor(Form.get()), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(ActiveName(), "C.txt");
+    // The walk inserted nothing.
+    EXPECT_EQ(Form->ActiveMDI()->Buffer().Text(), "x\n");
+}
