@@ -684,3 +684,16 @@ TEST_F(MainWindow, CtrlTabWalksTheDocumentsFromTheEditor) {
     // The walk inserted nothing.
     EXPECT_EQ(Form->ActiveMDI()->Buffer().Text(), "x\n");
 }
+
+TEST_F(MainWindow, RootDirectoryCancelledStillGivesTheEditorBack) {
+    Start({File("a.html", "")});
+    TSourceEditor* editor = FocusedEditor(Form.get());
+    editor->clearFocus();
+    ASSERT_FALSE(editor->hasFocus());
+    const QString before = Form->StdPath;
+    QuillTest::Prompt().ExpectFiles(QStringList{}); // the folder chooser is cancelled
+    Form->Action("ActionRootDir")->trigger();
+    EXPECT_EQ(QuillTest::Prompt().Pending(), 0);
+    EXPECT_EQ(Form->StdPath, before);
+    EXPECT_TRUE(editor->hasFocus());
+}
