@@ -1,6 +1,6 @@
 # Third-party dependencies, all from Debian 12 packages (see scripts/deps.sh).
 
-find_package(Qt6 6.4 REQUIRED COMPONENTS Core Network Widgets PrintSupport)
+find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Network Widgets PrintSupport Svg)
 
 set(QUILL_HAVE_WEBENGINE OFF)
 if(QUILL_WITH_WEBENGINE)

@@ -6,10 +6,11 @@ set -eu
 PACKAGES="
   cmake ninja-build g++ make pkg-config ccache clang-format
   clang libclang-rt-14-dev
-  qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libqscintilla2-qt6-dev qt6-webengine-dev libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-translations-l10n qt6-svg-dev libqscintilla2-qt6-dev qt6-webengine-dev libgl-dev
   libhunspell-dev hunspell-en-us hunspell-de-de hunspell-hu
   libssl-dev openssl
   gettext
+  dpkg-dev file desktop-file-utils appstream groff-base
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick fonts-dejavu-core fontconfig
   python3 python3-xlib

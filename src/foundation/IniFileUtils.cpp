@@ -3,6 +3,7 @@
 #include "foundation/Format.h"
 #include "foundation/Gettext.h"
 #include "foundation/SafeFile.h"
+#include "foundation/SharedIni.h"
 #include "foundation/Utf16Sniff.h"
 #include "foundation/Win1252.h"
 
@@ -498,6 +499,10 @@ QByteArray TUnicodeIniFile::ToBytes() const {
 bool TUnicodeIniFile::UpdateFile() {
     if (!FWritable) return true;
     if (!FDirty) return true;
+    if (const std::optional<bool> merged = SharedIni::WriteMerged(*this, &FLastError)) {
+        if (*merged) FDirty = false;
+        return *merged;
+    }
     const QByteArray bytes = ToBytes();
     QString reason;
     SafeFile::TOptions options;

@@ -148,6 +148,7 @@ bool TExtFtp::DoConnectImpl(int attempts, bool verifyCertificate) {
             // Repeating a refused login or certificate changes nothing (and
             // repeated wrong passwords may lock the account).
             const TFtpErrorKind k = e.Kind();
+            FConnectError = k;
             if (k == TFtpErrorKind::LoginFailed || k == TFtpErrorKind::Certificate ||
                 k == TFtpErrorKind::Stopped || k == TFtpErrorKind::Tls || k == TFtpErrorKind::Other)
                 break;
@@ -162,6 +163,7 @@ bool TExtFtp::DoConnectImpl(int attempts, bool verifyCertificate) {
             fDir = Pwd();
         } catch (const EFtpError& e) {
             RecordError(e.Text());
+            FConnectError = e.Kind();
             ok = false;
         }
     }
@@ -259,7 +261,7 @@ bool TExtFtp::ChangeToNewDir(const QString& level) {
     return ChangeToDir(target);
 }
 
-bool TExtFtp::ForceDir(const QString& path, bool mapNames) {
+bool TExtFtp::ForceDir(const QString& path, bool mapNames, bool create) {
     DCount = 0;
     if (path.isEmpty()) return true;
     const QString mapped = mapNames ? ModifyName(path) : path;
@@ -281,7 +283,7 @@ bool TExtFtp::ForceDir(const QString& path, bool mapNames) {
         QStringList levels = rest.split(u'/', Qt::SkipEmptyParts);
         if (fromRoot && !levels.isEmpty()) levels[0] = u'/' + levels[0];
         for (const QString& level : std::as_const(levels)) {
-            if (!ChangeToNewDir(level)) {
+            if (!(create ? ChangeToNewDir(level) : ChangeToDir(level))) {
                 ok = false;
                 break;
             }

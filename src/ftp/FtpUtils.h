@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/Types.h"
+#include "ftp/FtpError.h"
 #include "ftp/FtpListing.h"
 #include "ftp/FtpSession.h"
 #include "ftp/FtpTypes.h"
@@ -72,8 +73,8 @@ public:
 
     // Enters `path`, creating missing levels. `mapNames` false enters the
     // path as given (for the project's own remote folder, which the case rule
-    // must not change).
-    bool ForceDir(const QString& path, bool mapNames = true);
+    // must not change). Without `create` a missing level fails instead.
+    bool ForceDir(const QString& path, bool mapNames = true, bool create = true);
     // Climbs back the levels entered by the last ForceDir.
     bool ForceDirUp();
     // PWD with one reconnect on failure; empty when that fails too.
@@ -111,6 +112,9 @@ public:
     QString RetrieveName(const QString& name) const;
     QString MakeQuotedPath(const QString& name) const;
 
+    // Why the last DoConnect or ReConnect failed.
+    TFtpErrorKind LastConnectError() const { return FConnectError; }
+
     // "Reported error: " + the first recorded error, else "Last FTP response: "
     // + the last reply; clears the recorded error.
     QString ErrorReport();
@@ -133,6 +137,7 @@ private:
     std::vector<TFtpListEntry> FListing;
     bool FListingIsMlsd = false;
     QString FLastErrorText;
+    TFtpErrorKind FConnectError = TFtpErrorKind::Other;
 };
 
 // Returns the callbacks with the user's questions (certificate, password),

@@ -1,5 +1,6 @@
 #include "publish/TransferEngine.h"
 
+#include "document/TextFile.h"
 #include "foundation/Format.h"
 #include "foundation/Gettext.h"
 #include "ftp/FtpError.h"
@@ -145,6 +146,12 @@ bool TTransferEngine::PassesFilter(const QString& name, bool filterOn) const {
 QString TTransferEngine::PrepareSource(const QString& folder, const QString& name) {
     const QString path = folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
     if (!IsTemplate(name)) return path;
+    if (DryRun) {
+        // The page would carry the template's time: the template stands in for it.
+        TextFile::TContent content;
+        if (!TextFile::Read(path, content, nullptr)) return QString();
+        return ExpandTemplateLines(content.Text.split(u'\n')).HeaderFound ? path : QString();
+    }
     TTemplateBridge bridge(*this);
     const QString page = ExpandTemplate(path, &bridge);
     if (page.isEmpty()) return QString();
@@ -157,13 +164,41 @@ QString TTransferEngine::PrepareSource(const QString& folder, const QString& nam
     return page;
 }
 
-void TTransferEngine::LogFileCopied(const QString& name, const QString& source) {
+QString TTransferEngine::PublishedName(const QString& source) {
+    const QFileInfo info(source);
+    return IsTemplate(source) ? info.completeBaseName() + QStringLiteral(".html") : info.fileName();
+}
+
+void TTransferEngine::LogFileCopied(const QString& rel, const QString& name,
+                                    const QString& source) {
+    ++FCopied;
+    if (DryRun) {
+        FReporter.FileDone(TTransferReporter::feWouldSend, Join(rel, name));
+        return;
+    }
     const QDateTime modified = QFileInfo(source).lastModified();
     FLog.LogLine(8, Tr("File copied: ") + name + QStringLiteral(" - ") +
                         modified.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+    FReporter.FileDone(TTransferReporter::feSent, Join(rel, name));
 }
 
-void TTransferEngine::ReportCopyError(const QString& name, int code, const QString& reason) {
+void TTransferEngine::FileDeleted(const QString& rel, const QString& name, bool ok) {
+    if (DryRun) {
+        ++FDeleted;
+        FReporter.FileDone(TTransferReporter::feWouldDelete, Join(rel, name));
+    } else if (ok) {
+        ++FDeleted;
+        FLog.LogLine(8, Tr("File deleted: ") + name);
+        FReporter.FileDone(TTransferReporter::feDeleted, Join(rel, name));
+    } else {
+        FLog.LogError(8, Tr("Error deleting: ") + name);
+        FReporter.FileDone(TTransferReporter::feFailed, Join(rel, name));
+    }
+}
+
+void TTransferEngine::ReportCopyError(const QString& rel, const QString& name, int code,
+                                      const QString& reason) {
+    FReporter.FileDone(TTransferReporter::feFailed, Join(rel, name));
     FLastResult = code;
     FLog.LogError(8, Tr("Error copying: ") + name);
     QString detail = QStringLiteral("(%1)").arg(code);
@@ -178,6 +213,7 @@ TTransferOutcome TTransferEngine::Transfer(const TTransferRequest& request) {
     TTransferOutcome out;
     FDeleted = FCopied = FLastResult = 0;
     FConnectionLost = false;
+    FRemoteAbsent = false;
     QString error;
     if (!BuildProjectFilter(FProject, FFilter, &error)) {
         out.ErrorMessage = error;
@@ -225,21 +261,28 @@ bool TTransferEngine::StartFtp(TTransferOutcome& out) {
     FLog.LogLine(2, Tr("FTP: ") + host + Arrow() + FProject.RemotePath);
     HookClientLog();
     if (Ftp->DoConnect(2, true)) return true;
+    if (!Stopped()) out.ConnectFailed = true;
     ConnectionFailed(out, Ftp->ErrorReport());
     return false;
 }
 
 void TTransferEngine::ConnectionFailed(TTransferOutcome& out, const QString& reason) {
     if (Stopped()) return;
+    out.ErrorDetail = reason;
     out.ErrorMessage = FormatSafe(Tr("Connection to FTP server:\r\n%s failed!"), {FProject.Host});
     FLog.LogError(4, OneLine(out.ErrorMessage) + QStringLiteral(" - ") + reason);
 }
 
 bool TTransferEngine::ConnectFtp(TTransferOutcome& out) {
     if (!StartFtp(out)) return false;
-    if (!Ftp->ForceDir(FProject.RemotePath, false)) {
+    if (!Ftp->ForceDir(FProject.RemotePath, false, !DryRun)) {
         const QString reason = Ftp->ErrorReport();
         if (Stopped()) return false;
+        if (DryRun && Ftp->Connected()) {
+            FRemoteAbsent = true;
+            return true;
+        }
+        out.ErrorDetail = reason;
         out.ErrorMessage =
             FormatSafe(Tr("Cannot create remote directory:\r\n%s!"), {FProject.RemotePath});
         FLog.LogError(4, OneLine(out.ErrorMessage) + QStringLiteral(" - ") + reason);
@@ -326,10 +369,14 @@ bool TTransferEngine::RunSelection(const TTransferRequest& r, TTransferOutcome& 
         out.ErrorMessage = FormatSafe(Tr("File: %s\r\nnot found in project directory!"), {folder});
         return false;
     }
-    if (ftp && !rel.isEmpty() && !Ftp->ForceDir(rel)) {
+    if (ftp && !rel.isEmpty() && !FRemoteAbsent && !Ftp->ForceDir(rel, true, !DryRun)) {
         Ftp->ErrorReport();
-        out.ErrorMessage = FormatSafe(Tr("Cannot create remote directory:\r\n%s!"), {rel});
-        return false;
+        if (DryRun && Ftp->Connected()) {
+            FRemoteAbsent = true;
+        } else {
+            out.ErrorMessage = FormatSafe(Tr("Cannot create remote directory:\r\n%s!"), {rel});
+            return false;
+        }
     }
     const bool filterOn = r.Selection != selChosenDir;
     FReporter.SetDir(rel);
@@ -403,7 +450,9 @@ bool TTransferEngine::CopyLocalPass(const QString& rel, bool filterOn, bool subD
     const QString destDir = DestFolder(rel);
     // Below the destination root every level must be a real folder: a link
     // there would lead the copy out of the destination.
-    if (!QDir().mkpath(destDir) || (!rel.isEmpty() && !IsRealDir(destDir))) {
+    const bool destOk = DryRun ? !QFileInfo::exists(destDir) || rel.isEmpty() || IsRealDir(destDir)
+                               : QDir().mkpath(destDir) && (rel.isEmpty() || IsRealDir(destDir));
+    if (!destOk) {
         FLog.LogError(6, Tr("Error creating directory: ") + rel);
         FReporter.SetError(Tr("Error creating directory: ") + rel);
         return false;
@@ -424,7 +473,7 @@ bool TTransferEngine::CopyLocalPass(const QString& rel, bool filterOn, bool subD
             continue;
         const QString source = PrepareSource(LocalFolder(rel), name);
         if (source.isEmpty()) continue;
-        const QString sendName = QFileInfo(source).fileName();
+        const QString sendName = PublishedName(source);
         if (sent.contains(sendName)) continue;
         const QString dest = destDir + u'/' + MapCase(sendName, FProject.CaseMode);
         if (!overwrite && QFileInfo::exists(dest)) {
@@ -433,6 +482,11 @@ bool TTransferEngine::CopyLocalPass(const QString& rel, bool filterOn, bool subD
             if (src - dst <= 2) continue;
         }
         FReporter.SetStatus(Join(rel, sendName));
+        if (DryRun) {
+            sent.insert(sendName);
+            LogFileCopied(rel, sendName, source);
+            continue;
+        }
         FReporter.UpdateProgress(0, 0);
         QString reason;
         const int code = CopyLocalFile(
@@ -441,15 +495,14 @@ bool TTransferEngine::CopyLocalPass(const QString& rel, bool filterOn, bool subD
             &reason);
         if (code == frUserStop) break;
         if (code != frOk) {
-            ReportCopyError(sendName, code, reason);
+            ReportCopyError(rel, sendName, code, reason);
             return false;
         }
         sent.insert(sendName);
-        ++FCopied;
-        LogFileCopied(sendName, source);
+        LogFileCopied(rel, sendName, source);
     }
     // No empty folders are left behind at the destination.
-    if (!rel.isEmpty()) QDir().rmdir(destDir);
+    if (!rel.isEmpty() && !DryRun) QDir().rmdir(destDir);
     return true;
 }
 
@@ -492,12 +545,7 @@ void TTransferEngine::SyncLocalPass(const QString& destRel, const QString& local
             continue;
         FReporter.SetStatus(Join(destRel, name));
         if (published.contains(name)) continue;
-        if (QFile::remove(destDir + u'/' + name)) {
-            ++FDeleted;
-            FLog.LogLine(8, Tr("File deleted: ") + name);
-        } else {
-            FLog.LogError(8, Tr("Error deleting: ") + name);
-        }
+        FileDeleted(destRel, name, DryRun || QFile::remove(destDir + u'/' + name));
     }
 }
 
@@ -505,14 +553,21 @@ void TTransferEngine::SyncLocalPass(const QString& destRel, const QString& local
 
 bool TTransferEngine::UploadFtpPass(const QString& rel, const QString& enter, bool filterOn,
                                     bool subDirs, const QString& mask, bool overwrite) {
-    if (!Ftp->ReConnect(Ftp->fCurrentDir, true, false)) {
+    if (!FRemoteAbsent && !Ftp->ReConnect(Ftp->fCurrentDir, true, false)) {
         FLog.LogError(6, Ftp->ErrorReport());
         FConnectionLost = true;
         return false;
     }
-    if (!enter.isEmpty()) {
+    const bool absentAbove = FRemoteAbsent;
+    bool entered = false;
+    if (!enter.isEmpty() && !FRemoteAbsent) {
         if (Stopped()) return true;
-        if (!Ftp->ForceDir(enter)) {
+        if (Ftp->ForceDir(enter, true, !DryRun)) {
+            entered = true;
+        } else if (DryRun && Ftp->Connected()) {
+            Ftp->ErrorReport();
+            FRemoteAbsent = true; // a folder the run would make
+        } else {
             const QString reason = Ftp->ErrorReport();
             if (Stopped()) return true;
             FLog.LogError(6, Tr("Error creating directory: ") + rel);
@@ -541,7 +596,7 @@ bool TTransferEngine::UploadFtpPass(const QString& rel, const QString& enter, bo
     if (ok && !Stopped()) {
         FReporter.SetDir(rel);
         FLog.LogFolder(6, rel);
-        if (!Ftp->GetFileList()) {
+        if (!FRemoteAbsent && !Ftp->GetFileList()) {
             FLog.LogError(6, Tr("Error reading directory: ") + rel);
             FLog.LogLine(8, Ftp->ErrorReport());
             if (!Ftp->Connected()) FConnectionLost = true;
@@ -555,18 +610,24 @@ bool TTransferEngine::UploadFtpPass(const QString& rel, const QString& enter, bo
                 continue;
             const QString source = PrepareSource(LocalFolder(rel), name);
             if (source.isEmpty()) continue;
-            const QString sendName = QFileInfo(source).fileName();
+            const QString sendName = PublishedName(source);
             if (sent.contains(sendName)) continue;
-            if (!overwrite && Ftp->CheckTimeStamp(sendName, 5, true, ModifiedUtc(source)) >= 2)
+            if (!overwrite && !FRemoteAbsent &&
+                Ftp->CheckTimeStamp(sendName, 5, true, ModifiedUtc(source)) >= 2)
                 continue;
             FReporter.SetStatus(Join(rel, sendName));
+            if (DryRun) {
+                sent.insert(sendName);
+                LogFileCopied(rel, sendName, source);
+                continue;
+            }
             FReporter.UpdateProgress(0, 0);
             const TUploadResult result =
                 UploadFtpFile(*Ftp, source, sendName, [this](int64_t total, int64_t done) {
                     FReporter.UpdateProgress(total, done);
                 });
             if (result.Code != frOk && result.Code != frUserStop)
-                ReportCopyError(sendName, result.Code, result.Error);
+                ReportCopyError(rel, sendName, result.Code, result.Error);
             switch (result.Partial) {
             case pfNone:
                 break;
@@ -590,17 +651,18 @@ bool TTransferEngine::UploadFtpPass(const QString& rel, const QString& enter, bo
             }
             Ftp->SetTimeStampFromFile(source, sendName, true);
             sent.insert(sendName);
-            ++FCopied;
-            LogFileCopied(sendName, source);
+            LogFileCopied(rel, sendName, source);
         }
     }
-    if (!enter.isEmpty() && !FConnectionLost && !FtpLevelUp()) ok = false;
+    FRemoteAbsent = absentAbove;
+    if (entered && !FConnectionLost && !FtpLevelUp()) ok = false;
     return ok;
 }
 
 void TTransferEngine::SyncFtpPass(const QString& remoteRel, const QString& enter,
                                   const QString& localRel, bool hasLocal, bool filterOn,
                                   bool subDirs, const QString& mask) {
+    if (FRemoteAbsent) return; // nothing there to delete
     if (!Ftp->ReConnect(Ftp->fCurrentDir, true, false)) {
         FLog.LogError(6, Ftp->ErrorReport());
         FConnectionLost = true;
@@ -652,13 +714,9 @@ void TTransferEngine::SyncFtpPass(const QString& remoteRel, const QString& enter
                 if (!MatchesMask(name, mask) || !PassesFilter(name, filterOn)) continue;
                 FReporter.SetStatus(Join(remoteRel, name));
                 if (published.contains(name)) continue;
-                if (Ftp->DeleteFile(name)) {
-                    ++FDeleted;
-                    FLog.LogLine(8, Tr("File deleted: ") + name);
-                } else {
-                    Ftp->ErrorReport();
-                    FLog.LogError(8, Tr("Error deleting: ") + name);
-                }
+                const bool deleted = DryRun || Ftp->DeleteFile(name);
+                if (!deleted) Ftp->ErrorReport();
+                FileDeleted(remoteRel, name, deleted);
             }
         } else {
             FLog.LogError(6, Tr("Error reading directory: ") + remoteRel);

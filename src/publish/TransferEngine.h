@@ -61,6 +61,11 @@ public:
     virtual void UpdateProgress(int64_t total, int64_t done) = 0;
     // An error box in the middle of a run (the run waits for it).
     virtual void ShowError(const QString& text) = 0;
+
+    // What became of one file (its path below the project folder or the
+    // destination): for a report of one line per file.
+    enum TFileEvent { feSent, feDeleted, feFailed, feWouldSend, feWouldDelete };
+    virtual void FileDone(TFileEvent /*event*/, const QString& /*path*/) {}
 };
 
 // How a run ended.
@@ -74,6 +79,10 @@ struct TTransferOutcome {
     QString ErrorMessage;
     // The code of the last failed copy or upload (0 when none failed).
     int LastResult = 0;
+    // No FTP connection came about (TExtFtp::LastConnectError tells why).
+    bool ConnectFailed = false;
+    // The client's report behind ErrorMessage, when there is one.
+    QString ErrorDetail;
 };
 
 // The project's file-type list ("TextTypes" and "BinTypes") as one filter of
@@ -93,6 +102,12 @@ public:
 
     // The client for FTP projects, set up (SetUpFtpClient) and not connected.
     TExtFtp* Ftp = nullptr;
+    // Compare only (Transfer of a whole project or a folder): report what
+    // would be sent and deleted (feWouldSend, feWouldDelete) and change
+    // nothing, neither at the destination (no folder made, no file sent,
+    // dated or deleted) nor in the project (no template expanded), and write
+    // nothing to the log. Outcome counts are then what would be done.
+    bool DryRun = false;
 
     // Publishes what the request selects; writes the destination line, the
     // phases, the files and the summary to the open log.
@@ -116,8 +131,11 @@ private:
     // The file to send for a local file: itself, or the HTML page of a
     // template (empty when the template gives none).
     QString PrepareSource(const QString& folder, const QString& name);
-    void LogFileCopied(const QString& name, const QString& source);
-    void ReportCopyError(const QString& name, int code, const QString& reason);
+    // The name a local file is published under (a template's page).
+    static QString PublishedName(const QString& source);
+    void LogFileCopied(const QString& rel, const QString& name, const QString& source);
+    void ReportCopyError(const QString& rel, const QString& name, int code, const QString& reason);
+    void FileDeleted(const QString& rel, const QString& name, bool ok);
 
     bool StartFtp(TTransferOutcome& outcome);
     void ConnectionFailed(TTransferOutcome& outcome, const QString& reason);
@@ -154,6 +172,9 @@ private:
     int FLastResult = 0;
     bool FConnectionLost = false;
     bool FFailed = false;
+    // In a dry run: the destination folder being compared does not exist,
+    // so everything below it is new and nothing there can be deleted.
+    bool FRemoteAbsent = false;
     // The mask is one file's name, not a pattern (single documents).
     bool FExactName = false;
 };

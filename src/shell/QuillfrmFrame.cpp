@@ -12,6 +12,7 @@
 #include "keyboard/KeyLayout.h"
 #include "lang/LangIds.h"
 #include "projects/ProjectInfo.h"
+#include "shell/ActionIcons.h"
 #include "shell/FileTabs.h"
 #include "shell/InpNumber.h"
 #include <QLocale>
@@ -31,7 +32,6 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
-#include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -427,59 +427,30 @@ void THauptForm::UpdateWindowMenu() {
 }
 
 void THauptForm::CreateToolBars() {
+    ActionIcons::Apply(FActions);
     auto* newButton = new QToolButton(FFilesBar);
     newButton->setDefaultAction(FActions.value("ActionNewHtml"));
     newButton->setMenu(FNewMenu);
     newButton->setPopupMode(QToolButton::MenuButtonPopup);
     FFilesBar->addWidget(newButton);
-    FActions.value("ActionOpen")->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
     auto* openButton = new QToolButton(FFilesBar);
     openButton->setDefaultAction(FActions.value("ActionOpen"));
     openButton->setMenu(FOpenMenu);
     openButton->setPopupMode(QToolButton::MenuButtonPopup);
     FFilesBar->addWidget(openButton);
-    auto textAction = [](QToolBar* bar, QAction* a, const QString& shortText) {
-        bar->addAction(a);
-        if (a->icon().isNull()) {
-            if (auto* b = qobject_cast<QToolButton*>(bar->widgetForAction(a))) {
-                b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-                if (!shortText.isEmpty()) b->setText(shortText);
-            }
-        }
-    };
-    const QStyle* st = style();
-    FActions.value("ActionClose")->setIcon(st->standardIcon(QStyle::SP_DialogCloseButton));
-    FActions.value("ActionSave")->setIcon(st->standardIcon(QStyle::SP_DialogSaveButton));
-    FActions.value("ActionUndo")->setIcon(st->standardIcon(QStyle::SP_ArrowBack));
-    FActions.value("ActionRedo")->setIcon(st->standardIcon(QStyle::SP_ArrowForward));
-    FActions.value("ActionPreviousWin")->setIcon(st->standardIcon(QStyle::SP_ArrowLeft));
-    FActions.value("ActionNextWin")->setIcon(st->standardIcon(QStyle::SP_ArrowRight));
-    FActions.value("ActionExit")->setIcon(st->standardIcon(QStyle::SP_DialogCancelButton));
-    FActions.value("ActionSelectDoc")->setIcon(st->standardIcon(QStyle::SP_FileDialogListView));
-    textAction(FFilesBar, FActions.value("ActionClose"), QString());
-    textAction(FFilesBar, FActions.value("ActionSave"), QString());
-    FActions.value("ActionSaveAs")->setIcon(st->standardIcon(QStyle::SP_DialogSaveButton));
-    textAction(FFilesBar, FActions.value("ActionSaveAs"), QString());
-    textAction(FFilesBar, FActions.value("ActionSaveAll"), QString());
-    textAction(FFilesBar, FActions.value("ActionTemplate"), QString());
+    for (const char* name :
+         {"ActionClose", "ActionSave", "ActionSaveAs", "ActionSaveAll", "ActionTemplate"})
+        FFilesBar->addAction(FActions.value(QLatin1String(name)));
     for (const char* name : {"ActionUndo", "ActionRedo"})
         FDocumentBar->addAction(FActions.value(QLatin1String(name)));
     FDocumentBar->addSeparator();
-    FActions.value("ActionCut")->setIcon(QIcon::fromTheme(QStringLiteral("edit-cut")));
-    FActions.value("ActionCopy")->setIcon(QIcon::fromTheme(QStringLiteral("edit-copy")));
-    FActions.value("ActionPaste")->setIcon(QIcon::fromTheme(QStringLiteral("edit-paste")));
-    textAction(FDocumentBar, FActions.value("ActionCut"), QString());
-    textAction(FDocumentBar, FActions.value("ActionCopy"), QString());
-    textAction(FDocumentBar, FActions.value("ActionPaste"), QString());
+    for (const char* name : {"ActionCut", "ActionCopy", "ActionPaste"})
+        FDocumentBar->addAction(FActions.value(QLatin1String(name)));
     FDocumentBar->addSeparator();
     FDocumentBar->addAction(FActions.value("ActionPreviousWin"));
     FDocumentBar->addAction(FActions.value("ActionNextWin"));
-    FActions.value("ActionTransfer")->setIcon(st->standardIcon(QStyle::SP_ArrowUp));
-    FActions.value("ActionShowLog")->setIcon(st->standardIcon(QStyle::SP_FileDialogDetailedView));
-    FToolsBar->addAction(FActions.value("ActionSelectDoc"));
-    FToolsBar->addAction(FActions.value("ActionTransfer"));
-    FToolsBar->addAction(FActions.value("ActionShowLog"));
-    FToolsBar->addAction(FActions.value("ActionExit"));
+    for (const char* name : {"ActionSelectDoc", "ActionTransfer", "ActionShowLog", "ActionExit"})
+        FToolsBar->addAction(FActions.value(QLatin1String(name)));
 }
 
 void THauptForm::CreateStatusBar() {

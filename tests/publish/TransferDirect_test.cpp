@@ -367,3 +367,41 @@ TEST(TransferLogFile, OffWritesNothingAndWriteErrorsStopLoggingOnce) {
 }
 
 } // namespace
+
+TEST_F(TransferDirect, DryRunListsWhatARunWouldDoAndChangesNothing) {
+    Put(site, QStringLiteral("index.html"), "home", 10);
+    Put(site, QStringLiteral("css/site.css"), "body{}");
+    Put(site, QStringLiteral("new/deep/page.html"), "new folder");
+    Put(site, QStringLiteral("page.htt"), Template);
+    Put(site, QStringLiteral("broken.htt"), "no header, no page");
+    Put(dest, QStringLiteral("index.html"), "old home", 0);
+    Put(dest, QStringLiteral("css/site.css"), "body{}", 0);
+    Put(dest, QStringLiteral("css/old.css"), "gone locally", 0);
+    const QStringList siteBefore = Tree(site), destBefore = Tree(dest);
+
+    const TTransferRequest request = TTransferRequest::FromBits(selAllFiles | TransferSyncBit);
+    TTransferOutcome out;
+    {
+        TTransferEngine engine(project, log, reporter, stop);
+        engine.DryRun = true;
+        out = engine.Transfer(request);
+    }
+    const QStringList wouldSend{"index.html", "new/deep/page.html", "page.html"};
+    EXPECT_EQ(reporter.FilesOf("would send:", ""), wouldSend);
+    EXPECT_EQ(reporter.FilesOf("would delete:", ""), QStringList{"css/old.css"});
+    EXPECT_EQ(reporter.FilesOf("sent:", "") + reporter.FilesOf("deleted:", ""), QStringList());
+    EXPECT_EQ(out.Copied, 3);
+    EXPECT_EQ(out.Deleted, 1);
+    // Nothing changed: no file, no folder, no expanded template, no time.
+    EXPECT_EQ(Tree(site), siteBefore);
+    EXPECT_EQ(Tree(dest), destBefore);
+    EXPECT_FALSE(QFileInfo::exists(dest + QStringLiteral("/new")));
+    EXPECT_EQ(QuillTest::ReadFile(dest + QStringLiteral("/index.html")), "old home");
+    EXPECT_EQ(TimeOf(dest + QStringLiteral("/index.html")), T0());
+
+    // The real run does what the dry run said.
+    reporter.Files.clear();
+    out = Run(request);
+    EXPECT_EQ(reporter.FilesOf("sent:", ""), wouldSend);
+    EXPECT_EQ(reporter.FilesOf("deleted:", ""), QStringList{"css/old.css"});
+}

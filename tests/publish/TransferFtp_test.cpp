@@ -146,6 +146,56 @@ TEST_P(TransferFtp, PublishesWithTimesThenOnlyWhatChanged) {
     EXPECT_TRUE(LastRun().contains(QStringLiteral("        File deleted: site.css")));
 }
 
+TEST_P(TransferFtp, DryRunComparesWithTheServerAndChangesNothing) {
+    Put(site, QStringLiteral("index.html"), "home");
+    Put(site, QStringLiteral("css/site.css"), "body{}");
+    Put(site, QStringLiteral("css/old.css"), "old");
+    ASSERT_EQ(RunAll().Copied, 3);
+    // Then: one file changed, one gone, a new one in a folder the server lacks.
+    SetTime(site + QStringLiteral("/index.html"), 60);
+    QFile::remove(site + QStringLiteral("/css/old.css"));
+    Put(site, QStringLiteral("img/new/logo.png"), "png");
+    Put(site, QStringLiteral("page.htt"), Template);
+    const QStringList before = Tree(remote);
+
+    const TTransferRequest request = TTransferRequest::FromBits(selAllFiles | TransferSyncBit);
+    auto dryRun = [&] {
+        TExtFtp ftp;
+        SetUpFtpClient(ftp, project);
+        ftp.Settings.ConnectTimeout = 5000;
+        TTransferEngine engine(project, log, reporter, stop);
+        engine.Ftp = &ftp;
+        engine.DryRun = true;
+        return engine.Transfer(request);
+    };
+    reporter.Files.clear();
+    TTransferOutcome out = dryRun();
+    const QStringList wouldSend{"img/new/logo.png", "index.html", "page.html"};
+    EXPECT_EQ(reporter.FilesOf("would send:", ""), wouldSend);
+    EXPECT_EQ(reporter.FilesOf("would delete:", ""), QStringList{"css/old.css"});
+    EXPECT_EQ(out.Copied, 3);
+    EXPECT_EQ(out.Deleted, 1);
+    EXPECT_EQ(Tree(remote), before);
+    EXPECT_FALSE(QFileInfo::exists(remote + QStringLiteral("/img")));
+    EXPECT_FALSE(QFileInfo::exists(site + QStringLiteral("/page.html")));
+    EXPECT_EQ(TimeOf(remote + QStringLiteral("/index.html")), T0());
+
+    // The real run does just that.
+    reporter.Files.clear();
+    RunAll(true);
+    EXPECT_EQ(reporter.FilesOf("sent:", ""), wouldSend);
+    EXPECT_EQ(reporter.FilesOf("deleted:", ""), QStringList{"css/old.css"});
+
+    // A remote folder that is not there yet: everything would go, and it is not made.
+    project.RemotePath = QStringLiteral("/fresh/site");
+    reporter.Files.clear();
+    out = dryRun();
+    EXPECT_TRUE(out.ErrorMessage.isEmpty()) << out.ErrorMessage.toStdString();
+    EXPECT_EQ(reporter.FilesOf("would send:", ""),
+              (QStringList{"css/site.css", "img/new/logo.png", "index.html", "page.html"}));
+    EXPECT_FALSE(QFileInfo::exists(home + QStringLiteral("/fresh")));
+}
+
 TEST_P(TransferFtp, DeleteRemoteDirectoryKeepsToItsFolder) {
     // Outside the project's folder, inside the server's tree.
     const QString outside = home + QStringLiteral("/outside");

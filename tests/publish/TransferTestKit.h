@@ -72,6 +72,7 @@ class TRecorder final : public TTransferReporter {
 public:
     QStringList Calls;
     QStringList Errors; // boxes shown in the middle of a run
+    QStringList Files;  // "sent:", "deleted:", "failed:", "would send:", "would delete:" + path
     std::function<void(const QString&)> OnStatus;
     std::function<void(int64_t, int64_t)> OnProgress;
 
@@ -92,6 +93,19 @@ public:
         if (OnProgress) OnProgress(total, done);
     }
     void ShowError(const QString& text) override { Errors << text; }
+    void FileDone(TFileEvent event, const QString& path) override {
+        static const char* const names[] = {
+            "sent:", "deleted:", "failed:", "would send:", "would delete:"};
+        Files << QLatin1String(names[event]) + path;
+    }
+    // The files of the events, sorted, with the event's name replaced.
+    QStringList FilesOf(const QString& event, const QString& as) const {
+        QStringList out;
+        for (const QString& f : Files)
+            if (f.startsWith(event)) out << as + f.mid(event.size());
+        out.sort();
+        return out;
+    }
 };
 
 inline QStringList ReadLog(const QString& file) {

@@ -1,0 +1,57 @@
+#include "shell/ActionIcons.h"
+
+#include <QAction>
+
+namespace {
+
+// Names that the freedesktop naming rules leave out (save all, save as
+// template, the log) use the names common themes give them.
+const TActionIcon IconTable[] = {
+    {"ActionOpen", "document-open", "document-open"},
+    {"ActionClose", "window-close", "document-close"},
+    {"ActionSave", "document-save", "document-save"},
+    {"ActionSaveAs", "document-save-as", "document-save-as"},
+    {"ActionSaveAll", "document-save-all", "document-save-all"},
+    {"ActionTemplate", "document-save-as-template", "document-save-as-template"},
+    {"ActionUndo", "edit-undo", "edit-undo"},
+    {"ActionRedo", "edit-redo", "edit-redo"},
+    {"ActionCut", "edit-cut", "edit-cut"},
+    {"ActionCopy", "edit-copy", "edit-copy"},
+    {"ActionPaste", "edit-paste", "edit-paste"},
+    {"ActionPreviousWin", "go-previous", "go-previous"},
+    {"ActionNextWin", "go-next", "go-next"},
+    {"ActionSelectDoc", "view-list-details", "view-list"},
+    {"ActionTransfer", "document-send", "document-send"},
+    {"ActionShowLog", "text-x-log", "text-x-log"},
+    {"ActionExit", "application-exit", "application-exit"},
+    {"ActionClearServer", "edit-delete", "edit-delete"},
+    {"ActionProjectNew", "folder-new", "folder-new"},
+    {"ActionProjectEdit", "document-properties", "document-properties"},
+    {"ActionAbout", "help-about", "help-about"},
+};
+
+} // namespace
+
+namespace ActionIcons {
+
+std::span<const TActionIcon> Table() {
+    return IconTable;
+}
+
+QIcon Icon(const TActionIcon& entry) {
+    const QString fallback =
+        QStringLiteral(":/icons/actions/%1.svg").arg(QLatin1String(entry.Fallback));
+    return QIcon::fromTheme(QLatin1String(entry.ThemeName), QIcon(fallback));
+}
+
+void Apply(const QHash<QString, QAction*>& actions) {
+    for (const TActionIcon& entry : IconTable)
+        if (QAction* a = actions.value(QLatin1String(entry.Action))) a->setIcon(Icon(entry));
+}
+
+QIcon ProgramIcon() {
+    return QIcon::fromTheme(QLatin1String(AppId),
+                            QIcon(QStringLiteral(":/icons/app/%1.svg").arg(QLatin1String(AppId))));
+}
+
+} // namespace ActionIcons
