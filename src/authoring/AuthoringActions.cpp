@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPointer>
+#include <QRandomGenerator>
 
 // ---------------------------------------------------------------------------
 // TMDIAuthoringContext
@@ -48,6 +49,24 @@ void TMDIAuthoringContext::SetLastSizeFile(const QString& file) {
     if (FDocument) FDocument->SetLastSizeFile(file);
 }
 
+TTagMark TMDIAuthoringContext::TagMark() const {
+    return FDocument ? FDocument->TagAtMouse() : TTagMark{};
+}
+void TMDIAuthoringContext::ResetTagMark() {
+    if (FDocument) FDocument->ResetTagMark();
+}
+int TMDIAuthoringContext::MailKey() {
+    // Only to keep the address from address harvesters: no secret.
+    return static_cast<int>(QRandomGenerator::global()->bounded(128, 256));
+}
+QStringList TMDIAuthoringContext::DocumentAnchors() const {
+    // TEMPORARY until the anchor reader is in.
+    return {};
+}
+void TMDIAuthoringContext::OpenTextDocument(const QString& text) {
+    if (FDocument && Markup().OpenTextDocument) Markup().OpenTextDocument(FDocument, text);
+}
+
 QString TMDIAuthoringContext::ClipboardText() const {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     return data && data->hasText() ? data->text() : QString();
@@ -59,14 +78,17 @@ void TMDIAuthoringContext::RunLongWork(const QString& title, TLongWork work, TLo
     TCustomColors* colors = &FCustomColors;
     TAuthoringPrompts* prompts = &FPrompts;
     bool* fileSizeDecimal = FFileSizeDecimal;
+    TMarkupShared* markup = FMarkup;
     // The work is a child of the document: closing the document stops it.
-    new TBackgroundWork(FDocument, title, std::move(work),
-                        [document, colors, prompts, fileSizeDecimal, done = std::move(done)] {
-                            if (!document) return;
-                            TMDIAuthoringContext context(*colors, *prompts, fileSizeDecimal);
-                            context.SetDocument(document);
-                            done(context);
-                        });
+    new TBackgroundWork(
+        FDocument, title, std::move(work),
+        [document, colors, prompts, fileSizeDecimal, markup, done = std::move(done)] {
+            if (!document) return;
+            TMDIAuthoringContext context(*colors, *prompts, fileSizeDecimal);
+            context.SetDocument(document);
+            context.SetMarkup(markup);
+            done(context);
+        });
 }
 
 // ---------------------------------------------------------------------------

@@ -233,8 +233,9 @@ TToolPages* TAuthoringActions::CreateToolPages(QWidget* parent) {
               "ActionStyleBgRpt", "ActionStyleBgAtt", "ActionStyleBg"});
 
     QToolBar* other = pages->AddPage(QStringLiteral(N_("Other")));
-    dropDown(other, N_("JavaScript implementation"), "JavaScript",
-             {"ActionJSInclude", "ActionJSBody", "ActionJSLink", "", "ActionJsText"});
+    dropDown(
+        other, N_("JavaScript implementation"), "JavaScript",
+        {"ActionJSInclude", "ActionJSBody", "ActionJSLink", "", "ActionJsText", "ActionJsDecode"});
     dropDown(other, N_("Insert hash value of file"), "HashValues",
              {"ActionHashMD5", "ActionHashSHA1", "ActionHashSHA256"});
     AddActions(other, {"ActionFileSize", "ActionDate", "ActionColor", ""});
@@ -330,5 +331,24 @@ void TAuthoringActions::FillInsertMenu(QMenu* insert) {
     insert->addMenu(CreateCodesMenu(insert));
     SubMenu(insert, N_("&Date"), QStringLiteral("itmDate"),
             {"ActionDate", "ActionMonth", "ActionYear"});
-    AddActions(insert, {"ActionJsText"});
+    AddActions(insert, {"ActionJsText", "", "ActionHtmlCode", "ActionMailtoCode"});
+}
+
+void TAuthoringActions::FillEditMenu(QMenu* edit) {
+    AddActions(edit, {"ActionCvToIso", "ActionCvToHtml", "ActionWordToIso", "", "ActionLowerTags",
+                      "ActionUpperTags", "ActionWrapBlock", "ActionRemoveTags"});
+}
+
+void TAuthoringActions::FillContextMenu(QMenu* menu, TTagType tagUnderCaret) {
+    // Stand-ins that run the actions: disabling the actions themselves would
+    // take their keys away after the menu closed.
+    for (const auto& [name, enabled] : {std::pair{"ActionEditTag", tagUnderCaret != ttNone},
+                                        std::pair{"ActionImageMap", tagUnderCaret == ttImg}}) {
+        QAction* action = A(name);
+        QAction* item = menu->addAction(action->icon(), action->text());
+        item->setObjectName(QStringLiteral("pmi") + QLatin1String(name + 6));
+        item->setEnabled(enabled && action->isEnabled());
+        connect(item, &QAction::triggered, action, &QAction::trigger);
+    }
+    AddActions(menu, {"ActionWordToIso", "ActionDecode"});
 }

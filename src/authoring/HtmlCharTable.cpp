@@ -25,7 +25,8 @@ QString CodeToString(char32_t code) {
 
 QStringList THtmlCharTable::FileNames(const QString& languageCode) {
     const QString plain = QStringLiteral("html-codes.txt");
-    if (languageCode.isEmpty() || languageCode.compare(QStringLiteral("en"), Qt::CaseInsensitive) == 0)
+    if (languageCode.isEmpty() ||
+        languageCode.compare(QStringLiteral("en"), Qt::CaseInsensitive) == 0)
         return {plain};
     return {QStringLiteral("html-codes-") + languageCode.toLower() + QStringLiteral(".txt"), plain};
 }

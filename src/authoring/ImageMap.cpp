@@ -143,7 +143,8 @@ QString BuildMapHtml(const QString& mapName, const TAreaList& areas, int indent)
 
 void SetDefaultAltTexts(TAreaList& areas) {
     for (size_t i = 0; i < areas.size(); ++i)
-        if (areas[i].Alt.isEmpty()) areas[i].Alt = QStringLiteral("Bereich ") + QString::number(i + 1);
+        if (areas[i].Alt.isEmpty())
+            areas[i].Alt = QStringLiteral("Bereich ") + QString::number(i + 1);
 }
 
 TImageTag ParseImageTag(const QString& tag) {

@@ -101,8 +101,7 @@ TSelectedArea HitTest(const TAreaList& areas, QPoint p) {
 
 TCircle ResizeCircle(const TCircle& circle, int handle, QPoint mouse) {
     const QPoint dir = HandleDirection(handle);
-    const QPoint fixed =
-        circle.Center - QPoint(dir.x() * circle.Radius, dir.y() * circle.Radius);
+    const QPoint fixed = circle.Center - QPoint(dir.x() * circle.Radius, dir.y() * circle.Radius);
     const int distance = std::max(std::abs(mouse.x() - fixed.x()), std::abs(mouse.y() - fixed.y()));
     const int side = static_cast<int>(std::lround(distance * 1.18));
     const int radius = side / 2;
@@ -342,8 +341,8 @@ void TImageMapModel::MouseMove(QPoint p) {
                 else if (hit.AreaShape == asPoly)
                     FCursor = mcSizeDiagonal;
                 else
-                    FCursor = hit.PointNr == 0 || hit.PointNr == 2 ? mcSizeDiagonal
-                                                                   : mcSizeAntiDiagonal;
+                    FCursor =
+                        hit.PointNr == 0 || hit.PointNr == 2 ? mcSizeDiagonal : mcSizeAntiDiagonal;
             }
         }
         break;

@@ -52,8 +52,8 @@ TTagParts SplitTag(const QString& tag, TTagType type) {
 QString BuildTag(TTagType type, const TTagParts& parts) {
     const bool image = type == ttImg;
     return (image ? QStringLiteral("<img") : QStringLiteral("<a")) + parts.Leading +
-           (image ? QStringLiteral(" src=\"") : QStringLiteral(" href=\"")) + parts.Address +
-           u'"' + parts.Attributes + u'>';
+           (image ? QStringLiteral(" src=\"") : QStringLiteral(" href=\"")) + parts.Address + u'"' +
+           parts.Attributes + u'>';
 }
 
 QString LinkTextForDialog(const QString& text) {

@@ -2,10 +2,13 @@
 
 #include "authoring/DateDlg.h"
 #include "authoring/FileSizeDlg.h"
+#include "authoring/HtmlCharDlg.h"
 #include "authoring/HtmlNumDlg.h"
+#include "authoring/ImgMapEdit.h"
 #include "authoring/InpText.h"
 #include "authoring/LinkPrompt.h"
 #include "authoring/NumDlg.h"
+#include "authoring/RemoveTagsDlg.h"
 #include "authoring/SelectColorDlg.h"
 #include "authoring/StyleDlg.h"
 
@@ -67,4 +70,21 @@ bool TWidgetAuthoringPrompts::AskDate(TDateRequest& request) {
 bool TWidgetAuthoringPrompts::AskFileSize(TFileSizeRequest& request) {
     TFileSizeDialog dialog(FParent);
     return dialog.Execute(request, TPromptPos::Mouse());
+}
+
+bool TWidgetAuthoringPrompts::ChooseCharRef(const THtmlCharTable& table, QString& reference) {
+    THtmlCharDialog dialog(FParent);
+    return dialog.Execute(table, reference);
+}
+
+bool TWidgetAuthoringPrompts::AskRemoveTagsOptions(TRemoveTagsOptions& options) {
+    TRemoveTagsDialog dialog(FParent);
+    return dialog.Execute(options);
+}
+
+bool TWidgetAuthoringPrompts::EditImageMap(TImageMapRequest& request) {
+    TImageMapEditor editor(FParent);
+    if (!FIniName.isEmpty()) editor.LoadFromIni(FIniName, QStringLiteral("ImageMap"));
+    // TEMPORARY until the URL dialog is in: areas keep their links.
+    return editor.Execute(request, nullptr);
 }

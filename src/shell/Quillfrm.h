@@ -41,6 +41,7 @@ class TFileTabs;
 class TAuthoringActions;
 class TAuthoringPrompts;
 class TMDIAuthoringContext;
+struct TMarkupShared;
 class TToolPages;
 class TMDIForm;
 class TSplashForm;
@@ -93,6 +94,9 @@ public:
     // Documents (QuillfrmDocs.cpp): the manager holds them; the window shows them.
     TDocumentManager& Docs() const { return *FDocuments; }
     TMDIForm* NewWindow(TFileTypes fileType);
+    // A new, unsaved text document named like `from` with the extension
+    // "txt", in its folder, holding `text`, in a tab after the current one.
+    TMDIForm* OpenTextDocument(TMDIForm* from, const QString& text);
     TMDIForm* NewDocument(TFileTypes fileType, bool useCurrentFolder = true);
     bool LoadDocument(const QString& fileName, const TTextProps& props);
     // Opens the file or activates its window (reloading it when the disk copy
@@ -231,6 +235,7 @@ private:
     void LoadHighlighterSchemes();
     void ApplyTypeSettings(TMDIForm* doc);
     void AddDocumentTab(TMDIForm* doc, int at);
+    void LoadCharacterTable();
     void ConnectDocumentManager();
     void OnTabChanged(int index);
     void OnTabDropped(int from, int to);
@@ -267,6 +272,9 @@ private:
     TAuthoringActions* FAuthoring = nullptr;
     std::unique_ptr<TAuthoringPrompts> FAuthoringPrompts;
     std::unique_ptr<TMDIAuthoringContext> FAuthoringContext;
+    // The character reference table, the options of "Remove tags" and how
+    // their text document opens; shared by every document.
+    std::unique_ptr<TMarkupShared> FMarkup;
     QString FActHint;
 
     TAppPromptContext& FPrompts;

@@ -130,6 +130,21 @@ TMDIForm* THauptForm::NewDocument(TFileTypes fileType, bool useCurrentFolder) {
     return doc;
 }
 
+TMDIForm* THauptForm::OpenTextDocument(TMDIForm* from, const QString& text) {
+    FDocArea->setUpdatesEnabled(false);
+    TMDIForm* doc = NewWindow(ftText);
+    // A new document: saving asks for its name, so an existing file of that
+    // name is never overwritten unasked.
+    doc->InitNewText(QFileInfo(from->TextName()).completeBaseName() + QStringLiteral(".txt"),
+                     from->TextPath(), doc->Encoding());
+    doc->Buffer().LoadText(text);
+    doc->Buffer().SetCaretXY(TBufferCoord{1, 1});
+    doc->Buffer().SetModified(true);
+    AddDocumentTab(doc, FTabs->count() == 0 ? 0 : FTabs->currentIndex() + 1);
+    FDocArea->setUpdatesEnabled(true);
+    return doc;
+}
+
 bool THauptForm::OpenDocument(const QString& fileName) {
     const QFileInfo info(fileName);
     if (!info.exists() || info.isDir()) {

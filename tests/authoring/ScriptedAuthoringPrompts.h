@@ -18,7 +18,10 @@ struct TPromptCall {
         pkColor,
         pkLink,
         pkDate,
-        pkFileSize
+        pkFileSize,
+        pkCharRef,
+        pkRemoveTags,
+        pkImageMap
     };
     TKind Kind = pkValue;
     QString Title; // prompt, dialog title or caption
@@ -35,6 +38,9 @@ struct TPromptCall {
     TLinkRequest Link;
     TDateRequest Date;
     TFileSizeRequest FileSize;
+    int GroupCount = 0; // the character table's groups (pkCharRef)
+    TRemoveTagsOptions RemoveTags;
+    TImageMapRequest ImageMap;
 };
 
 class TScriptedAuthoringPrompts final : public TAuthoringPrompts {
@@ -71,6 +77,9 @@ public:
     bool AskLink(TLinkRequest& request) override;
     bool AskDate(TDateRequest& request) override;
     bool AskFileSize(TFileSizeRequest& request) override;
+    bool ChooseCharRef(const THtmlCharTable& table, QString& reference) override;
+    bool AskRemoveTagsOptions(TRemoveTagsOptions& options) override;
+    bool EditImageMap(TImageMapRequest& request) override;
 
 private:
     bool Answer(TPromptCall& call);
