@@ -133,10 +133,11 @@ TMDIForm* THauptForm::NewDocument(TFileTypes fileType, bool useCurrentFolder) {
 TMDIForm* THauptForm::OpenTextDocument(TMDIForm* from, const QString& text) {
     FDocArea->setUpdatesEnabled(false);
     TMDIForm* doc = NewWindow(ftText);
-    // A new document: saving asks for its name, so an existing file of that
-    // name is never overwritten unasked.
-    doc->InitNewText(QFileInfo(from->TextName()).completeBaseName() + QStringLiteral(".txt"),
-                     from->TextPath(), doc->Encoding());
+    // A new document ("*" like the other new names): saving asks for its
+    // name, so an existing file of that name is never overwritten unasked.
+    QString base = QFileInfo(from->TextName()).completeBaseName();
+    if (base.startsWith(u'*')) base.remove(0, 1);
+    doc->InitNewText(u'*' + base + QStringLiteral(".txt"), from->TextPath(), doc->Encoding());
     doc->Buffer().LoadText(text);
     doc->Buffer().SetCaretXY(TBufferCoord{1, 1});
     doc->Buffer().SetModified(true);
