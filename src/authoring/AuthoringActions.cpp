@@ -1,4 +1,5 @@
 #include "authoring/AuthoringActions.h"
+#include "tools/Anchors.h"
 
 #include "authoring/AuthoringIcons.h"
 #include "authoring/HtmlOptDlg.h"
@@ -10,6 +11,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPointer>
@@ -26,6 +28,10 @@ TFileTypes TMDIAuthoringContext::FileType() const {
 }
 QString TMDIAuthoringContext::TextPath() const {
     return FDocument ? FDocument->TextPath() : QString();
+}
+QString TMDIAuthoringContext::DocumentName() const {
+    return FDocument && FDocument->HasFile() ? QFileInfo(FDocument->TextName()).fileName()
+                                             : QString();
 }
 bool TMDIAuthoringContext::DecComma() const {
     return FDocument ? FDocument->DecComma() : true;
@@ -60,8 +66,13 @@ int TMDIAuthoringContext::MailKey() {
     return static_cast<int>(QRandomGenerator::global()->bounded(128, 256));
 }
 QStringList TMDIAuthoringContext::DocumentAnchors() const {
-    // TEMPORARY until the anchor reader is in.
-    return {};
+    QStringList anchors;
+    if (!FDocument) return anchors;
+    QList<TTextLine> entries;
+    Anchors::ReadAnchors(FDocument->Buffer().Text(), entries);
+    for (const TTextLine& e : std::as_const(entries))
+        anchors << Anchors::EntryWithoutMarks(e.Text);
+    return anchors;
 }
 void TMDIAuthoringContext::OpenTextDocument(const QString& text) {
     if (FDocument && Markup().OpenTextDocument) Markup().OpenTextDocument(FDocument, text);
@@ -78,17 +89,20 @@ void TMDIAuthoringContext::RunLongWork(const QString& title, TLongWork work, TLo
     TCustomColors* colors = &FCustomColors;
     TAuthoringPrompts* prompts = &FPrompts;
     bool* fileSizeDecimal = FFileSizeDecimal;
+    TLinkHistories* histories = FHistories;
+    const TTextChange* caseMode = FCaseMode;
     TMarkupShared* markup = FMarkup;
     // The work is a child of the document: closing the document stops it.
-    new TBackgroundWork(
-        FDocument, title, std::move(work),
-        [document, colors, prompts, fileSizeDecimal, markup, done = std::move(done)] {
-            if (!document) return;
-            TMDIAuthoringContext context(*colors, *prompts, fileSizeDecimal);
-            context.SetDocument(document);
-            context.SetMarkup(markup);
-            done(context);
-        });
+    new TBackgroundWork(FDocument, title, std::move(work),
+                        [document, colors, prompts, fileSizeDecimal, histories, caseMode, markup,
+                         done = std::move(done)] {
+                            if (!document) return;
+                            TMDIAuthoringContext context(*colors, *prompts, fileSizeDecimal,
+                                                         histories, caseMode);
+                            context.SetDocument(document);
+                            context.SetMarkup(markup);
+                            done(context);
+                        });
 }
 
 // ---------------------------------------------------------------------------

@@ -70,9 +70,12 @@ class TMDIAuthoringContext final : public TAuthoringContext {
 public:
     // `fileSizeDecimal`: the program's choice of size prefixes (nullptr: one of its own).
     TMDIAuthoringContext(TCustomColors& customColors, TAuthoringPrompts& prompts,
-                         bool* fileSizeDecimal = nullptr)
+                         bool* fileSizeDecimal = nullptr, TLinkHistories* histories = nullptr,
+                         const TTextChange* caseMode = nullptr)
         : FCustomColors(customColors), FPrompts(prompts),
-          FFileSizeDecimal(fileSizeDecimal ? fileSizeDecimal : &FOwnFileSizeDecimal) {}
+          FFileSizeDecimal(fileSizeDecimal ? fileSizeDecimal : &FOwnFileSizeDecimal),
+          FHistories(histories ? histories : &FOwnHistories),
+          FCaseMode(caseMode ? caseMode : &FOwnCaseMode) {}
 
     void SetDocument(TMDIForm* document) { FDocument = document; }
     TMDIForm* Document() const { return FDocument; }
@@ -82,6 +85,7 @@ public:
     TEditorBuffer& Buffer() override;
     TFileTypes FileType() const override;
     QString TextPath() const override;
+    QString DocumentName() const override;
     bool DecComma() const override;
     void SetDecComma(bool on) override;
     QPoint AtCursor() const override;
@@ -91,8 +95,9 @@ public:
     void SetDateFormat(int format) override;
     QString LastSizeFile() const override;
     void SetLastSizeFile(const QString& file) override;
-    // Filled in by the link dialogs once they remember their files.
-    QString LastLocalFile() const override { return QString(); }
+    QString LastLocalFile() const override { return FHistories->LastLocalFile; }
+    TLinkHistories& Histories() override { return *FHistories; }
+    TTextChange LinkCaseMode() const override { return *FCaseMode; }
     bool FileSizeDecimal() const override { return *FFileSizeDecimal; }
     void SetFileSizeDecimal(bool on) override { *FFileSizeDecimal = on; }
     QString ClipboardText() const override;
@@ -119,6 +124,10 @@ private:
     TAuthoringPrompts& FPrompts;
     bool FOwnFileSizeDecimal = true;
     bool* FFileSizeDecimal;
+    TLinkHistories FOwnHistories;
+    TLinkHistories* FHistories;
+    TTextChange FOwnCaseMode = tcNone;
+    const TTextChange* FCaseMode;
 };
 
 // The tool pages above the editor: one tool bar per page. With "dynamic

@@ -3,6 +3,7 @@
 #include "authoring/FileHash.h"
 #include "authoring/FileSizeText.h"
 #include "authoring/HtStrings.h"
+#include "authoring/LinkLogic.h"
 #include "authoring/MarkupCommands.h"
 #include "authoring/ScriptArgument.h"
 #include "authoring/TagEngine.h"
@@ -11,6 +12,7 @@
 #include "document/EditorBuffer.h"
 #include "foundation/Format.h"
 #include "foundation/Gettext.h"
+#include "tools/Anchors.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -59,8 +61,7 @@ bool ColorValueCommand(TTagEngine& engine) {
 // A chosen file as written into the document: relative to the document's
 // folder with "/" separators; addresses stay as they are.
 QString LinkToFile(const QString& file, const QString& folder) {
-    if (file.contains(QStringLiteral("://")) || folder.isEmpty()) return file;
-    return QDir(folder).relativeFilePath(file);
+    return LinkLogic::MakeRelativeLink(file, folder);
 }
 
 bool BackgroundImageCommand(TTagEngine& engine, TAuthoringContext& context,
@@ -245,6 +246,83 @@ bool HashCommand(TAuthoringContext& context, const TAuthoringCommand& c) {
     return true;
 }
 
+// A link around the selected text, asked for with the URL dialog.
+bool LinkCommand(TTagEngine& engine, TAuthoringContext& context) {
+    TRefRequest request;
+    request.Caption = Tr("Insert reference");
+    request.Folder = context.TextPath();
+    request.CaseMode = context.LinkCaseMode();
+    request.SizeDecimal = context.FileSizeDecimal();
+    request.SizeComma = context.DecComma();
+    request.Text = context.Buffer().SelText();
+    if (!context.Prompts().AskRef(request)) return false;
+    const LinkLogic::TInsertion tag =
+        LinkLogic::LinkTag(request.Address, request.Attributes, request.Text);
+    engine.InsertText(tag.Text, tag.CaretShift);
+    return true;
+}
+
+bool MailtoCommand(TTagEngine& engine, TAuthoringContext& context) {
+    QString address;
+    if (!context.Prompts().AskMailAddress(address)) return false;
+    const LinkLogic::TInsertion tag = LinkLogic::MailtoTag(address, context.Buffer().SelText());
+    engine.InsertText(tag.Text, tag.CaretShift);
+    return true;
+}
+
+bool ImageCommand(TTagEngine& engine, TAuthoringContext& context) {
+    TImageRequest request;
+    request.Folder = context.TextPath();
+    request.CaseMode = context.LinkCaseMode();
+    if (!context.Prompts().AskImage(request)) return false;
+    engine.InsertText(LinkLogic::ImageTag(request.Image, request.Attributes));
+    return true;
+}
+
+// A name typed into the anchor prompt, remembered for the next time.
+bool AskAnchorName(TTagEngine& engine, TAuthoringContext& context, const QString& title,
+                   QString& name) {
+    QStringList& history = context.Histories().Anchors;
+    if (!engine.AskText(title, Tr("Name:"), name, &history)) return false;
+    AddToHistory(history, name.trimmed(), 15);
+    return true;
+}
+
+bool TargetCommand(TTagEngine& engine, TAuthoringContext& context) {
+    QString name;
+    if (!AskAnchorName(engine, context, Tr("New anchor"), name)) return false;
+    engine.InsertTagPair(QStringLiteral("<a name=\"") + name + QStringLiteral("\">"),
+                         QStringLiteral("</a>"), true);
+    return true;
+}
+
+bool GotoCommand(TTagEngine& engine, TAuthoringContext& context) {
+    QList<TTextLine> entries;
+    Anchors::ReadAnchors(context.Buffer().Text(), entries);
+    QString name;
+    bool typed = entries.isEmpty();
+    if (!typed) {
+        TListChoice choice;
+        choice.Title = Tr("Select local anchor");
+        choice.Description = context.DocumentName();
+        for (const TTextLine& e : std::as_const(entries))
+            choice.Items << Anchors::EntryWithoutMarks(e.Text);
+        choice.ShowPrompt = true;
+        if (!context.Prompts().ChooseFromList(choice)) return false;
+        if (choice.Prompt)
+            typed = true;
+        else if (choice.Chosen >= 0 && choice.Chosen < choice.Items.size())
+            name = choice.Items[choice.Chosen];
+        else
+            return false;
+    }
+    if (typed && !AskAnchorName(engine, context, Tr("Goto anchor"), name)) return false;
+    name = Anchors::AnchorNameOf(name);
+    engine.InsertTagPair(QStringLiteral("<a href=\"#") + name + QStringLiteral("\">"),
+                         QStringLiteral("</a>"), true);
+    return true;
+}
+
 } // namespace
 
 QLocale UiLocale() {
@@ -396,6 +474,22 @@ bool ExecuteAuthoringCommand(const TAuthoringCommand& c, TAuthoringContext& cont
     case ikRemoveTags:
     case ikImageMap:
         return ExecuteMarkupCommand(c, context);
+    case ikLink:
+    case ikMailto:
+    case ikImage:
+    case ikTarget:
+    case ikGoto:
+        // A style sheet gets the rule for the element; other script types no anchor links.
+        if (context.FileType() == ftCss && *c.Open) {
+            engine.InsertText(open, -1);
+            return true;
+        }
+        if (c.Kind == ikGoto && context.FileType() != ftHtml) return false;
+        if (c.Kind == ikLink) return LinkCommand(engine, context);
+        if (c.Kind == ikMailto) return MailtoCommand(engine, context);
+        if (c.Kind == ikImage) return ImageCommand(engine, context);
+        if (c.Kind == ikTarget) return TargetCommand(engine, context);
+        return GotoCommand(engine, context);
     }
     return false;
 }

@@ -2,6 +2,7 @@
 
 #include "authoring/HtmlCharTable.h"
 #include "authoring/ImageMap.h"
+#include "authoring/LinkHistories.h"
 #include "authoring/TagCleanup.h"
 #include "foundation/Types.h"
 
@@ -49,6 +50,41 @@ struct TLinkRequest {
     QStringList Filters; // Qt filter strings of the file chooser
     QString Link;        // in/out: the file or address as typed or chosen
     QString Text;        // in/out: the second field
+};
+
+// The URL dialog: an address with the link text, title and target of a link
+// (or, for an image map area, its alt text and title).
+struct TRefRequest {
+    QString Caption;
+    QString Folder; // the document's folder: start of the file chooser, base of relative links
+    TTextChange CaseMode = tcNone; // letter case of chosen files
+    bool AreaMode = false;         // an image map area: "Alt:" instead of "Text:", no target
+    QStringList Anchors;           // area mode: the anchors "Add local anchor" offers
+    bool SizeDecimal = true;       // how "Select file" writes the chosen file's size
+    bool SizeComma = true;
+    QString Attributes; // in/out: title and target as attribute text (link mode)
+    QString Title;      // in/out (area mode)
+    QString Text;       // in/out: the link text, or the alt text
+    QString Address;    // in/out
+};
+
+// The image dialog: the image (file or address) and its attributes.
+struct TImageRequest {
+    QString Folder; // the document's folder
+    TTextChange CaseMode = tcNone;
+    QString Image;      // in/out
+    QString Attributes; // in/out: " alt=\"..\" width=\"..\"" and so on
+};
+
+// A choice from a list, with an optional "Prompt" button that asks for a
+// text instead.
+struct TListChoice {
+    QString Title;
+    QString Description;
+    QStringList Items;
+    bool ShowPrompt = false;
+    int Chosen = -1;     // out: the chosen item
+    bool Prompt = false; // out: "Prompt" was pressed instead
 };
 
 // The date dialog: a day and one of the date formats.
@@ -109,6 +145,13 @@ public:
     virtual bool AskRemoveTagsOptions(TRemoveTagsOptions& options) = 0;
     // The image map editor; false when it was cancelled or could not show the image.
     virtual bool EditImageMap(TImageMapRequest& request) = 0;
+    // The URL dialog (TURLEingabeDialog).
+    virtual bool AskRef(TRefRequest& request) = 0;
+    // The image dialog (TImageDialog).
+    virtual bool AskImage(TImageRequest& request) = 0;
+    // The mail address dialog: name and base address from the stored lists.
+    virtual bool AskMailAddress(QString& address) = 0;
+    virtual bool ChooseFromList(TListChoice& request) = 0;
 };
 
 // Work that may take long (reading a large file): it runs away from the
@@ -127,6 +170,8 @@ public:
     virtual TFileTypes FileType() const = 0;
     // Folder of the document, with a trailing "/"; base of relative links.
     virtual QString TextPath() const = 0;
+    // The document's file name without its folder (empty for a new document).
+    virtual QString DocumentName() const { return QString(); }
     // Numbers inserted into this document use a decimal comma.
     virtual bool DecComma() const = 0;
     virtual void SetDecComma(bool on) = 0;
@@ -144,6 +189,10 @@ public:
     virtual void SetLastSizeFile(const QString& file) = 0;
     // The last local file the link dialogs returned (empty when none).
     virtual QString LastLocalFile() const = 0;
+    // What the link dialogs remember, shared by the whole program.
+    virtual TLinkHistories& Histories() = 0;
+    // Letter case of chosen file names (the active project's choice).
+    virtual TTextChange LinkCaseMode() const = 0;
     // How the program writes file sizes: decimal prefixes, else binary.
     virtual bool FileSizeDecimal() const = 0;
     virtual void SetFileSizeDecimal(bool on) = 0;
@@ -193,7 +242,9 @@ public:
     void SetDateFormat(int format) override { FDateFormat = format; }
     QString LastSizeFile() const override { return FLastSizeFile; }
     void SetLastSizeFile(const QString& file) override { FLastSizeFile = file; }
-    QString LastLocalFile() const override { return FLastLocalFile; }
+    QString LastLocalFile() const override { return FHistories.LastLocalFile; }
+    TLinkHistories& Histories() override { return FHistories; }
+    TTextChange LinkCaseMode() const override { return FCaseMode; }
     bool FileSizeDecimal() const override { return FFileSizeDecimal; }
     void SetFileSizeDecimal(bool on) override { FFileSizeDecimal = on; }
     QString ClipboardText() const override { return FClipboard; }
@@ -223,7 +274,8 @@ public:
     void SetFileType(TFileTypes type) { FFileType = type; }
     void SetTextPath(const QString& path) { FTextPath = path; }
     void SetAtCursor(QPoint p) { FAtCursor = p; }
-    void SetLastLocalFile(const QString& file) { FLastLocalFile = file; }
+    void SetLastLocalFile(const QString& file) { FHistories.LastLocalFile = file; }
+    void SetLinkCaseMode(TTextChange mode) { FCaseMode = mode; }
     void SetClipboardText(const QString& text) { FClipboard = text; }
     void SetToday(QDate day) { FToday = day; }
     void SetLocale(const QLocale& locale) { FLocale = locale; }
@@ -247,7 +299,8 @@ private:
     QPoint FAtCursor;
     int FDateFormat = 0;
     QString FLastSizeFile;
-    QString FLastLocalFile;
+    TLinkHistories FHistories;
+    TTextChange FCaseMode = tcNone;
     bool FFileSizeDecimal = true;
     QString FClipboard;
     QDate FToday = QDate::currentDate();

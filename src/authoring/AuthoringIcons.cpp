@@ -53,6 +53,15 @@ struct TIconDef {
 };
 
 const TIconDef IconTable[] = {
+    {"ActionLink", "\u2197", gsBold | gsUnderline, dwNone, clNone},
+    {"ActionMailto", "@", gsBold, dwNone, clNone},
+    {"ActionImage", "img", gsSmall | gsBold, dwNone, clNone},
+    {"ActionTarget", "\u2693", gsPlain, dwNone, clNone},
+    {"ActionGoto", "#", gsBold | gsUnderline, dwNone, clNone},
+    {"ActionEditTag", "<\u270E>", gsSmall | gsBold, dwNone, clNone},
+    {"ActionImageMap", "map", gsSmall | gsBold, dwNone, clNone},
+    {"ActionMailtoCode", "@#", gsSmall | gsBold, dwNone, clNone},
+    {"ActionHtmlCode", "&;", gsBold, dwNone, clNone},
     {"ActionHead", "hd", gsSmall, dwNone, clNone},
     {"ActionTitle", "Ti", gsPlain, dwNone, clNone},
     {"ActionBody", "bd", gsSmall, dwNone, clNone},

@@ -107,8 +107,16 @@ TToolPages* TAuthoringActions::CreateToolPages(QWidget* parent) {
     };
 
     QToolBar* global = pages->AddPage(QStringLiteral(N_("Global")));
-    AddActions(global, {"ActionHorLine", "ActionFixSpace", "ActionComment", "ActionDiv",
+    AddActions(global, {"ActionLink", "ActionMailto", "ActionImage", "ActionTarget", "ActionGoto",
+                        "ActionHorLine", "ActionFixSpace", "ActionComment", "ActionDiv",
                         "ActionQuote", "ActionSection", "ActionSpan", "ActionNewline"});
+    // The mail address button offers the encoded address beside the plain one.
+    if (auto* mail = qobject_cast<QToolButton*>(global->widgetForAction(A("ActionMailto")))) {
+        auto* menu = new QMenu(mail);
+        AddActions(menu, {"ActionMailto", "ActionMailtoCode"});
+        mail->setMenu(menu);
+        mail->setPopupMode(QToolButton::MenuButtonPopup);
+    }
     QMenu* structure =
         dropDown(global, N_("Html structure"), "HtmlStructure",
                  {"ActionHead", "ActionTitle", "ActionBody", "ActionBgColor", "ActionBgImg"});
@@ -257,6 +265,12 @@ void TAuthoringActions::FillCodesMenu(QMenu* menu, const QString& prefix) {
         {"ActionHead",
          "ActionTitle",
          "ActionBody",
+         "",
+         "ActionLink",
+         "ActionMailto",
+         "ActionImage",
+         "ActionTarget",
+         "ActionGoto",
          "",
          "ActionSection",
          "ActionDiv",

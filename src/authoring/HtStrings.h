@@ -60,6 +60,12 @@ enum TInsertKind {
     ikReflow,     // the selection or the caret's line re-wrapped at the right edge
     ikRemoveTags, // the document's text without tags into a new text document
     ikImageMap,   // the map of the image under the caret in the image map editor
+    // Links, images and anchors (in a style sheet each writes the rule Open, caret at Close)
+    ikLink,   // the URL dialog: a link around the selected text
+    ikMailto, // the mail address dialog: a mail link around the selected text
+    ikImage,  // the image dialog: an image tag
+    ikTarget, // a named anchor around the selection
+    ikGoto,   // a link to one of the document's anchors
 };
 
 // File choosers of the link commands.

@@ -13,14 +13,6 @@
 
 namespace {
 
-// TEMPORARY until the mail address and link dialogs are in: nothing asked.
-bool AskMailAddressPending(TAuthoringContext&, QString&) {
-    return false;
-}
-bool EditTagCommand(TAuthoringContext&) {
-    return false;
-}
-
 TMsgPos NextTo(const TAuthoringContext& context) {
     const QPoint p = context.AtCursor();
     return TMsgPos{p.x(), p.y()};
@@ -71,6 +63,87 @@ TBufferCoord CoordOfOffset(const QString& text, qsizetype offset) {
     return TBufferCoord{static_cast<int>(offset - lineStart) + 1, line};
 }
 
+qsizetype OffsetOfCoord(const QString& text, TBufferCoord c) {
+    qsizetype offset = 0;
+    for (int line = 1; line < c.Line; ++line) {
+        const qsizetype lf = text.indexOf(u'\n', offset);
+        if (lf < 0) return text.size();
+        offset = lf + 1;
+    }
+    return std::min(offset + c.Char - 1, text.size());
+}
+
+// The link or image tag under the last mouse press in its dialog. The
+// attributes written before the address are kept in front of it.
+bool EditTagCommand(TAuthoringContext& context) {
+    TEditorBuffer& b = context.Buffer();
+    const TTagMark mark = context.TagMark();
+    if (mark.TagType == ttNone) return false;
+    const bool hadSelection = b.SelAvail();
+    const TBufferCoord caret = b.CaretXY();
+    const TBufferCoord selBegin = b.BlockBegin();
+    const TBufferCoord selEnd = b.BlockEnd();
+    auto restore = [&] {
+        if (hadSelection)
+            b.SetSelection(selBegin, selEnd);
+        else
+            b.SetCaretXY(caret);
+        context.ResetTagMark();
+        return false;
+    };
+    b.SetSelection(mark.TagStart, mark.TagEnd);
+    TTagParts parts = SplitTag(b.SelText(), mark.TagType);
+    QString replacement;
+    bool caretBeforeEnd = false;
+    if (mark.TagType == ttImg) {
+        TImageRequest request;
+        request.Folder = context.TextPath();
+        request.CaseMode = context.LinkCaseMode();
+        request.Image = parts.Address;
+        request.Attributes = parts.Attributes;
+        if (!context.Prompts().AskImage(request)) return restore();
+        parts.Address = request.Image;
+        parts.Attributes = request.Attributes;
+        replacement = BuildTag(ttImg, parts);
+    } else {
+        const QString text = b.Text();
+        const qsizetype tagEnd = OffsetOfCoord(text, mark.TagEnd);
+        const QString close = QStringLiteral("</a>");
+        const qsizetype end = text.indexOf(close, tagEnd, Qt::CaseInsensitive);
+        TRefRequest request;
+        request.Caption = Tr("Edit link");
+        request.Folder = context.TextPath();
+        request.CaseMode = context.LinkCaseMode();
+        request.SizeDecimal = context.FileSizeDecimal();
+        request.SizeComma = context.DecComma();
+        request.Attributes = parts.Attributes;
+        request.Address = parts.Address;
+        if (end >= 0) {
+            request.Text = LinkTextForDialog(text.mid(tagEnd, end - tagEnd));
+            b.SetSelection(mark.TagStart, CoordOfOffset(text, end + close.size()));
+        }
+        if (!context.Prompts().AskRef(request)) return restore();
+        parts.Address = request.Address;
+        parts.Attributes = request.Attributes;
+        const QString linkText = LinkTextFromDialog(request.Text);
+        replacement = BuildTag(ttHRef, parts) + linkText + close;
+        caretBeforeEnd = linkText.isEmpty();
+    }
+    {
+        TUndoBlock undo(b);
+        b.SetSelText(replacement);
+    }
+    if (caretBeforeEnd) {
+        // To type the missing link text.
+        const TBufferCoord after = b.CaretXY();
+        b.SetCaretXY(TBufferCoord{after.Char - 4, after.Line});
+    } else {
+        b.SetCaretXY(mark.TagStart);
+    }
+    context.ResetTagMark();
+    return true;
+}
+
 bool HtmlCodeCommand(TTagEngine& engine, TAuthoringContext& context) {
     const THtmlCharTable& table = context.CharTable();
     if (table.IsEmpty()) {
@@ -105,7 +178,7 @@ bool MailtoCodeCommand(TTagEngine& engine, TAuthoringContext& context) {
     TEditorBuffer& b = context.Buffer();
     const QString linkText = b.SelText();
     QString address;
-    if (!AskMailAddressPending(context, address)) return false;
+    if (!context.Prompts().AskMailAddress(address)) return false;
     if (address.isEmpty()) {
         const QString text =
             QStringLiteral("<a href=\"mailto:\">") + linkText + QStringLiteral("</a>");

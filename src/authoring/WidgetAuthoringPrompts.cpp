@@ -4,13 +4,15 @@
 #include "authoring/FileSizeDlg.h"
 #include "authoring/HtmlCharDlg.h"
 #include "authoring/HtmlNumDlg.h"
+#include "authoring/ImageDlg.h"
 #include "authoring/ImgMapEdit.h"
 #include "authoring/InpText.h"
-#include "authoring/LinkPrompt.h"
+#include "authoring/LinkDialogs.h"
 #include "authoring/NumDlg.h"
 #include "authoring/RemoveTagsDlg.h"
 #include "authoring/SelectColorDlg.h"
 #include "authoring/StyleDlg.h"
+#include "foundation/Gettext.h"
 
 #include <QCursor>
 
@@ -58,8 +60,28 @@ bool TWidgetAuthoringPrompts::PickColor(const QString& caption, TColorInt& color
 }
 
 bool TWidgetAuthoringPrompts::AskLink(TLinkRequest& request) {
-    TLinkPromptDialog dialog(FParent);
+    TLinkDialog dialog(*FHistories, FParent);
     return dialog.Execute(request, TPromptPos::Mouse());
+}
+
+bool TWidgetAuthoringPrompts::AskRef(TRefRequest& request) {
+    TURLEingabeDialog dialog(*FHistories, FParent);
+    return request.AreaMode ? dialog.AreaRef(request) : dialog.HtmlRef(request);
+}
+
+bool TWidgetAuthoringPrompts::AskImage(TImageRequest& request) {
+    TImageDialog dialog(*FHistories, FParent);
+    return dialog.Execute(request);
+}
+
+bool TWidgetAuthoringPrompts::AskMailAddress(QString& address) {
+    TMailAdrDialog dialog(*FHistories, FParent);
+    return dialog.Execute(address);
+}
+
+bool TWidgetAuthoringPrompts::ChooseFromList(TListChoice& request) {
+    TSelectFromListDialog dialog(FParent);
+    return dialog.Execute(request);
 }
 
 bool TWidgetAuthoringPrompts::AskDate(TDateRequest& request) {
@@ -85,6 +107,19 @@ bool TWidgetAuthoringPrompts::AskRemoveTagsOptions(TRemoveTagsOptions& options) 
 bool TWidgetAuthoringPrompts::EditImageMap(TImageMapRequest& request) {
     TImageMapEditor editor(FParent);
     if (!FIniName.isEmpty()) editor.LoadFromIni(FIniName, QStringLiteral("ImageMap"));
-    // TEMPORARY until the URL dialog is in: areas keep their links.
-    return editor.Execute(request, nullptr);
+    return editor.Execute(request, [this](TAreaData& area, const TImageMapRequest& map) {
+        TRefRequest ref;
+        ref.Caption = Tr("Link for selected region");
+        ref.Folder = map.Folder;
+        ref.AreaMode = true;
+        ref.Anchors = map.Anchors;
+        ref.Title = area.Title;
+        ref.Text = area.Alt;
+        ref.Address = area.Link;
+        if (!AskRef(ref)) return false;
+        area.Title = ref.Title;
+        area.Alt = ref.Text;
+        area.Link = ref.Address;
+        return true;
+    });
 }

@@ -13,7 +13,9 @@ class TStyleDialog;
 // and date dialogs are made once and reused; the others live for one question.
 class TWidgetAuthoringPrompts final : public TAuthoringPrompts {
 public:
-    explicit TWidgetAuthoringPrompts(QWidget* parent = nullptr) : FParent(parent) {}
+    // `histories`: what the link dialogs remember (nullptr: a set of their own).
+    explicit TWidgetAuthoringPrompts(QWidget* parent = nullptr, TLinkHistories* histories = nullptr)
+        : FParent(parent), FHistories(histories ? histories : &FOwnHistories) {}
     ~TWidgetAuthoringPrompts() override;
 
     bool AskValue(const QString& prompt, QString& value, TAttrType type) override;
@@ -32,6 +34,10 @@ public:
     bool ChooseCharRef(const THtmlCharTable& table, QString& reference) override;
     bool AskRemoveTagsOptions(TRemoveTagsOptions& options) override;
     bool EditImageMap(TImageMapRequest& request) override;
+    bool AskRef(TRefRequest& request) override;
+    bool AskImage(TImageRequest& request) override;
+    bool AskMailAddress(QString& address) override;
+    bool ChooseFromList(TListChoice& request) override;
 
     // The configuration file where the image map editor keeps its place.
     void SetIniName(const QString& iniName) { FIniName = iniName; }
@@ -39,6 +45,8 @@ public:
 private:
     QPointer<QWidget> FParent;
     QString FIniName;
+    TLinkHistories FOwnHistories;
+    TLinkHistories* FHistories;
     // Children of the parent when there is one: they may go before we do.
     QPointer<THtmlNumDialog> FNumDialog;
     QPointer<TStyleDialog> FStyleDialog;

@@ -5,7 +5,9 @@
 #include "foundation/SafeFile.h"
 #include "foundation/SharedIni.h"
 #include "foundation/Utf16Sniff.h"
+
 #include "foundation/Win1252.h"
+#include <algorithm>
 
 #include <QFile>
 #include <QFileInfo>
@@ -51,6 +53,23 @@ bool HasLineBreakOrNul(QStringView text) {
     for (QChar c : text)
         if (c == u'\r' || c == u'\n' || c == QChar(0)) return true;
     return false;
+}
+
+// The key of the section index. Qt folds a string that holds a lone surrogate
+// differently depending on what precedes it, so such halves are made equal
+// first and a broken name is still found in any case.
+QString FoldedName(const QString& name) {
+    if (std::none_of(name.begin(), name.end(), [](QChar c) { return c.isSurrogate(); }))
+        return name.toCaseFolded();
+    QString key = name;
+    for (qsizetype i = 0; i < key.size(); ++i) {
+        const QChar c = key[i];
+        if (c.isHighSurrogate() && i + 1 < key.size() && key[i + 1].isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            key[i] = QChar::ReplacementCharacter;
+    }
+    return key.toCaseFolded();
 }
 
 QString DecodeUtf16(QByteArrayView bytes, bool bigEndian, bool* valid) {
@@ -328,18 +347,18 @@ void TUnicodeIniFile::EnsureUnicodeSection() {
 }
 
 const TUnicodeIniFile::TSection* TUnicodeIniFile::FindSection(const QString& name) const {
-    const auto it = FIndex.constFind(name.toCaseFolded());
+    const auto it = FIndex.constFind(FoldedName(name));
     return it == FIndex.constEnd() ? nullptr : &FSections[*it];
 }
 
 TUnicodeIniFile::TSection* TUnicodeIniFile::FindSection(const QString& name) {
-    const auto it = FIndex.constFind(name.toCaseFolded());
+    const auto it = FIndex.constFind(FoldedName(name));
     return it == FIndex.constEnd() ? nullptr : &FSections[*it];
 }
 
 TUnicodeIniFile::TSection& TUnicodeIniFile::SectionForWrite(const QString& name) {
     if (TSection* s = FindSection(name)) return *s;
-    FIndex.insert(name.toCaseFolded(), FSections.size());
+    FIndex.insert(FoldedName(name), FSections.size());
     FSections.push_back(TSection{name, {}});
     return FSections.back();
 }
@@ -347,7 +366,7 @@ TUnicodeIniFile::TSection& TUnicodeIniFile::SectionForWrite(const QString& name)
 void TUnicodeIniFile::Reindex() {
     FIndex.clear();
     for (size_t i = 0; i < FSections.size(); ++i)
-        FIndex.insert(FSections[i].Name.toCaseFolded(), i);
+        FIndex.insert(FoldedName(FSections[i].Name), i);
 }
 
 QString TUnicodeIniFile::ReadString(const QString& section, const QString& key,

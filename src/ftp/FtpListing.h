@@ -34,3 +34,6 @@ bool IsSafeListingName(const QString& name);
 // A whole listing, one entry per line (CR LF or LF), without the current
 // and parent folders and without unsafe names.
 std::vector<TFtpListEntry> ParseListing(const QString& text, bool mlsd, const QDateTime& nowUtc);
+// The same from the bytes of the data connection: each line is decoded on
+// its own (DecodeRemoteName), so every name keeps the bytes it was sent with.
+std::vector<TFtpListEntry> ParseListing(const QByteArray& data, bool mlsd, const QDateTime& nowUtc);

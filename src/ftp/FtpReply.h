@@ -8,6 +8,12 @@
 
 // Replies of an FTP server and the small texts inside them.
 
+// QChar::isDigit() also takes the digits of other scripts, which toInt()
+// then reads as nothing: numbers on the wire are ASCII digits only.
+inline bool IsAsciiDigit(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
+
 struct TFtpReply {
     int Code = 0;
     QStringList Lines; // every line as received, code prefixes included
@@ -72,5 +78,15 @@ bool IsSafeArgument(QStringView argument);
 QString FormatPortArgument(const QString& ipv4, uint16_t port);
 QString FormatEprtArgument(const QString& address, bool ipv6, uint16_t port);
 
-// Decodes server text: UTF-8 when valid, else Latin-1 (byte for byte).
-QString DecodeServerText(const QByteArray& bytes);
+// Names and paths on the wire are bytes; the client keeps them exactly as
+// the server sent them, so that a command about a listed name sends the same
+// bytes back whatever their encoding. Valid UTF-8 is decoded as such; every
+// byte that is not part of valid UTF-8 becomes a lone surrogate U+DC80..U+DCFF
+// that encoding turns back into that byte. Each name is decoded on its own,
+// so one name in another encoding changes no other name.
+QString DecodeRemoteName(QByteArrayView bytes);
+// UTF-8, with the surrogates of DecodeRemoteName turned back into their bytes.
+QByteArray EncodeRemoteName(QStringView text);
+// For people (status, log, errors): the bytes that are not UTF-8 read as
+// Latin-1, which is what such names most often are.
+QString ShowRemoteName(QStringView text);

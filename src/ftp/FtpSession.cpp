@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QIODevice>
+#include <QScopeGuard>
 #include <QThread>
 #include <openssl/crypto.h>
 #include <openssl/ssl.h>
@@ -20,6 +21,13 @@ constexpr int QuitTimeoutMs = 1000;
 constexpr int AbortReplyBudgetMs = 600;
 constexpr int AbortDeleteBudgetMs = 300;
 constexpr int DataBlockSize = 64 * 1024;
+// A data connection counts as moving while at least this much passes within
+// each transfer time-out; a trickle of a few bytes does not keep it alive.
+constexpr int64_t ProgressBytes = 4096;
+// Far more than any folder a person publishes; an endless listing stops here.
+constexpr qsizetype MaxListingBytes = 256 * 1024 * 1024;
+// A reply on the control connection (STAT of a large folder is the longest).
+constexpr qsizetype MaxReplyBytes = 64 * 1024 * 1024;
 
 bool IsIpLiteral(const QString& host) {
     QHostAddress a;
@@ -27,7 +35,7 @@ bool IsIpLiteral(const QString& host) {
 }
 
 EFtpError ReplyError(const TFtpReply& r) {
-    QString text = r.Text().trimmed();
+    QString text = ShowRemoteName(r.Text().trimmed());
     if (text.isEmpty()) text = QString::number(r.Code);
     return EFtpError(TFtpErrorKind::Reply, QString::number(r.Code) + u' ' + text, r.Code);
 }
@@ -76,8 +84,12 @@ TFtpWait TFtpSession::MakeWait(int timeoutMs, bool stoppable) const {
     TFtpWait w;
     w.Stop = stoppable ? &fAborted : nullptr;
     w.Idle = Callbacks.OnIdle ? &Callbacks.OnIdle : nullptr;
-    w.TimeoutMs = timeoutMs > 0 ? timeoutMs
-                                : (Settings.TransferTimeout > 0 ? Settings.TransferTimeout : 60000);
+    w.Deadline = QDeadlineTimer(
+        timeoutMs > 0 ? timeoutMs
+                      : (Settings.TransferTimeout > 0 ? Settings.TransferTimeout : 60000));
+    // While connecting, every wait also ends with the connection's own time.
+    if (!FConnectDeadline.isForever() && FConnectDeadline < w.Deadline)
+        w.Deadline = FConnectDeadline;
     return w;
 }
 
@@ -93,16 +105,14 @@ bool TFtpSession::Pause(int ms) {
 }
 
 QByteArray TFtpSession::Encode(const QString& text) const {
-    if (FEncoding == feUtf8) return text.toUtf8();
-    // Servers without UTF8 take bytes; Latin-1 where it fits keeps names
-    // that old servers show correctly, anything else goes as UTF-8.
-    for (QChar c : text)
-        if (c.unicode() > 0xFF) return text.toUtf8();
-    return text.toLatin1();
+    // One encoding for the whole connection, whatever the server announced:
+    // names the client makes go as UTF-8, names the server listed go back
+    // with the bytes it sent.
+    return EncodeRemoteName(text);
 }
 
 void TFtpSession::SendLine(const QString& line, const QString& traceText, const TFtpWait& wait) {
-    if (Callbacks.OnTrace) Callbacks.OnTrace(QStringLiteral("> ") + traceText);
+    if (Callbacks.OnTrace) Callbacks.OnTrace(QStringLiteral("> ") + ShowRemoteName(traceText));
     FCtrl.WriteAll(Encode(line) + "\r\n", wait);
 }
 
@@ -113,9 +123,16 @@ TFtpReply TFtpSession::ReadReply(const TFtpWait& wait) {
         return FLastReply;
     }
     TFtpReplyAssembler assembler;
+    qsizetype received = 0;
     for (;;) {
-        const QString line = DecodeServerText(FCtrl.ReadLine(wait));
-        if (Callbacks.OnTrace) Callbacks.OnTrace(QStringLiteral("< ") + line);
+        const QByteArray raw = FCtrl.ReadLine(wait);
+        received += raw.size() + 2;
+        if (received > MaxReplyBytes) {
+            FCtrl.Close();
+            throw EFtpError(TFtpErrorKind::Other, Tr("The server sent a reply that is too long"));
+        }
+        const QString line = DecodeRemoteName(raw);
+        if (Callbacks.OnTrace) Callbacks.OnTrace(QStringLiteral("< ") + ShowRemoteName(line));
         const auto state = assembler.Feed(line);
         if (state == TFtpReplyAssembler::rsInvalid) {
             FCtrl.Close();
@@ -145,14 +162,30 @@ void TFtpSession::DiscardStaleReplies() {
         ReadReply(MakeWait(0));
 }
 
-TFtpReply TFtpSession::Command(const QString& verb, const QString& argument, int timeoutMs) {
+void TFtpSession::SendCommand(const QString& verb, const QString& argument, const TFtpWait& wait) {
     CheckArgument(verb, argument);
     if (!FCtrl.IsOpen()) throw EFtpError(TFtpErrorKind::Closed, Tr("FTP connection lost!"));
     DiscardStaleReplies();
     const QString line = argument.isEmpty() ? verb : verb + u' ' + argument;
-    const TFtpWait wait = MakeWait(timeoutMs);
     SendLine(line, TraceText(line), wait);
-    return ReadReply(wait);
+}
+
+TFtpReply TFtpSession::Command(const QString& verb, const QString& argument, int timeoutMs) {
+    const TFtpWait wait = MakeWait(timeoutMs);
+    try {
+        SendCommand(verb, argument, wait);
+        return ReadReply(wait);
+    } catch (const EFtpError& e) {
+        DropAfterTimeout(e);
+        throw;
+    }
+}
+
+void TFtpSession::DropAfterTimeout(const EFtpError& e) {
+    // A late answer would be taken for the answer to the next command, and a
+    // dead server would make the next step wait a whole time-out again: the
+    // connection is closed, and the next step reconnects.
+    if (e.Kind() == TFtpErrorKind::Timeout) FCtrl.Close();
 }
 
 TFtpReply TFtpSession::CommandOk(const QString& verb, const QString& argument) {
@@ -207,6 +240,11 @@ TFtpTlsContext& TFtpSession::TlsContext() {
 
 bool TFtpSession::AskPassword(TFtpPasswordRequest::TKind kind, QString& password) {
     if (!Callbacks.OnNeedPassword) return false;
+    // The user's time to answer does not count against the connection's.
+    const qint64 left = FConnectDeadline.remainingTime();
+    const auto resume = qScopeGuard([this, left] {
+        if (left >= 0) FConnectDeadline.setRemainingTime(left);
+    });
     TFtpPasswordRequest request;
     request.Kind = kind;
     if (kind == TFtpPasswordRequest::pkServer) {
@@ -226,6 +264,14 @@ bool TFtpSession::AskPassword(TFtpPasswordRequest::TKind kind, QString& password
 }
 
 void TFtpSession::StartControlTls(bool askCertificate) {
+    // Whatever came after the answer to AUTH in clear text would later be
+    // read as if it had come through TLS.
+    if (FCtrl.HasBufferedData()) {
+        FCtrl.Close();
+        throw EFtpError(TFtpErrorKind::Tls,
+                        Tr("The server sent more than its answer to AUTH TLS: the connection "
+                           "is not safe"));
+    }
     TFtpTlsContext& ctx = TlsContext();
     // The TLS peer is whoever we connected to: the server, or the proxy.
     FCtrl.StartTls(ctx.Handle(), FPeerHost, FPeerHost, nullptr, MakeWait(Settings.ConnectTimeout));
@@ -239,9 +285,13 @@ void TFtpSession::CheckCertificate(bool askCertificate) {
     X509_free(cert);
     fFingerPrint = fCertInfo.Fingerprint;
     if (result == X509_V_OK) return;
-    if (!fFingerPrint.isEmpty() &&
-        fFingerPrint.compare(Settings.CertFingerprint.trimmed(), Qt::CaseInsensitive) == 0)
-        return;
+    const QString pinned = Settings.CertFingerprint.trimmed();
+    if (!fFingerPrint.isEmpty() && fFingerPrint.compare(pinned, Qt::CaseInsensitive) == 0) return;
+    // Another certificate than the one accepted before: the question says so.
+    fCertInfo.PinnedFingerprint = pinned;
+    if (!pinned.isEmpty())
+        Log(FormatSafe(Tr("The certificate of %s has changed"), {fCertInfo.Server}) +
+            QStringLiteral(" - ") + pinned + QStringLiteral(" -> ") + fFingerPrint);
     if (askCertificate && !fFingerPrint.isEmpty() && Callbacks.OnConfirmCert &&
         Callbacks.OnConfirmCert(fCertInfo)) {
         Settings.CertFingerprint = fFingerPrint;
@@ -258,7 +308,7 @@ void TFtpSession::Connect(bool askCertificate) {
     FUtf8 = false;
     FEncoding = feASCII;
     FProtectData = false;
-    FNoEpsv = FNoMlsd = false;
+    FNoEpsv = FNoMlsd = FNoListHidden = false;
     FNoMfmt = FNoMdtmSet = FNoSiteUtime = false;
     FSystUtc = -1;
     FLastReply = TFtpReply();
@@ -271,6 +321,11 @@ void TFtpSession::Connect(bool askCertificate) {
     if (FPeerPort <= 0 || FPeerPort > 65535)
         throw EFtpError(TFtpErrorKind::Other, FormatSafe(Tr("Invalid port: %d"), {FPeerPort}));
 
+    // Connecting, the greeting, TLS and the login together get the connect
+    // time-out, however slowly the server sends them.
+    FConnectDeadline =
+        QDeadlineTimer(Settings.ConnectTimeout > 0 ? Settings.ConnectTimeout : 30000);
+    const auto endOfStep = qScopeGuard([this] { FConnectDeadline = QDeadlineTimer::Forever; });
     const TFtpWait wait = MakeWait(Settings.ConnectTimeout);
     FCtrl.Connect(FPeerHost, static_cast<uint16_t>(FPeerPort), wait);
     const int mode = Settings.SecureMode;
@@ -302,6 +357,7 @@ void TFtpSession::Connect(bool askCertificate) {
     }
 
     Login();
+    FConnectDeadline = QDeadlineTimer::Forever;
 
     const TFtpReply feat = Command(QStringLiteral("FEAT"));
     FFeaturesKnown = feat.Code == 211;
@@ -444,7 +500,9 @@ uint16_t TFtpSession::PassivePort() {
         const TFtpReply r = Command(QStringLiteral("EPSV"));
         uint16_t port = 0;
         if (r.Code == 229 && ParseEpsvReply(r.FirstText(), port)) return port;
-        if (!NotImplemented(r.Code) || ipv6) throw ReplyError(r);
+        // Refused, or an answer without a usable port: PASV does the same
+        // for IPv4 (there is nothing else for IPv6).
+        if (ipv6) throw ReplyError(r);
         FNoEpsv = true;
     }
     const TFtpReply r = Command(QStringLiteral("PASV"));
@@ -495,7 +553,18 @@ TFtpReply TFtpSession::StartTransfer(const QString& verb, const QString& argumen
         if (r.Code != 200) throw ReplyError(r);
     }
 
-    TFtpReply first = Command(verb, argument);
+    TFtpReply first;
+    {
+        const TFtpWait wait = MakeWait(0);
+        try {
+            SendCommand(verb, argument, wait);
+            if (FStoreState == ssNotSent) FStoreState = ssSent;
+            first = ReadReply(wait);
+        } catch (const EFtpError& e) {
+            DropAfterTimeout(e);
+            throw;
+        }
+    }
     if (!first.IsPreliminary()) {
         if (first.IsPositive()) return first; // nothing to transfer
         throw ReplyError(first);
@@ -507,13 +576,8 @@ TFtpReply TFtpSession::StartTransfer(const QString& verb, const QString& argumen
         TFtpSocket* sockets[] = {&listener, &FCtrl};
         int watched = 2;
         const TFtpWait wait = MakeWait(Settings.ConnectTimeout);
-        QElapsedTimer timer;
-        timer.start();
         for (;;) {
-            TFtpWait left = wait;
-            left.TimeoutMs =
-                static_cast<int>(std::max<qint64>(1, wait.TimeoutMs - timer.elapsed()));
-            const int which = WaitReadableAny(sockets, watched, left);
+            const int which = WaitReadableAny(sockets, watched, wait);
             if (which == 0) {
                 if (listener.TryAccept(data, peer)) break;
             } else {
@@ -546,42 +610,74 @@ TFtpReply TFtpSession::StartTransfer(const QString& verb, const QString& argumen
 
 QByteArray TFtpSession::ReadListingData(bool& isMlsd) {
     isMlsd = FFeaturesKnown && FFeatures.Has(QStringLiteral("MLST")) && !FNoMlsd;
-    for (;;) {
-        TFtpSocket data;
-        TFtpReply first;
-        try {
-            first = StartTransfer(isMlsd ? QStringLiteral("MLSD") : QStringLiteral("LIST"),
-                                  QString(), data);
-        } catch (const EFtpError& e) {
-            if (isMlsd && e.Kind() == TFtpErrorKind::Reply && NotImplemented(e.ReplyCode())) {
+    try {
+        if (isMlsd) {
+            try {
+                return ReadData(QStringLiteral("MLSD"), QString());
+            } catch (const EFtpError& e) {
+                if (e.Kind() != TFtpErrorKind::Reply || !NotImplemented(e.ReplyCode())) throw;
                 FNoMlsd = true;
                 isMlsd = false;
-                continue;
             }
-            throw;
         }
-        QByteArray out;
-        if (first.IsPreliminary()) {
-            const TFtpWait wait = MakeWait(0);
-            char buf[DataBlockSize];
-            for (;;) {
-                const int n = data.Read(buf, sizeof(buf), wait);
-                if (n == 0) break;
-                out.append(buf, n);
-                if (Callbacks.OnWork) Callbacks.OnWork(wmRead, out.size());
+        // Plain LIST hides dot files (".htaccess") on many servers.
+        if (!FNoListHidden) {
+            QByteArray all;
+            try {
+                all = ReadData(QStringLiteral("LIST"), QStringLiteral("-a"));
+            } catch (const EFtpError& e) {
+                if (e.Kind() != TFtpErrorKind::Reply ||
+                    !(NotImplemented(e.ReplyCode()) || e.ReplyCode() == 550))
+                    throw;
+                FNoListHidden = true;
             }
-            data.Close();
-            const TFtpReply last = ReadReply(wait);
-            if (!last.IsPositive()) throw ReplyError(last);
+            // A server without options may take "-a" for a name it does not
+            // have and list nothing: plain LIST tells.
+            if (!all.isEmpty()) return all;
+            if (!FNoListHidden) {
+                const QByteArray plain = ReadData(QStringLiteral("LIST"), QString());
+                if (!plain.isEmpty()) FNoListHidden = true;
+                return plain;
+            }
         }
-        return out;
+        return ReadData(QStringLiteral("LIST"), QString());
+    } catch (const EFtpError& e) {
+        DropAfterTimeout(e);
+        throw;
     }
+}
+
+QByteArray TFtpSession::ReadData(const QString& verb, const QString& argument) {
+    TFtpSocket data;
+    const TFtpReply first = StartTransfer(verb, argument, data);
+    QByteArray out;
+    if (!first.IsPreliminary()) return out;
+    TFtpWait wait = MakeWait(0);
+    int64_t mark = 0;
+    char buf[DataBlockSize];
+    for (;;) {
+        const int n = data.Read(buf, sizeof(buf), wait);
+        if (n == 0) break;
+        out.append(buf, n);
+        if (out.size() > MaxListingBytes)
+            throw EFtpError(TFtpErrorKind::Other, Tr("The server sent a listing that is too long"));
+        if (out.size() - mark >= ProgressBytes) {
+            mark = out.size();
+            wait = MakeWait(0);
+        }
+        if (Callbacks.OnWork) Callbacks.OnWork(wmRead, out.size());
+    }
+    data.Close();
+    const TFtpReply last = ReadReply(MakeWait(0));
+    if (!last.IsPositive()) throw ReplyError(last);
+    return out;
 }
 
 TFtpReply TFtpSession::Store(QIODevice& source, const QString& remoteName, bool append,
                              int64_t* bytesSent) {
     TFtpSocket data;
     TFtpReply first;
+    FStoreState = ssNotSent;
     try {
         first = StartTransfer(append ? QStringLiteral("APPE") : QStringLiteral("STOR"), remoteName,
                               data);
@@ -591,9 +687,11 @@ TFtpReply TFtpSession::Store(QIODevice& source, const QString& remoteName, bool 
         if (e.Kind() == TFtpErrorKind::Stopped) FCtrl.Close();
         throw;
     }
+    if (first.IsPreliminary()) FStoreState = ssAccepted;
     if (!first.IsPreliminary()) return first;
-    const TFtpWait wait = MakeWait(0);
     try {
+        TFtpWait wait = MakeWait(0);
+        int64_t mark = 0;
         char buf[DataBlockSize];
         int64_t done = 0;
         for (;;) {
@@ -604,17 +702,29 @@ TFtpReply TFtpSession::Store(QIODevice& source, const QString& remoteName, bool 
             if (n == 0) break;
             data.WriteAll(buf, n, wait);
             done += n;
+            if (done - mark >= ProgressBytes) {
+                mark = done;
+                wait = MakeWait(0);
+            }
             if (bytesSent) *bytesSent = done;
             if (Callbacks.OnWork) Callbacks.OnWork(wmWrite, done);
         }
         if (fAborted.load()) throw EFtpError(TFtpErrorKind::Stopped, Tr("Stopped by the user"));
-        data.FinishSending(wait);
+        data.FinishSending(MakeWait(0));
     } catch (const EFtpError& e) {
         if (e.Kind() == TFtpErrorKind::Stopped) AbortStore(data, remoteName, append);
         data.Close();
+        DropAfterTimeout(e);
         throw;
     }
-    const TFtpReply last = ReadReply(wait);
+    TFtpReply last;
+    try {
+        last = ReadReply(MakeWait(0));
+    } catch (const EFtpError& e) {
+        data.Close();
+        DropAfterTimeout(e);
+        throw;
+    }
     data.Close();
     if (last.Code >= 400) throw ReplyError(last);
     return last;

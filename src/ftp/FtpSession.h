@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+class EFtpError;
 class QIODevice;
 class TFtpTlsContext;
 
@@ -57,7 +58,8 @@ public:
 
     QString Pwd();
     // The listing of the current folder: MLSD when the server offers it,
-    // else LIST. `isMlsd` tells which one answered.
+    // else "LIST -a" (plain LIST where that is not understood). `isMlsd`
+    // tells which one answered.
     QByteArray ReadListingData(bool& isMlsd);
     // Uploads the rest of `source`; returns the final reply (2xx). A user
     // stop while the data flows sends ABOR, deletes the partial file (not
@@ -65,6 +67,11 @@ public:
     // connection. `bytesSent` follows the transfer (also when it fails).
     TFtpReply Store(QIODevice& source, const QString& remoteName, bool append,
                     int64_t* bytesSent = nullptr);
+
+    // How far the last Store came: STOR not sent, sent (the server may have
+    // started the file), or accepted with a 1xx reply.
+    enum TStoreState { ssNotSent, ssSent, ssAccepted };
+    TStoreState StoreState() const { return FStoreState; }
 
     const TFtpReply& LastReply() const { return FLastReply; }
     bool FeaturesKnown() const { return FFeaturesKnown; }
@@ -96,6 +103,10 @@ protected:
 private:
     TFtpWait MakeWait(int timeoutMs, bool stoppable = true) const;
     TFtpReply ReadReply(const TFtpWait& wait);
+    void SendCommand(const QString& verb, const QString& argument, const TFtpWait& wait);
+    void DropAfterTimeout(const EFtpError& e);
+    // The data of a listing command.
+    QByteArray ReadData(const QString& verb, const QString& argument);
     void DiscardStaleReplies();
     void SendLine(const QString& line, const QString& traceText, const TFtpWait& wait);
     QByteArray Encode(const QString& text) const;
@@ -126,6 +137,10 @@ private:
     bool FProtectData = false;
     bool FNoEpsv = false;
     bool FNoMlsd = false;
+    bool FNoListHidden = false; // "LIST -a" was refused or not understood
+    TStoreState FStoreState = ssNotSent;
+    // The end of the connection attempt under way (forever otherwise).
+    QDeadlineTimer FConnectDeadline{QDeadlineTimer::Forever};
     int FSystUtc = -1; // -1 not asked, 0 no, 1 yes
     QString FPeerHost;
     int FPeerPort = 0;

@@ -5,7 +5,6 @@
 #include "ftp/FtpError.h"
 #include "ftp/FtpTls.h"
 
-#include <QElapsedTimer>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <csignal>
@@ -54,6 +53,13 @@ QString SystemText(int err) {
 void CheckStop(const TFtpWait& wait) {
     if (wait.Stop && wait.Stop->load())
         throw EFtpError(TFtpErrorKind::Stopped, Tr("Stopped by the user"));
+}
+
+// How long the next poll may wait; throws when the step's time is up.
+int SliceOf(const TFtpWait& wait) {
+    const qint64 left = wait.Deadline.remainingTime(); // -1: no deadline
+    if (left == 0) throw EFtpError(TFtpErrorKind::Timeout, Tr("Read timed out."));
+    return static_cast<int>(left < 0 ? SliceMs : std::min<qint64>(left, SliceMs));
 }
 
 bool IsIpLiteral(const QString& host) {
@@ -114,8 +120,19 @@ TFtpSocket::~TFtpSocket() {
 
 void TFtpSocket::Close() {
     if (FSsl) {
+        // OpenSSL drops the session of a connection freed without a
+        // close_notify from the resumable ones. Under TLS 1.2 the data
+        // connections share the control connection's session, and servers
+        // that require its reuse then refuse every later data connection.
+        if (!FSslFailed && SSL_is_init_finished(FSsl)) {
+            ERR_clear_error();
+            SSL_shutdown(FSsl);
+            ERR_clear_error();
+        }
+        SSL_set_shutdown(FSsl, SSL_SENT_SHUTDOWN | SSL_RECEIVED_SHUTDOWN);
         SSL_free(FSsl);
         FSsl = nullptr;
+        FSslFailed = false;
     }
     if (FFd >= 0) {
         ::close(FFd);
@@ -125,14 +142,11 @@ void TFtpSocket::Close() {
 }
 
 void TFtpSocket::WaitFor(short events, const TFtpWait& wait) {
-    QElapsedTimer timer;
-    timer.start();
     for (;;) {
         CheckStop(wait);
-        const qint64 left = wait.TimeoutMs - timer.elapsed();
-        if (left <= 0) throw EFtpError(TFtpErrorKind::Timeout, Tr("Read timed out."));
+        const int slice = SliceOf(wait);
         pollfd p{FFd, events, 0};
-        const int rc = ::poll(&p, 1, static_cast<int>(std::min<qint64>(left, SliceMs)));
+        const int rc = ::poll(&p, 1, slice);
         if (rc > 0) return; // errors show in the next call
         if (rc < 0 && errno != EINTR) ThrowSocket(errno);
         if (wait.Idle && *wait.Idle) (*wait.Idle)();
@@ -256,6 +270,7 @@ TSockAddr TFtpSocket::PeerAddress() const {
 
 void TFtpSocket::ThrowSslError(int rc, const char* what) {
     const int err = SSL_get_error(FSsl, rc);
+    if (err == SSL_ERROR_SYSCALL || err == SSL_ERROR_SSL) FSslFailed = true;
     const int sysErr = errno;
     const QString queue = TakeOpenSslErrors();
     if (err == SSL_ERROR_SYSCALL) {
@@ -447,8 +462,6 @@ void TFtpSocket::FinishSending(const TFtpWait& wait) {
 }
 
 int WaitReadableAny(TFtpSocket* const* sockets, int count, const TFtpWait& wait) {
-    QElapsedTimer timer;
-    timer.start();
     std::vector<pollfd> fds(static_cast<size_t>(count));
     for (;;) {
         CheckStop(wait);
@@ -458,10 +471,7 @@ int WaitReadableAny(TFtpSocket* const* sockets, int count, const TFtpWait& wait)
                 return i;
             fds[static_cast<size_t>(i)] = pollfd{sockets[i]->Handle(), POLLIN, 0};
         }
-        const qint64 left = wait.TimeoutMs - timer.elapsed();
-        if (left <= 0) throw EFtpError(TFtpErrorKind::Timeout, Tr("Read timed out."));
-        const int rc = ::poll(fds.data(), static_cast<nfds_t>(count),
-                              static_cast<int>(std::min<qint64>(left, SliceMs)));
+        const int rc = ::poll(fds.data(), static_cast<nfds_t>(count), SliceOf(wait));
         if (rc < 0 && errno != EINTR) ThrowSocket(errno);
         for (int i = 0; rc > 0 && i < count; ++i)
             if (fds[static_cast<size_t>(i)].revents) return i;

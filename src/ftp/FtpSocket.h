@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QString>
 #include <atomic>
 #include <cstdint>
@@ -11,13 +12,15 @@ typedef struct ssl_st SSL;
 typedef struct ssl_ctx_st SSL_CTX;
 typedef struct ssl_session_st SSL_SESSION;
 
-// How long a socket operation may wait, and what may end it early. Waits
+// Until when a socket operation may wait, and what may end it early. The
+// deadline belongs to a whole step (a reply, a connection with its greeting),
+// so a server that sends one byte at a time cannot stretch the step. Waits
 // run in slices of 50 ms so that a stop request or the idle hook is seen
 // promptly. Failures throw EFtpError.
 struct TFtpWait {
     const std::atomic<bool>* Stop = nullptr;
     const std::function<void()>* Idle = nullptr;
-    int TimeoutMs = 60000; // without progress
+    QDeadlineTimer Deadline{60000};
 };
 
 struct TSockAddr {
@@ -74,6 +77,8 @@ public:
     // A line without its CR LF. Throws Closed at the end of the stream.
     QByteArray ReadLine(const TFtpWait& wait);
     bool HasBufferedLine() const { return FIn.contains('\n'); }
+    // Bytes read from the socket but not taken yet.
+    bool HasBufferedData() const { return !FIn.isEmpty(); }
     // Reads what already arrived without waiting. False when the peer
     // closed the connection or it failed.
     bool ReadPending();
@@ -82,7 +87,9 @@ public:
 
     // Ends the sending side: TLS close_notify, then TCP FIN.
     void FinishSending(const TFtpWait& wait);
-    // Closes at once (no close_notify).
+    // Closes at once. A TLS connection is marked as shut down first (with a
+    // close_notify when it can go out without waiting), so that its session
+    // stays resumable for the next data connection.
     void Close();
 
 private:
@@ -92,7 +99,8 @@ private:
 
     int FFd = -1;
     SSL* FSsl = nullptr;
-    QByteArray FIn; // read but not yet taken
+    bool FSslFailed = false; // OpenSSL forbids SSL_shutdown after a fatal error
+    QByteArray FIn;          // read but not yet taken
 };
 
 // Waits until one of the sockets is readable (or ready to accept). Returns

@@ -36,6 +36,9 @@ struct TCerticateInfo {
     QString Fingerprint;  // SHA-256, upper-case hexadecimal pairs joined by ':'
     QDateTime ValidUntil; // UTC
     QString VerifyError;  // why the system did not accept it; empty when it did
+    // The fingerprint the user accepted before for this project; when it is
+    // set, the server now shows another certificate.
+    QString PinnedFingerprint;
 };
 
 // One entry of a remote listing.

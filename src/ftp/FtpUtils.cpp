@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QIODevice>
 #include <QPointer>
+#include <QScopeGuard>
 
 namespace {
 
@@ -29,7 +30,7 @@ bool NotImplementedCode(int code) {
 }
 
 bool IsHexDigit(QChar c) {
-    return c.isDigit() || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
+    return IsAsciiDigit(c) || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
 }
 
 } // namespace
@@ -51,9 +52,9 @@ bool TExtFtp::Connected() {
 }
 
 void TExtFtp::RecordError(const QString& text) {
-    FLastErrorText = text;
+    FLastErrorText = ShowRemoteName(text);
     if (!fIdError.isEmpty()) return;
-    QString line = text.trimmed();
+    QString line = FLastErrorText.trimmed();
     line.replace(QLatin1String("\r\n"), QLatin1String(" "));
     line.replace(u'\r', u' ');
     line.replace(u'\n', u' ');
@@ -73,8 +74,9 @@ QString TExtFtp::ErrorReport() {
         report = Tr("Reported error: ") + fIdError;
     } else {
         const TFtpReply& last = LastReply();
-        report = Tr("Last FTP response: ") + QString::number(last.Code) + u' ' + last.FirstText();
-        if (!FLastErrorText.isEmpty() && !last.FirstText().contains(FLastErrorText))
+        const QString first = ShowRemoteName(last.FirstText());
+        report = Tr("Last FTP response: ") + QString::number(last.Code) + u' ' + first;
+        if (!FLastErrorText.isEmpty() && !first.contains(FLastErrorText))
             report += QStringLiteral(" (") + FLastErrorText + u')';
     }
     fIdError.clear();
@@ -88,6 +90,20 @@ void TExtFtp::LogRetry(const QString& error) {
 
 int TExtFtp::RetryPause(int retry) {
     return 200 << std::min(retry, 4);
+}
+
+bool TExtFtp::Repeat(const std::function<bool()>& step) {
+    for (int retry = 0;; ++retry) {
+        try {
+            return step();
+        } catch (const EFtpError& e) {
+            RecordError(e.Text());
+            if (!e.Retryable() || retry >= MaxRetries) return false;
+            LogRetry(e.Text());
+            if (!Pause(RetryPause(retry)) || !ReConnectImpl(fCurrentDir, false, false))
+                return false;
+        }
+    }
 }
 
 QString TExtFtp::ModifyName(const QString& name) const {
@@ -135,6 +151,7 @@ bool TExtFtp::DoConnect(int attempts, bool verifyCertificate) {
 
 bool TExtFtp::DoConnectImpl(int attempts, bool verifyCertificate) {
     fIdError.clear();
+    fLoginRefused = false;
     Log(FormatSafe(Tr("Connection to FTP server: %s:%u"), {Settings.Host, Settings.Port}));
     fValidDirectoryListing = false;
     bool ok = false;
@@ -148,6 +165,7 @@ bool TExtFtp::DoConnectImpl(int attempts, bool verifyCertificate) {
             // Repeating a refused login or certificate changes nothing (and
             // repeated wrong passwords may lock the account).
             const TFtpErrorKind k = e.Kind();
+            if (k == TFtpErrorKind::LoginFailed && e.ReplyCode() >= 500) fLoginRefused = true;
             FConnectError = k;
             if (k == TFtpErrorKind::LoginFailed || k == TFtpErrorKind::Certificate ||
                 k == TFtpErrorKind::Stopped || k == TFtpErrorKind::Tls || k == TFtpErrorKind::Other)
@@ -184,63 +202,106 @@ bool TExtFtp::ReConnectImpl(QString folder, bool checkFirst, bool refreshList) {
     TFtpSession::Disconnect(false);
     if (!DoConnectImpl(3, false)) return false;
     if (folder.isEmpty()) folder = fDir;
-    if (!ChangeToDir(folder)) return false;
-    if (refreshList) return GetFileList(FList);
-    return true;
-}
-
-bool TExtFtp::ChangeToDir(const QString& name) {
-    if (name.isEmpty()) return true;
-    fValidDirectoryListing = false;
-    TFtpReply r;
+    // Back to the folder by its full name, and only when the server says it
+    // is there.
+    fCurrentDir = fDir;
     try {
-        r = Command(QStringLiteral("CWD"), name);
-    } catch (const EFtpError& e) {
-        if (!e.Retryable()) {
-            RecordError(e.Text());
-            return false;
-        }
-        LogRetry(e.Text());
-        const QString from = fCurrentDir;
-        if (!Pause(200) || !DoConnectImpl(1, false)) return false;
-        try {
-            if (!name.startsWith(u'/') && !from.isEmpty()) Command(QStringLiteral("CWD"), from);
-            r = Command(QStringLiteral("CWD"), name);
-        } catch (const EFtpError& again) {
-            RecordError(again.Text());
-            return false;
-        }
-    }
-    FChangeDirResponse = QString::number(r.Code) + u' ' + r.FirstText();
-    if (r.Code == 250 || r.Code == 200) {
-        const QString named = ParseDirFromReply(r.FirstText());
-        if (named.startsWith(u'/')) {
-            fCurrentDir = named;
-        } else if (name.startsWith(u'/')) {
-            fCurrentDir = name;
-        } else {
-            try {
-                fCurrentDir = Pwd();
-            } catch (const EFtpError& e) {
-                RecordError(e.Text());
-                return false;
-            }
-        }
-        return true;
-    }
-    LogRefusal(Tr("Reported error: ") + QStringLiteral(" - ") + FChangeDirResponse);
-    return false;
-}
-
-bool TExtFtp::ChangeToNewDir(const QString& level) {
-    if (ChangeToDir(level)) return true;
-    TFtpReply r;
-    try {
-        r = Command(QStringLiteral("MKD"), level);
+        if (!EnterDir(folder, ExpectedDir(fCurrentDir, folder), true)) return false;
     } catch (const EFtpError& e) {
         RecordError(e.Text());
         return false;
     }
+    if (refreshList) return GetFileList(FList);
+    return true;
+}
+
+QString TExtFtp::ExpectedDir(const QString& from, const QString& name) {
+    const QString joined =
+        name.startsWith(u'/') ? name : (from.isEmpty() ? QStringLiteral("/") : from) + u'/' + name;
+    QStringList parts;
+    for (const QString& part : joined.split(u'/', Qt::SkipEmptyParts)) {
+        if (part == QLatin1String(".")) continue;
+        if (part == QLatin1String("..")) {
+            if (!parts.isEmpty()) parts.removeLast();
+            continue;
+        }
+        parts << part;
+    }
+    return u'/' + parts.join(u'/');
+}
+
+bool TExtFtp::SameDir(const QString& a, const QString& b) {
+    return ExpectedDir(QString(), a).compare(ExpectedDir(QString(), b), Qt::CaseInsensitive) == 0;
+}
+
+bool TExtFtp::EnterDir(const QString& sent, const QString& expected, bool strict) {
+    FDirMismatch = false;
+    fValidDirectoryListing = false;
+    const QString before = fCurrentDir;
+    const TFtpReply r = Command(QStringLiteral("CWD"), MakeQuotedPath(sent));
+    FChangeDirResponse = QString::number(r.Code) + u' ' + r.FirstText();
+    if (r.Code != 250 && r.Code != 200) {
+        LogRefusal(Tr("Reported error: ") + QStringLiteral(" - ") +
+                   ShowRemoteName(FChangeDirResponse));
+        RecordError(FChangeDirResponse);
+        return false;
+    }
+    // The reply's own words may name anything: the folder is what PWD says,
+    // and it must be the one asked for. A folder that is a link, or a server
+    // that goes elsewhere, would otherwise lead the transfer out of its
+    // destination.
+    const QString now = Pwd();
+    if (!strict || SameDir(now, expected)) {
+        fCurrentDir = now;
+        return true;
+    }
+    FDirMismatch = true;
+    const QString text = FormatSafe(Tr("The server went to %s instead of %s"),
+                                    {ShowRemoteName(now), ShowRemoteName(expected)});
+    Log(text);
+    RecordError(text);
+    // Back where the client was; when even that fails it cannot know where it
+    // is, and the next step starts on a new connection.
+    fCurrentDir = before;
+    bool back = false;
+    if (!before.isEmpty()) {
+        const TFtpReply r2 = Command(QStringLiteral("CWD"), MakeQuotedPath(before));
+        back = (r2.Code == 250 || r2.Code == 200) && SameDir(Pwd(), before);
+    }
+    if (!back) TFtpSession::Disconnect(false);
+    return false;
+}
+
+bool TExtFtp::ChangeToDir(const QString& name, bool strict) {
+    if (name.isEmpty()) return true;
+    FDirMismatch = false;
+    const QString expected = ExpectedDir(fCurrentDir, name);
+    QString sent = name;
+    for (int retry = 0;; ++retry) {
+        try {
+            return EnterDir(sent, expected, strict);
+        } catch (const EFtpError& e) {
+            RecordError(e.Text());
+            if (!e.Retryable() || retry >= MaxRetries) return false;
+            LogRetry(e.Text());
+            const QString from = fCurrentDir;
+            if (!Pause(RetryPause(retry)) || !ReConnectImpl(from, false, false)) return false;
+            // A new connection starts in the login folder: the full name.
+            sent = expected;
+        }
+    }
+}
+
+bool TExtFtp::ChangeToNewDir(const QString& level) {
+    if (ChangeToDir(level)) return true;
+    // A folder that leads elsewhere is not made again under its name.
+    if (FDirMismatch || !Connected()) return false;
+    TFtpReply r;
+    if (!Repeat([&] {
+            r = Command(QStringLiteral("MKD"), MakeQuotedPath(level));
+            return true;
+        }))
+        return false;
     FChangeDirResponse = QString::number(r.Code) + u' ' + r.FirstText();
     if (!r.IsPositive()) {
         RecordError(FChangeDirResponse);
@@ -261,83 +322,71 @@ bool TExtFtp::ChangeToNewDir(const QString& level) {
     return ChangeToDir(target);
 }
 
-bool TExtFtp::ForceDir(const QString& path, bool mapNames, bool create) {
+bool TExtFtp::ForceDir(const QString& path, bool mapNames, bool create, bool strict) {
     DCount = 0;
     if (path.isEmpty()) return true;
     const QString mapped = mapNames ? ModifyName(path) : path;
     const bool absolute = mapped.startsWith(u'/');
-    bool ok = true;
-    if (ChangeToDir(mapped)) {
+    const QString start = fCurrentDir;
+    if (ChangeToDir(mapped, strict)) {
         DCount = absolute ? 0 : CountLevels(mapped);
-    } else {
-        QString rest = mapped;
-        bool fromRoot = absolute;
-        // Below the login folder: start there instead of at the root.
-        if (fDir.size() >= 2 && mapped.startsWith(fDir, Qt::CaseInsensitive) &&
-            (mapped.size() == fDir.size() || mapped[fDir.size()] == u'/' || fDir.endsWith(u'/')) &&
-            ChangeToDir(fDir)) {
-            rest = mapped.mid(fDir.size());
-            fromRoot = false;
-        }
-        // Only real levels count: "sub/" is one level, "a//b" two.
-        QStringList levels = rest.split(u'/', Qt::SkipEmptyParts);
-        if (fromRoot && !levels.isEmpty()) levels[0] = u'/' + levels[0];
-        for (const QString& level : std::as_const(levels)) {
-            if (!(create ? ChangeToNewDir(level) : ChangeToDir(level))) {
-                ok = false;
-                break;
-            }
-            ++DCount;
-        }
-        if (absolute) DCount = 0;
+        return true;
     }
-    const QString current = GetCurrentDir();
-    if (!current.isEmpty()) fCurrentDir = current;
+    if (FDirMismatch || !Connected()) return false;
+    QString rest = mapped;
+    bool fromRoot = absolute;
+    // Below the login folder: start there instead of at the root.
+    if (fDir.size() >= 2 && mapped.startsWith(fDir, Qt::CaseInsensitive) &&
+        (mapped.size() == fDir.size() || mapped[fDir.size()] == u'/' || fDir.endsWith(u'/')) &&
+        ChangeToDir(fDir)) {
+        rest = mapped.mid(fDir.size());
+        fromRoot = false;
+    }
+    // Only real levels count: "sub/" is one level, "a//b" two.
+    QStringList levels = rest.split(u'/', Qt::SkipEmptyParts);
+    if (fromRoot && !levels.isEmpty()) levels[0] = u'/' + levels[0];
+    bool ok = true;
+    for (const QString& level : std::as_const(levels)) {
+        if (!(create ? ChangeToNewDir(level) : ChangeToDir(level))) {
+            ok = false;
+            break;
+        }
+        ++DCount;
+    }
+    if (absolute) DCount = 0;
+    if (!ok && !start.isEmpty() && Connected() && !SameDir(fCurrentDir, start)) {
+        // Part of the path may exist now: go on from where the caller was,
+        // not from somewhere inside it (then there is nothing to climb).
+        if (ChangeToDir(start)) DCount = 0;
+    }
     return ok;
 }
 
 bool TExtFtp::ForceDirUp() {
     fValidDirectoryListing = false;
-    for (int i = 0; i < DCount; ++i) {
-        try {
-            const TFtpReply r = Command(QStringLiteral("CDUP"));
-            if (!r.IsPositive()) {
-                RecordError(QString::number(r.Code) + u' ' + r.FirstText());
-                return false;
-            }
-        } catch (const EFtpError& e) {
-            RecordError(e.Text());
-            return false;
-        }
+    if (DCount <= 0) return true;
+    // Never CDUP: from a folder that is a link it leads to the parent of
+    // where the link points. The folder above is known by name.
+    QStringList parts = fCurrentDir.split(u'/', Qt::SkipEmptyParts);
+    if (parts.size() < DCount) {
+        RecordError(FormatSafe(Tr("Cannot go up from %s"), {ShowRemoteName(fCurrentDir)}));
+        return false;
     }
+    for (int i = 0; i < DCount; ++i)
+        parts.removeLast();
+    if (!ChangeToDir(u'/' + parts.join(u'/'))) return false;
     DCount = 0;
-    const QString current = GetCurrentDir();
-    if (!current.isEmpty()) fCurrentDir = current;
     return true;
 }
 
 QString TExtFtp::GetCurrentDir() {
-    QString error;
-    for (int i = 0; i < 2; ++i) {
-        try {
-            return Pwd();
-        } catch (const EFtpError& e) {
-            if (!e.Retryable()) {
-                RecordError(e.Text());
-                return QString();
-            }
-            error = e.Text();
-            if (i == 0 && !Pause(200)) return QString();
-        }
-    }
-    LogRetry(error);
-    if (!Pause(200) || !ReConnectImpl(fCurrentDir, false, true)) return QString();
-    try {
-        return Pwd();
-    } catch (const EFtpError& e) {
-        RecordError(e.Text());
+    QString dir;
+    if (!Repeat([&] {
+            dir = Pwd();
+            return true;
+        }))
         return QString();
-    }
+    return dir;
 }
 
 bool TExtFtp::ReadListing() {
@@ -351,8 +400,7 @@ bool TExtFtp::ReadListing() {
             try {
                 bool mlsd = false;
                 const QByteArray data = ReadListingData(mlsd);
-                FListing =
-                    ParseListing(DecodeServerText(data), mlsd, QDateTime::currentDateTimeUtc());
+                FListing = ParseListing(data, mlsd, QDateTime::currentDateTimeUtc());
                 FListingIsMlsd = mlsd;
                 fValidDirectoryListing = true;
                 return true;
@@ -404,31 +452,23 @@ bool TExtFtp::GetDirList(TDirectoryList& list) {
 bool TExtFtp::DeleteFile(const QString& name, bool invalidateListing) {
     if (invalidateListing) fValidDirectoryListing = false;
     const QString remote = RemoteName(name);
-    for (int retry = 0;; ++retry) {
-        try {
-            const TFtpReply r = Command(QStringLiteral("DELE"), remote);
-            if (r.IsPositive()) return true;
-            RecordError(QString::number(r.Code) + u' ' + r.Text().trimmed());
-            return false;
-        } catch (const EFtpError& e) {
-            RecordError(e.Text());
-            if (!e.Retryable() || retry >= MaxRetries) return false;
-            LogRetry(e.Text());
-            if (!Pause(RetryPause(retry)) || !ReConnectImpl(fCurrentDir, false, true)) return false;
-        }
-    }
+    return Repeat([&] {
+        const TFtpReply r = Command(QStringLiteral("DELE"), remote);
+        if (r.IsPositive()) return true;
+        RecordError(QString::number(r.Code) + u' ' + r.Text().trimmed());
+        return false;
+    });
 }
 
 bool TExtFtp::DeleteDir(const QString& name) {
     fValidDirectoryListing = false;
-    try {
-        const TFtpReply r = Command(QStringLiteral("RMD"), RemoteName(name));
+    const QString remote = RemoteName(name);
+    return Repeat([&] {
+        const TFtpReply r = Command(QStringLiteral("RMD"), remote);
         if (r.IsPositive()) return true;
         RecordError(QString::number(r.Code) + u' ' + r.Text().trimmed());
-    } catch (const EFtpError& e) {
-        RecordError(e.Text());
-    }
-    return false;
+        return false;
+    });
 }
 
 QDateTime TExtFtp::GetTimeStamp(const TFileList& list, const QString& name, bool asUtc) {
@@ -437,25 +477,31 @@ QDateTime TExtFtp::GetTimeStamp(const TFileList& list, const QString& name, bool
     const TFtpFileInfo& info = list[index];
     if (FeaturesKnown() && FListingIsMlsd && info.FModifiedDateGMT.isValid())
         return asUtc ? info.FModifiedDateGMT : info.FModifiedDate;
-    try {
+    QDateTime t;
+    Repeat([&] {
         const TFtpReply r = Command(QStringLiteral("MDTM"), RemoteName(name));
-        if (r.Code != 213) return QDateTime();
-        const QDateTime t = ParseFtpTime(r.FirstText());
-        if (!t.isValid()) return QDateTime();
-        if (asUtc) return t;
-        if (MdtmIsUtc()) return t.toLocalTime();
-        // A server of unknown kind: its digits are taken as they are.
-        return QDateTime(t.date(), t.time(), Qt::LocalTime);
-    } catch (const EFtpError& e) {
-        RecordError(e.Text());
-        return QDateTime();
-    }
+        if (r.Code == 213) t = ParseFtpTime(r.FirstText());
+        return true;
+    });
+    if (!t.isValid()) return QDateTime();
+    if (asUtc) return t;
+    bool utc = false;
+    Repeat([&] {
+        utc = MdtmIsUtc();
+        return true;
+    });
+    if (utc) return t.toLocalTime();
+    // A server of unknown kind: its digits are taken as they are.
+    return QDateTime(t.date(), t.time(), Qt::LocalTime);
 }
 
 int TExtFtp::CheckTimeStamp(const QString& name, int toleranceSeconds, bool asUtc,
                             const QDateTime& localTime) {
     const QDateTime remote = GetTimeStamp(FList, name, asUtc);
     if (!remote.isValid() || remote.date().year() < 1900) return 0;
+    // A time far ahead is a server's mistake, not a newer file: a copy that
+    // looked newer than every local change would never be replaced.
+    if (remote > QDateTime::currentDateTimeUtc().addDays(1)) return 0;
     const qint64 tolerance = static_cast<qint64>(toleranceSeconds) * 1000;
     if (remote < localTime.addMSecs(-tolerance)) return 1;
     if (remote > localTime.addMSecs(tolerance)) return 3;
@@ -468,7 +514,7 @@ bool TExtFtp::SetTimeStamp(const QString& name, bool asUtc, const QDateTime& tim
     if (!asUtc) utc = utc.addSecs(static_cast<qint64>(fTimeOffset) * 60);
     const QString stamp = FormatFtpTime(utc);
     const QString remote = RemoteName(name);
-    try {
+    return Repeat([&] {
         const bool mfmtOffered = FeaturesKnown() && Features().Has(QStringLiteral("MFMT"));
         if (!FNoMfmt && (mfmtOffered || !FeaturesKnown())) {
             const TFtpReply r = Command(QStringLiteral("MFMT"), stamp + u' ' + remote);
@@ -491,10 +537,8 @@ bool TExtFtp::SetTimeStamp(const QString& name, bool asUtc, const QDateTime& tim
             if (NotImplementedCode(r.Code)) FNoSiteUtime = true;
             RecordError(QString::number(r.Code) + u' ' + r.Text().trimmed());
         }
-    } catch (const EFtpError& e) {
-        RecordError(e.Text());
-    }
-    return false;
+        return false;
+    });
 }
 
 bool TExtFtp::SetTimeStampFromFile(const QString& localFile, const QString& remoteName,
@@ -514,14 +558,18 @@ int TExtFtp::Flush(QIODevice& source, const QString& remoteName, bool append) {
     if (!source.isReadable()) return frSourceMissing;
     if (!ReConnectImpl(fCurrentDir, true, true))
         return fAborted.load() ? frUserStop : frNoConnection;
-    fValidDirectoryListing = false;
     const QString remote = RemoteName(remoteName);
     const qint64 start = source.pos();
     int result = frOk;
+    fUploadState = ssNotSent;
     for (int retry = 0;; ++retry) {
         int64_t sent = 0;
+        // Whatever the server holds now differs from any listing read before.
+        fValidDirectoryListing = false;
         try {
             if (!source.seek(start)) return frSourceMissing;
+            const auto note =
+                qScopeGuard([this] { fUploadState = std::max(fUploadState, StoreState()); });
             Store(source, remote, append, &sent);
             result = LastReply().Code >= 400 ? frRefused : frOk;
             break;

@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <functional>
 #include <vector>
 
 class QIODevice;
@@ -54,6 +55,11 @@ public:
     int fTimeOffset = 0;
     // Folder levels entered by the last ForceDir, undone by ForceDirUp.
     int DCount = 0;
+    // The last connection attempt ended because the server refused the login.
+    bool fLoginRefused = false;
+    // How far the last Flush came with the server (over all its attempts):
+    // whether a STOR went out, and whether the server accepted it (1xx).
+    TStoreState fUploadState = ssNotSent;
     // The listing held by the client belongs to the current folder.
     bool fValidDirectoryListing = false;
 
@@ -74,9 +80,18 @@ public:
     // Enters `path`, creating missing levels. `mapNames` false enters the
     // path as given (for the project's own remote folder, which the case rule
     // must not change). Without `create` a missing level fails instead.
-    bool ForceDir(const QString& path, bool mapNames = true, bool create = true);
-    // Climbs back the levels entered by the last ForceDir.
+    // After every folder change PWD must name the folder asked for; `strict`
+    // false takes whatever the server names (the project's own folder may be
+    // reached through a link on purpose). On failure the client goes back to
+    // the folder it started from.
+    bool ForceDir(const QString& path, bool mapNames = true, bool create = true,
+                  bool strict = true);
+    // Goes back up the levels entered by the last ForceDir, by the folder's
+    // full name (never CDUP, which leaves a linked folder elsewhere).
     bool ForceDirUp();
+    // CWD `name` with reconnect-and-repeat, then PWD, which must name the
+    // folder asked for (without regard to case) unless `strict` is false.
+    bool ChangeToDir(const QString& name, bool strict = true);
     // PWD with one reconnect on failure; empty when that fails too.
     QString GetCurrentDir();
     bool GetFileList(TFileList& list);
@@ -126,8 +141,15 @@ private:
     bool DoConnectImpl(int attempts, bool verifyCertificate);
     bool ReConnectImpl(QString folder, bool checkFirst, bool refreshList);
     bool ReadListing();
-    bool ChangeToDir(const QString& name);
+    // One CWD and PWD; throws what the connection throws.
+    bool EnterDir(const QString& sent, const QString& expected, bool strict);
     bool ChangeToNewDir(const QString& level);
+    // Runs a step; a broken connection is mended (reconnect to fCurrentDir)
+    // and the step repeated, at most MaxRetries times.
+    bool Repeat(const std::function<bool()>& step);
+    // The absolute folder `name` names when entered from `from`.
+    static QString ExpectedDir(const QString& from, const QString& name);
+    static bool SameDir(const QString& a, const QString& b);
     void RecordError(const QString& text);
     void LogRetry(const QString& error);
     void LogRefusal(const QString& text);
@@ -136,6 +158,7 @@ private:
 
     std::vector<TFtpListEntry> FListing;
     bool FListingIsMlsd = false;
+    bool FDirMismatch = false; // the last folder change led somewhere else
     QString FLastErrorText;
     TFtpErrorKind FConnectError = TFtpErrorKind::Other;
 };

@@ -1,16 +1,22 @@
 #include "projects/Passwords.h"
 
+#include "common/MsgDialogs.h"
 #include "foundation/AppPaths.h"
+#include "foundation/Format.h"
+#include "foundation/Gettext.h"
 #include "foundation/Win1252.h"
+#include "projects/ProjectInfo.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,6 +43,10 @@ QString SystemError(int error) {
 
 const QByteArray SectionLine = "[Passwords]";
 const QByteArray PhraseKey = "PassPhrase";
+
+QString NotOwnedText() {
+    return Tr("The file belongs to another user");
+}
 
 } // namespace
 
@@ -131,6 +141,11 @@ bool TPassPhraseStore::Load(TSecretBytes& passPhrase, QString* error) const {
         ::close(fd);
         return false;
     }
+    if (st.st_uid != ::geteuid()) {
+        if (error) *error = NotOwnedText();
+        ::close(fd);
+        return false;
+    }
     // Whoever widened the mode, the phrase stays the user's own.
     if ((st.st_mode & 077) != 0) ::fchmod(fd, st.st_mode & 0700);
     TSecretBytes content(static_cast<std::size_t>(st.st_size));
@@ -176,8 +191,9 @@ bool TPassPhraseStore::Obtain(TSecretBytes& passPhrase, QString* error) const {
         if (error) *error = loadError;
         return false;
     }
-    if (exists && ::access(name.constData(), R_OK) != 0) {
-        // There is a phrase we cannot read: making a new one would lose it.
+    if (exists && (::access(name.constData(), R_OK) != 0 || st.st_uid != ::geteuid())) {
+        // There is a phrase we cannot read, or one that is not ours: making
+        // a new one would lose it, or take over someone else's file.
         if (error) *error = loadError;
         return false;
     }
@@ -263,9 +279,48 @@ QString TPassPhraseStore::Encrypt(const QString& password, bool* ok, QString* er
     return stored;
 }
 
-QString TPassPhraseStore::Decrypt(const QString& stored) const {
+QString TPassPhraseStore::Decrypt(const QString& stored, QString* error) const {
     if (stored.isEmpty()) return QString();
     TSecretBytes phrase;
-    if (!Load(phrase)) return QString();
-    return DecryptPassword(phrase.View(), stored);
+    if (!Load(phrase, error)) return QString();
+    const QString password = DecryptPassword(phrase.View(), stored);
+    if (password.isEmpty() && error) *error = Tr("The stored password does not match the key file");
+    return password;
+}
+
+namespace {
+
+// Key files whose trouble was told in this run.
+void TellOnce(const QString& keyFile, const QString& reason) {
+    static std::mutex mutex;
+    static QSet<QString> told;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (told.contains(keyFile)) return;
+        told.insert(keyFile);
+    }
+    ErrorDialog(MsgFormat(Tr("The key file of the stored passwords cannot be used:\r\n%s\r\n%s"
+                             "\r\n\r\nStored passwords are kept as they are; a password that "
+                             "cannot be read is asked for when it is needed."),
+                          {keyFile, reason}));
+}
+
+} // namespace
+
+TPasswordCodec ProjectPasswordCodec(const QString& keyFileName) {
+    TPasswordCodec codec;
+    codec.Encrypt = [keyFileName](const QString& password) {
+        bool ok = true;
+        QString error;
+        const QString stored = TPassPhraseStore(keyFileName).Encrypt(password, &ok, &error);
+        if (!ok) TellOnce(keyFileName, error);
+        return stored;
+    };
+    codec.Decrypt = [keyFileName](const QString& stored) {
+        QString error;
+        const QString password = TPassPhraseStore(keyFileName).Decrypt(stored, &error);
+        if (password.isEmpty() && !stored.isEmpty()) TellOnce(keyFileName, error);
+        return password;
+    };
+    return codec;
 }

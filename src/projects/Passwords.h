@@ -28,6 +28,8 @@ QString EncryptPassword(QByteArrayView passPhrase, const QString& password,
 QString DecryptPassword(QByteArrayView passPhrase, const QString& stored);
 
 // The pass phrase the passwords of this user's projects are encrypted with.
+// A key file that belongs to someone else is refused (whoever owns it could
+// have chosen the phrase, or reads it); it is never replaced either.
 // It is not part of the program: at first use a random phrase of 31 printable
 // characters is made and kept in its own file, readable by the user only, that
 // is written before anything encrypted with it can be stored. Below 32
@@ -55,9 +57,19 @@ public:
     // without touching the file. `ok` is false when there is a password but
     // no phrase could be read or saved; then the result is empty.
     QString Encrypt(const QString& password, bool* ok = nullptr, QString* error = nullptr) const;
-    // Empty when there is no phrase yet or the value does not decrypt.
-    QString Decrypt(const QString& stored) const;
+    // Empty when there is no phrase yet or the value does not decrypt; then
+    // `error` says why.
+    QString Decrypt(const QString& stored, QString* error = nullptr) const;
 
 private:
     QString FFileName;
 };
+
+struct TPasswordCodec;
+
+// The codec of the project files with the pass phrase in `keyFileName`. When
+// the key file cannot be used (a password is then not encrypted, or a stored
+// one not read), the user is told once per run and per key file why; the
+// project file keeps the stored value and the password is asked for when it
+// is needed.
+TPasswordCodec ProjectPasswordCodec(const QString& keyFileName);

@@ -127,6 +127,7 @@ void Read(const QString& fileName, int listPosition, int dictLangId, const TPass
         p.Username = ini.ReadString(Section, QStringLiteral("Username"), QString());
         const QString stored = ini.ReadString(Section, QStringLiteral("Password"), QString());
         p.Password = stored.isEmpty() || !codec.Decrypt ? QString() : codec.Decrypt(stored);
+        p.StoredPassword = {stored, p.Password};
         const int secure = ini.ReadInteger(Section, QStringLiteral("UseTLS"), 0);
         p.SecureMode = secure >= 0 && secure <= 3 ? secure : 0;
         p.Passive = ini.ReadBool(Section, QStringLiteral("Passive"), false);
@@ -138,6 +139,7 @@ void Read(const QString& fileName, int listPosition, int dictLangId, const TPass
             ini.ReadString(Section, QStringLiteral("ProxyPassword"), QString());
         p.ProxyPar.Password =
             proxyStored.isEmpty() || !codec.Decrypt ? QString() : codec.Decrypt(proxyStored);
+        p.StoredProxyPassword = {proxyStored, p.ProxyPar.Password};
         const int proxyMode = ini.ReadInteger(Section, QStringLiteral("ProxyType"), 0);
         p.ProxyPar.Mode = static_cast<uint8_t>(proxyMode >= 0 && proxyMode <= 6 ? proxyMode : 0);
         p.CertFingerprint = ini.ReadString(Section, QStringLiteral("CertFingerprint"), QString());
@@ -168,8 +170,20 @@ bool Write(TProjectInfo& p, const TPasswordCodec& codec, QString* error) {
         ini.WriteString(Section, IndexKey("Name", static_cast<int>(i)),
                         EncodeEntry(p.FileList[i].Name, p.FileList[i].Props));
     ini.WriteInteger(Section, QStringLiteral("TransferMode"), p.TransferMode);
-    auto encrypt = [&codec](const QString& password) {
-        return password.isEmpty() || !codec.Encrypt ? QString() : codec.Encrypt(password);
+    // What goes into the file for a password: as stored when unchanged, else
+    // encrypted anew; when that fails the stored value stays.
+    TStoredSecret password = p.StoredPassword;
+    TStoredSecret proxyPassword = p.StoredProxyPassword;
+    auto encrypt = [&codec](const QString& plain, TStoredSecret& secret) {
+        if (plain == secret.AsRead) return secret.Stored;
+        if (plain.isEmpty()) {
+            secret = TStoredSecret();
+            return QString();
+        }
+        const QString stored = codec.Encrypt ? codec.Encrypt(plain) : QString();
+        if (stored.isEmpty()) return secret.Stored;
+        secret = {stored, plain};
+        return stored;
     };
     if (p.TransferMode == tmDirect) {
         ini.WriteString(Section, QStringLiteral("RemotePath"), p.RemotePath);
@@ -177,14 +191,15 @@ bool Write(TProjectInfo& p, const TPasswordCodec& codec, QString* error) {
         ini.WriteString(Section, QStringLiteral("Host"), p.Host);
         ini.WriteInteger(Section, QStringLiteral("Port"), p.Port);
         ini.WriteString(Section, QStringLiteral("Username"), p.Username);
-        ini.WriteString(Section, QStringLiteral("Password"), encrypt(p.Password));
+        ini.WriteString(Section, QStringLiteral("Password"), encrypt(p.Password, password));
         ini.WriteString(Section, QStringLiteral("RemotePath"), p.RemotePath);
         ini.WriteInteger(Section, QStringLiteral("UseTLS"), p.SecureMode);
         ini.WriteBool(Section, QStringLiteral("Passive"), p.Passive);
         ini.WriteString(Section, QStringLiteral("ProxyServer"), p.ProxyPar.Server);
         ini.WriteInteger(Section, QStringLiteral("ProxyPort"), static_cast<int>(p.ProxyPar.Port));
         ini.WriteString(Section, QStringLiteral("ProxyUsername"), p.ProxyPar.Username);
-        ini.WriteString(Section, QStringLiteral("ProxyPassword"), encrypt(p.ProxyPar.Password));
+        ini.WriteString(Section, QStringLiteral("ProxyPassword"),
+                        encrypt(p.ProxyPar.Password, proxyPassword));
         ini.WriteInteger(Section, QStringLiteral("ProxyType"), p.ProxyPar.Mode);
         ini.WriteString(Section, QStringLiteral("CertFingerprint"), p.CertFingerprint);
     }
@@ -196,6 +211,8 @@ bool Write(TProjectInfo& p, const TPasswordCodec& codec, QString* error) {
         return false;
     }
     p.Changed = false;
+    p.StoredPassword = password;
+    p.StoredProxyPassword = proxyPassword;
     return true;
 }
 

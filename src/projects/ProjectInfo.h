@@ -13,6 +13,13 @@
 
 enum TTransferMode : uint8_t { tmOff = 0, tmDirect = 1, tmFtp = 2 };
 
+// A password as the project file holds it (encrypted) and what that gave
+// when it was read (empty when it could not be decrypted).
+struct TStoredSecret {
+    QString Stored;
+    QString AsRead;
+};
+
 struct TTextFileInfo {
     QString Name; // relative to ProjPath when inside it, else absolute
     TTextProps Props;
@@ -46,6 +53,12 @@ public:
     TSynEncoding ProjEncoding = seAnsi;
     bool UseBom = true;
     QString CertFingerprint; // accepted server certificate (SHA-256), empty when none
+    // The stored forms of Password and ProxyPar.Password. A password that is
+    // unchanged since it was read is written back as it was stored, so a
+    // key file that cannot be read (or a failed encryption) never replaces a
+    // stored secret by an empty one.
+    TStoredSecret StoredPassword;
+    TStoredSecret StoredProxyPassword;
 
     // Names inside ProjPath are kept relative to it.
     QString RelativeName(const QString& fileName) const;

@@ -12,7 +12,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -42,10 +45,22 @@ int CopyLocalFile(const QString& source, const QString& dest, const std::atomic<
     const int64_t total = in.size();
     if (progress) progress(total, 0);
 
+    // Whatever has the temporary name is a leftover or planted there: a link
+    // would carry the copy to its target, outside the destination. The name
+    // is removed (a link as a link) and made anew, never followed.
     const QString temp = TemporaryName(dest);
-    QFile out(temp);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    const QByteArray tempName = QFile::encodeName(temp);
+    if (::unlink(tempName.constData()) != 0 && errno != ENOENT)
+        return fail(crWriteError, SystemErrorText(errno));
+    const int fd =
+        ::open(tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) return fail(crWriteError, SystemErrorText(errno));
+    QFile out;
+    if (!out.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        QFile::remove(temp);
         return fail(crWriteError, out.errorString());
+    }
     auto abandon = [&](int code, const QString& text) {
         out.close();
         QFile::remove(temp);
@@ -90,24 +105,27 @@ TUploadResult UploadFtpFile(TExtFtp& ftp, const QString& source, const QString& 
         result.Error = in.errorString();
         return result;
     }
+    // The server's copy as the listing of this folder showed it before.
+    const QString listedName = ftp.RetrieveName(ftp.ModifyName(remoteName));
+    const int listed = ftp.FList.IndexOf(listedName);
+    const std::optional<TFtpFileInfo> before =
+        listed >= 0 ? std::optional<TFtpFileInfo>(ftp.FList[listed]) : std::nullopt;
+
     const int64_t total = in.size();
     if (progress) progress(total, 0);
     const auto previousWork = ftp.Callbacks.OnWork;
-    int64_t sent = 0;
     ftp.Callbacks.OnWork = [&](TFtpWorkMode mode, int64_t count) {
-        if (mode != wmWrite) return;
-        sent = std::max(sent, count);
-        if (progress) progress(total, count);
+        if (mode == wmWrite && progress) progress(total, count);
     };
     result.Code = ftp.Flush(in, remoteName, false);
     ftp.Callbacks.OnWork = previousWork;
     in.close();
     if (result.Code == frOk) return result;
     result.Error = ftp.ErrorReport();
-    // A refusal before any data flowed left the server's file as it was.
-    const bool mayBeCut = sent > 0 || result.Code == frConnectionLost || result.Code == frTimeout ||
-                          result.Code == frUserStop;
-    if (!mayBeCut) return result;
+    // Until a STOR went out the server's copy is untouched, whatever ended
+    // the upload (a stop, a time-out, a dropped connection).
+    const TExtFtp::TStoreState reached = ftp.fUploadState;
+    if (reached == TExtFtp::ssNotSent) return result;
 
     // Whatever the server kept of the file must not pass for current. The
     // stop request is over once the upload has ended: clean up regardless.
@@ -117,13 +135,23 @@ TUploadResult UploadFtpFile(TExtFtp& ftp, const QString& source, const QString& 
         ftp.ErrorReport();
         return result;
     }
+    // Never a listing read before the upload ended.
+    ftp.fValidDirectoryListing = false;
     TFileList files;
     if (!ftp.GetFileList(files)) {
         result.Partial = pfUnknown;
         ftp.ErrorReport();
         return result;
     }
-    if (files.IndexOf(ftp.RetrieveName(ftp.ModifyName(remoteName))) < 0) {
+    const int now = files.IndexOf(listedName);
+    if (now < 0) {
+        result.Partial = pfNone;
+        return result;
+    }
+    // A STOR without an answer may or may not have been taken up: only a
+    // copy that changed since the listing was touched by it.
+    if (reached == TExtFtp::ssSent && before && files[now].FSize == before->FSize &&
+        files[now].FModifiedDateGMT == before->FModifiedDateGMT) {
         result.Partial = pfNone;
         return result;
     }

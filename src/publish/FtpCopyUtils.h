@@ -49,9 +49,12 @@ struct TUploadResult {
 };
 
 // Uploads `source` into the client's current remote folder as `remoteName`
-// (the client maps the name). After a failed or stopped upload the remote
+// (the client maps the name). After a failed or stopped upload that the
+// server had taken up (it answered STOR with 1xx, or a STOR without answer
+// changed the file the folder's listing in ftp.FList showed), the remote
 // file is removed (or dated back to 1970 when that fails), because its fresh
 // server time would make it look newer than the local file at the next run.
+// A copy no STOR reached is left alone.
 TUploadResult UploadFtpFile(TExtFtp& ftp, const QString& source, const QString& remoteName,
                             const TCopyProgress& progress);
 

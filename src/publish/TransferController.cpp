@@ -186,6 +186,8 @@ void TTransferController::RunWhenIdle(std::function<void()> action) {
 }
 
 bool TTransferController::AskPasswords(TProjectInfo& project) {
+    FAskedServerPassword = project.Password.isEmpty();
+    FAskedProxyPassword = project.ProxyPar.Mode != 0 && project.ProxyPar.Password.isEmpty();
     if (!AskMissingPassword(lkServer, project.Host, project.Port, project.Username,
                             project.Password, FHost.Passwords()))
         return false;
@@ -199,6 +201,18 @@ bool TTransferController::AskPasswords(TProjectInfo& project) {
 
 bool TTransferController::ConfirmCertificate(const TCerticateInfo& info) {
     if (FStop.load()) return false;
+    if (!info.PinnedFingerprint.isEmpty()) {
+        // Not a first meeting: the certificate the user trusted was replaced,
+        // which is what an attacker in between would show.
+        const QString text = FormatSafe(
+            Tr("The certificate of %s has changed\r\n\r\nAccepted before (SHA-256): %s\r\nShown "
+               "now (SHA-256): %s\r\nSubject: %s\r\nIssuer: %s\r\nValid until: %s\r\n%s\r\n\r\n"
+               "Connect anyway and trust the new certificate for the project?"),
+            {info.Server, info.PinnedFingerprint, info.Fingerprint, info.Subject, info.Issuer,
+             info.ValidUntil.toString(Qt::ISODate), info.VerifyError});
+        return MessageDialog(TMsgPos::CenterMain(), MainCaption(), TMsgText::Raw(QString(), text),
+                             TMsgKind::Warning, mbYes | mbNo, mbNo) == mbYes;
+    }
     const QString text = FormatSafe(
         Tr("The certificate of the server could not be verified:\r\n%s\r\n\r\nServer: "
            "%s\r\nSubject: %s\r\nIssuer: %s\r\nValid until: %s\r\nFingerprint (SHA-256): "
@@ -381,18 +395,28 @@ void TTransferController::OnWorkerFinished(quint64 serial) {
 
 void TTransferController::Finish(const TTransferOutcome& outcome, const TProjectInfo& project,
                                  const QString& acceptedFingerprint) {
-    if (project.TransferMode == tmFtp && acceptedFingerprint != project.CertFingerprint) {
-        TProjectInfo* active = FHost.ActiveProject();
-        if (active && active->ProjFileName == project.ProjFileName) {
-            active->CertFingerprint = acceptedFingerprint;
-            active->Changed = true;
-        }
+    TProjectInfo* active = FHost.ActiveProject();
+    const bool sameProject = active && active->ProjFileName == project.ProjFileName;
+    if (project.TransferMode == tmFtp && acceptedFingerprint != project.CertFingerprint &&
+        sameProject) {
+        active->CertFingerprint = acceptedFingerprint;
+        active->Changed = true;
+    }
+    // A typed password the server refused is not kept: the next command asks
+    // again. A stored one stays (it is corrected in the project's settings).
+    if (outcome.LoginRefused && sameProject) {
+        if (FAskedServerPassword) active->Password.clear();
+        if (FAskedProxyPassword) active->ProxyPar.Password.clear();
     }
     if (FHostStop && FStatus) FStatus->WaitForOk = false;
     if (outcome.Stopped && FStatus) FStatus->SetStopped();
     if (!outcome.ErrorMessage.isEmpty()) {
         if (FStatus) FStatus->hide();
-        ErrorDialog(MainCaption(), TMsgText::Raw(QString(), outcome.ErrorMessage));
+        // The client's report says why (a refused login: the server's reply).
+        QString text = outcome.ErrorMessage;
+        if (!outcome.ErrorDetail.isEmpty())
+            text += QStringLiteral("\r\n\r\n") + outcome.ErrorDetail;
+        ErrorDialog(MainCaption(), TMsgText::Raw(QString(), text));
     } else if (outcome.WindowShown && FStatus) {
         FStatus->CloseWindow(outcome.Deleted, outcome.Copied);
     }

@@ -143,6 +143,9 @@ private:
     quint64 FRunSerial = 0;
     bool FBusy = false;
     bool FHostStop = false;
+    // The passwords of the running command were typed in, not stored.
+    bool FAskedServerPassword = false;
+    bool FAskedProxyPassword = false;
     QString FFilter;
     std::vector<std::function<void()>> FIdleActions;
 };

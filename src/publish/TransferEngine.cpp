@@ -1,6 +1,7 @@
 #include "publish/TransferEngine.h"
 
 #include "document/TextFile.h"
+#include "foundation/AppPaths.h"
 #include "foundation/Format.h"
 #include "foundation/Gettext.h"
 #include "ftp/FtpError.h"
@@ -143,7 +144,8 @@ bool TTransferEngine::PassesFilter(const QString& name, bool filterOn) const {
     return !filterOn || FFilter.MatchesFilter(Extension(name));
 }
 
-QString TTransferEngine::PrepareSource(const QString& folder, const QString& name) {
+QString TTransferEngine::PrepareSource(const QString& folder, const QString& name,
+                                       QString* stalePage) {
     const QString path = folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
     if (!IsTemplate(name)) return path;
     if (DryRun) {
@@ -153,8 +155,22 @@ QString TTransferEngine::PrepareSource(const QString& folder, const QString& nam
         return ExpandTemplateLines(content.Text.split(u'\n')).HeaderFound ? path : QString();
     }
     TTemplateBridge bridge(*this);
-    const QString page = ExpandTemplate(path, &bridge);
-    if (page.isEmpty()) return QString();
+    QString reason;
+    const QString page = ExpandTemplate(path, &bridge, &reason);
+    if (page.isEmpty()) {
+        // The page beside the template is what an earlier expansion made:
+        // sending it would publish an old version as if it were current.
+        const QString pageName = QFileInfo(ChangeFileExt(path, QStringLiteral("html"))).fileName();
+        if (stalePage) *stalePage = pageName;
+        if (!reason.isEmpty()) {
+            const QString text =
+                FormatSafe(Tr("The HTML template %s could not be expanded, %s is not sent: %s"),
+                           {name, pageName, OneLine(reason)});
+            FLog.LogError(8, text);
+            FReporter.SetError(text);
+        }
+        return QString();
+    }
     // The page is made anew at every run; it carries the template's time so
     // that an unchanged template is not sent again.
     QFile file(page);
@@ -261,21 +277,18 @@ bool TTransferEngine::StartFtp(TTransferOutcome& out) {
     FLog.LogLine(2, Tr("FTP: ") + host + Arrow() + FProject.RemotePath);
     HookClientLog();
     if (Ftp->DoConnect(2, true)) return true;
+    out.LoginRefused = Ftp->fLoginRefused;
     if (!Stopped()) out.ConnectFailed = true;
     ConnectionFailed(out, Ftp->ErrorReport());
     return false;
 }
 
-void TTransferEngine::ConnectionFailed(TTransferOutcome& out, const QString& reason) {
-    if (Stopped()) return;
-    out.ErrorDetail = reason;
-    out.ErrorMessage = FormatSafe(Tr("Connection to FTP server:\r\n%s failed!"), {FProject.Host});
-    FLog.LogError(4, OneLine(out.ErrorMessage) + QStringLiteral(" - ") + reason);
-}
-
 bool TTransferEngine::ConnectFtp(TTransferOutcome& out) {
     if (!StartFtp(out)) return false;
-    if (!Ftp->ForceDir(FProject.RemotePath, false, !DryRun)) {
+    // The project's own folder may be reached through a link on purpose:
+    // whatever the server names it is the destination. Below it every folder
+    // must be the one asked for.
+    if (!Ftp->ForceDir(FProject.RemotePath, false, !DryRun, false)) {
         const QString reason = Ftp->ErrorReport();
         if (Stopped()) return false;
         if (DryRun && Ftp->Connected()) {
@@ -289,6 +302,14 @@ bool TTransferEngine::ConnectFtp(TTransferOutcome& out) {
         return false;
     }
     return true;
+}
+
+void TTransferEngine::ConnectionFailed(TTransferOutcome& out, const QString& reason) {
+    if (Stopped()) return;
+    // The server's own words (a refused login says why) go with the message.
+    out.ErrorDetail = reason;
+    out.ErrorMessage = FormatSafe(Tr("Connection to FTP server:\r\n%s failed!"), {FProject.Host});
+    FLog.LogError(4, OneLine(out.ErrorMessage) + QStringLiteral(" - ") + reason);
 }
 
 void TTransferEngine::HookClientLog() {
@@ -471,8 +492,12 @@ bool TTransferEngine::CopyLocalPass(const QString& rel, bool filterOn, bool subD
         if (Stopped()) break;
         if (name.startsWith(u'~') || !MatchesMask(name, mask) || !PassesFilter(name, filterOn))
             continue;
-        const QString source = PrepareSource(LocalFolder(rel), name);
-        if (source.isEmpty()) continue;
+        QString stalePage;
+        const QString source = PrepareSource(LocalFolder(rel), name, &stalePage);
+        if (source.isEmpty()) {
+            if (!stalePage.isEmpty()) sent.insert(stalePage);
+            continue;
+        }
         const QString sendName = PublishedName(source);
         if (sent.contains(sendName)) continue;
         const QString dest = destDir + u'/' + MapCase(sendName, FProject.CaseMode);
@@ -608,8 +633,12 @@ bool TTransferEngine::UploadFtpPass(const QString& rel, const QString& enter, bo
             if (Stopped()) break;
             if (name.startsWith(u'~') || !MatchesMask(name, mask) || !PassesFilter(name, filterOn))
                 continue;
-            const QString source = PrepareSource(LocalFolder(rel), name);
-            if (source.isEmpty()) continue;
+            QString stalePage;
+            const QString source = PrepareSource(LocalFolder(rel), name, &stalePage);
+            if (source.isEmpty()) {
+                if (!stalePage.isEmpty()) sent.insert(stalePage);
+                continue;
+            }
             const QString sendName = PublishedName(source);
             if (sent.contains(sendName)) continue;
             if (!overwrite && !FRemoteAbsent &&
@@ -649,7 +678,13 @@ bool TTransferEngine::UploadFtpPass(const QString& rel, const QString& enter, bo
                 ok = false;
                 break;
             }
-            Ftp->SetTimeStampFromFile(source, sendName, true);
+            if (!Ftp->SetTimeStampFromFile(source, sendName, true)) {
+                // The copy passes for new on the server, so a later change of
+                // the local file may look older than it and not be sent.
+                FLog.LogError(10, FormatSafe(Tr("The time of %s could not be set on the server"),
+                                             {sendName}));
+                FLog.LogLine(12, Ftp->ErrorReport());
+            }
             sent.insert(sendName);
             LogFileCopied(rel, sendName, source);
         }
@@ -668,12 +703,14 @@ void TTransferEngine::SyncFtpPass(const QString& remoteRel, const QString& enter
         FConnectionLost = true;
         return;
     }
+    const QString shownRel = ShowRemoteName(remoteRel);
     if (!enter.isEmpty()) {
         if (Stopped()) return;
         // Listed names are entered as the server spelt them.
         if (!Ftp->ForceDir(enter, false)) {
-            Ftp->ErrorReport();
-            FLog.LogError(6, Tr("Error creating directory: ") + remoteRel);
+            FLog.LogError(6, Tr("Error creating directory: ") + shownRel);
+            FLog.LogLine(8, Ftp->ErrorReport());
+            if (!Ftp->Connected()) FConnectionLost = true;
             return;
         }
     }
@@ -695,14 +732,14 @@ void TTransferEngine::SyncFtpPass(const QString& remoteRel, const QString& enter
                             mask);
             }
         } else {
-            FLog.LogError(6, Tr("Error reading directory: ") + remoteRel);
+            FLog.LogError(6, Tr("Error reading directory: ") + shownRel);
             FLog.LogLine(8, Ftp->ErrorReport());
             if (!Ftp->Connected()) FConnectionLost = true;
         }
     }
     if (!Stopped() && !FConnectionLost) {
-        FReporter.SetDir(remoteRel);
-        FLog.LogFolder(6, remoteRel);
+        FReporter.SetDir(shownRel);
+        FLog.LogFolder(6, shownRel);
         QSet<QString> published;
         for (const QString& l : std::as_const(local.Files))
             published.insert(FtpName(l));
@@ -712,14 +749,15 @@ void TTransferEngine::SyncFtpPass(const QString& remoteRel, const QString& enter
                 if (Stopped()) break;
                 const QString& name = file.FFileName;
                 if (!MatchesMask(name, mask) || !PassesFilter(name, filterOn)) continue;
-                FReporter.SetStatus(Join(remoteRel, name));
+                const QString shown = ShowRemoteName(name);
+                FReporter.SetStatus(Join(shownRel, shown));
                 if (published.contains(name)) continue;
                 const bool deleted = DryRun || Ftp->DeleteFile(name);
-                if (!deleted) Ftp->ErrorReport();
-                FileDeleted(remoteRel, name, deleted);
+                FileDeleted(shownRel, shown, deleted);
+                if (!deleted) FLog.LogLine(10, Ftp->ErrorReport());
             }
         } else {
-            FLog.LogError(6, Tr("Error reading directory: ") + remoteRel);
+            FLog.LogError(6, Tr("Error reading directory: ") + shownRel);
             FLog.LogLine(8, Ftp->ErrorReport());
             if (!Ftp->Connected()) FConnectionLost = true;
         }
@@ -823,29 +861,10 @@ bool TTransferEngine::LocalDeleteTree(const QString& root, const QString& rel) {
 
 bool TTransferEngine::EnterRemoteFolder(const QString& name, bool mapName) {
     const QString before = Ftp->fCurrentDir;
-    const QString sent = mapName ? Ftp->ModifyName(name) : name;
-    QString now;
-    try {
-        const TFtpReply r = Ftp->Command(QStringLiteral("CWD"), Ftp->MakeQuotedPath(sent));
-        Ftp->fValidDirectoryListing = false;
-        if (r.Code != 250 && r.Code != 200) return false;
-        now = Ftp->Pwd();
-    } catch (const EFtpError&) {
-        return false;
-    }
-    // Only the folder that was asked for may be emptied: the server must
-    // report it as that child of the folder before.
-    const QString expected =
-        sent.startsWith(u'/') ? QDir::cleanPath(sent) : QDir::cleanPath(before + u'/' + sent);
-    if (QDir::cleanPath(now) != expected || expected == QDir::cleanPath(before)) {
-        try {
-            Ftp->Command(QStringLiteral("CWD"), Ftp->MakeQuotedPath(before));
-        } catch (const EFtpError&) {
-        }
-        return false;
-    }
-    Ftp->fCurrentDir = now;
-    return true;
+    // Only the folder that was asked for may be emptied: the client checks
+    // that the server names it after the change, and goes back otherwise.
+    if (!Ftp->ChangeToDir(mapName ? Ftp->ModifyName(name) : name)) return false;
+    return QDir::cleanPath(Ftp->fCurrentDir) != QDir::cleanPath(before);
 }
 
 QSet<QString> TTransferEngine::RemoteLinks() {
@@ -876,18 +895,22 @@ bool TTransferEngine::ServerDeleteTree(const QString& name, const QString& rel) 
         FConnectionLost = true;
         return false;
     }
-    const QString place = FProject.Host + u':' + QString::number(FProject.Port) + u'/' + rel;
+    const QString shownRel = ShowRemoteName(rel);
+    const QString place = FProject.Host + u':' + QString::number(FProject.Port) + u'/' + shownRel;
     if (!name.isEmpty() && !EnterRemoteFolder(name, true)) {
         if (!Ftp->Connected()) FConnectionLost = true;
+        FLog.LogError(6, Tr("Error deleting: ") + shownRel);
+        FLog.LogLine(8, Ftp->ErrorReport());
         FReporter.ShowError(FormatSafe(Tr("Error deleting on: \r\n%s"), {place}));
         return false;
     }
-    FReporter.SetDir(rel);
-    FLog.LogFolder(6, rel);
+    FReporter.SetDir(shownRel);
+    FLog.LogFolder(6, shownRel);
     TFileList files;
     TDirectoryList dirs;
     if (!Ftp->GetFileList(files) || !Ftp->GetDirList(dirs)) {
-        Ftp->ErrorReport();
+        FLog.LogError(6, Tr("Error reading directory: ") + shownRel);
+        FLog.LogLine(8, Ftp->ErrorReport());
         if (!Ftp->Connected()) FConnectionLost = true;
         if (!name.isEmpty() && !FConnectionLost) FtpLevelUp();
         FReporter.ShowError(FormatSafe(Tr("Error deleting on: \r\n%s"), {place}));
@@ -903,14 +926,15 @@ bool TTransferEngine::ServerDeleteTree(const QString& name, const QString& rel) 
     for (const TFtpFileInfo& file : toDelete) {
         if (Stopped()) break;
         const bool removed = Ftp->DeleteFile(file.FFileName);
+        const QString shown = ShowRemoteName(Join(rel, file.FFileName));
         if (removed) {
             ++FDeleted;
-            FLog.LogLine(8, Tr("File deleted: ") + file.FFileName);
-            FReporter.SetStatus(Join(rel, file.FFileName));
+            FLog.LogLine(8, Tr("File deleted: ") + ShowRemoteName(file.FFileName));
+            FReporter.SetStatus(shown);
         } else {
-            Ftp->ErrorReport();
-            FLog.LogError(8, Tr("Error deleting: ") + file.FFileName);
-            FReporter.SetStatus(Tr("Error: ") + Join(rel, file.FFileName));
+            FLog.LogError(8, Tr("Error deleting: ") + ShowRemoteName(file.FFileName));
+            FLog.LogLine(10, Ftp->ErrorReport());
+            FReporter.SetStatus(Tr("Error: ") + shown);
             if (!Ftp->Connected()) {
                 FConnectionLost = true;
                 return false;
@@ -935,10 +959,10 @@ bool TTransferEngine::ServerDeleteTree(const QString& name, const QString& rel) 
     // The project's folder itself stays: the next transfer needs it anyway.
     if (name.isEmpty()) return allDone;
     if (allDone && Ftp->DeleteDir(name)) {
-        FLog.LogLine(6, Tr("Directory deleted: ") + rel);
+        FLog.LogLine(6, Tr("Directory deleted: ") + shownRel);
         return true;
     }
     Ftp->ErrorReport();
-    FLog.LogError(6, Tr("Error deleting: ") + rel);
+    FLog.LogError(6, Tr("Error deleting: ") + shownRel);
     return false;
 }

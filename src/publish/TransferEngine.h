@@ -79,6 +79,8 @@ struct TTransferOutcome {
     QString ErrorMessage;
     // The code of the last failed copy or upload (0 when none failed).
     int LastResult = 0;
+    // The server refused the login (a wrong user name or password).
+    bool LoginRefused = false;
     // No FTP connection came about (TExtFtp::LastConnectError tells why).
     bool ConnectFailed = false;
     // The client's report behind ErrorMessage, when there is one.
@@ -129,8 +131,9 @@ private:
     static QString Join(const QString& rel, const QString& name);
     bool PassesFilter(const QString& name, bool filterOn) const;
     // The file to send for a local file: itself, or the HTML page of a
-    // template (empty when the template gives none).
-    QString PrepareSource(const QString& folder, const QString& name);
+    // template (empty when the template gives none; then `stalePage` names
+    // the page beside it, which must not be sent either).
+    QString PrepareSource(const QString& folder, const QString& name, QString* stalePage);
     // The name a local file is published under (a template's page).
     static QString PublishedName(const QString& source);
     void LogFileCopied(const QString& rel, const QString& name, const QString& source);

@@ -14,6 +14,8 @@
 #include "lang/TranslateWindow.h"
 #include "shell/FileTabs.h"
 #include "shell/HtmlStart.h"
+#include "tools/AnchorPage.h"
+#include "tools/MacroPanel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -89,7 +91,7 @@ THauptForm::THauptForm(const TCommandLine& commandLine, TAppPromptContext& promp
     LoadHighlighterSchemes();
 
     // The authoring commands run on the active document.
-    auto widgetPrompts = std::make_unique<TWidgetAuthoringPrompts>(this);
+    auto widgetPrompts = std::make_unique<TWidgetAuthoringPrompts>(this, &FLinkHistories);
     widgetPrompts->SetIniName(Paths.IniName);
     FAuthoringPrompts = std::move(widgetPrompts);
     FMarkup = std::make_unique<TMarkupShared>();
@@ -97,7 +99,8 @@ THauptForm::THauptForm(const TCommandLine& commandLine, TAppPromptContext& promp
         OpenTextDocument(from, text);
     };
     FAuthoringContext = std::make_unique<TMDIAuthoringContext>(
-        Settings.CustomColors, *FAuthoringPrompts, &Settings.FileSizeFormat);
+        Settings.CustomColors, *FAuthoringPrompts, &Settings.FileSizeFormat, &FLinkHistories,
+        &LinkCaseMode);
     FAuthoringContext->SetMarkup(FMarkup.get());
     FAuthoring = new TAuthoringActions(this, [this]() -> TAuthoringContext* {
         TMDIForm* doc = ActiveMDI();
@@ -109,11 +112,14 @@ THauptForm::THauptForm(const TCommandLine& commandLine, TAppPromptContext& promp
     connect(FAuthoring, &TAuthoringActions::CommandExecuted, this, [this] { ShowStatus(false); });
 
     ConnectDocumentManager();
+    CreateMacroPanel();
     CreateActions();
     CreateAreas();
     CreateMenus();
     CreateProjectPage();
     CreateSearchPage();
+    CreateAnchorPage();
+    PlaceMacroPanel();
     CreateTransfer();
     CreateToolBars();
     CreateStatusBar();
@@ -134,13 +140,16 @@ THauptForm::~THauptForm() {
     // go before the window's children do.
     delete FTransfer;
     delete FSearchPage;
+    delete FAnchorPage;
+    delete FMacroPanel;
 }
 
 void THauptForm::SetAuthoringPrompts(TAuthoringPrompts* prompts) {
     // The context keeps a reference to the prompts: make a new one.
     FAuthoringPrompts.reset(prompts);
     FAuthoringContext = std::make_unique<TMDIAuthoringContext>(
-        Settings.CustomColors, *FAuthoringPrompts, &Settings.FileSizeFormat);
+        Settings.CustomColors, *FAuthoringPrompts, &Settings.FileSizeFormat, &FLinkHistories,
+        &LinkCaseMode);
     FAuthoringContext->SetMarkup(FMarkup.get());
 }
 
@@ -170,7 +179,9 @@ bool THauptForm::Init() {
     FPrompts.FolderHistoryIni = Paths.IniName;
     FPrompts.FolderHistorySection = QStringLiteral("RecentFolders");
     FPrompts.SetMainWindow(this);
+    FLinkHistories.Load(TUnicodeIniFile::CreateForRead(Paths.IniName));
     LoadCharacterTable();
+    LoadMacros();
 
     // The projects root
     if (StdPath.isEmpty()) {
@@ -223,6 +234,7 @@ void THauptForm::closeEvent(QCloseEvent* event) {
     }
     // A search still running is stopped first.
     if (FSearchPage) FSearchPage->StopAndWait();
+    if (FAnchorPage) FAnchorPage->StopAndWait();
     // Every document may veto; all answers come first, so a Cancel at the
     // last question leaves the others as modified as they were.
     if (!FDocuments->ConfirmClose(DocumentsInTabOrder())) {
@@ -256,6 +268,9 @@ bool THauptForm::SaveSettings() {
     Settings.Form.Width = FNormalBounds.width();
     Settings.Form.Height = FNormalBounds.height();
     if (FTopPanel->isVisible()) Settings.Form.EditSplit = std::max(100, FTopPanel->height());
+    if (FTopPanel->isVisible() && FTopPanel->currentWidget() == FMacroPanel)
+        Settings.Form.MacroSplit = FMacroPanel->ListWidth();
+    Settings.Form.MacroSplit = std::max(Settings.Form.MacroSplit, FMacroPanel->MinimumListWidth());
     Settings.Form.FormSplit =
         FLeftPanel->isVisible() ? FLeftPanel->width() : Settings.Form.FormSplit;
     Settings.FileReplace = FSearchPage->FileReplace();
@@ -264,12 +279,15 @@ bool THauptForm::SaveSettings() {
     WriteProjectList(ini);
     Settings.Write(ini, normal);
     FRecentFiles.SaveToIni(ini, QStringLiteral("RecentFiles"), true);
+    FLinkHistories.Save(ini);
+    bool saved = true;
     if (!ini.UpdateFile()) {
         ErrorDialog(TMsgText::Raw(QString(), ini.LastError()));
         ini.DiscardChanges();
-        return false;
+        saved = false;
     }
-    return true;
+    // The macros come after the configuration and its companion files.
+    return SaveMacros() && saved;
 }
 
 QString THauptForm::AboutText() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "authoring/LinkHistories.h"
 #include "common/HistoryList.h"
 #include "document/DocumentManager.h"
 #include "document/FileTypes.h"
@@ -44,6 +45,10 @@ class TMDIAuthoringContext;
 struct TMarkupShared;
 class TToolPages;
 class TMDIForm;
+class TAnchorPage;
+class TAnchorHost;
+class TMacroPanel;
+class TMacroHost;
 class TSplashForm;
 class TUnicodeIniFile;
 
@@ -161,6 +166,14 @@ public:
     QString ChooseHtmlTemplate(const QString& folder);
 
     TSearchPage* SearchPage() const { return FSearchPage; }
+    TAnchorPage* AnchorPage() const { return FAnchorPage; }
+    TMacroPanel* MacroPanel() const { return FMacroPanel; }
+    // "Text macros": shows or collapses the macros page of the top panel
+    // (nothing while the search page fills that panel with its results).
+    void ShowMacros(bool show);
+    bool MacrosShown() const { return FMacrosShown; }
+    // What the link dialogs remember, read at start and written at the end.
+    TLinkHistories& LinkHistories() { return FLinkHistories; }
     TTransferController* Transfer() const { return FTransfer; }
     // While a search or a transfer runs the commands that change documents are locked.
     bool Busy() const;
@@ -183,6 +196,7 @@ public:
     TToolPages* ToolPages() const { return FToolPages; }
     // Replaces the value prompts of the authoring commands (tests script them).
     void SetAuthoringPrompts(TAuthoringPrompts* prompts);
+    TAuthoringPrompts& AuthoringPrompts() const { return *FAuthoringPrompts; }
     void ActionViewSettingsExecute();
 
 protected:
@@ -214,6 +228,13 @@ private:
     void BuildOpenMenu();
     void CreateProjectPage();
     void CreateSearchPage();
+    // QuillfrmTools.cpp
+    void CreateMacroPanel();
+    void PlaceMacroPanel();
+    void CreateAnchorPage();
+    bool SearchPageActive() const;
+    void LoadMacros();
+    bool SaveMacros();
     void CreateTransfer();
     void LockForSearch(bool locked);
     void ReadProjectList();
@@ -267,6 +288,11 @@ private:
     QTimer* FAutoSaveTimer = nullptr;
     TToolPages* FToolPages = nullptr;
     TSearchPage* FSearchPage = nullptr;
+    TAnchorPage* FAnchorPage = nullptr;
+    TMacroPanel* FMacroPanel = nullptr;
+    QToolButton* FMacrosButton = nullptr;
+    bool FMacrosShown = false;
+    TLinkHistories FLinkHistories;
     QList<QPointer<QAction>> FLockedForSearch; // enabled before the run, given back after it
     TTransferController* FTransfer = nullptr;
     TAuthoringActions* FAuthoring = nullptr;
@@ -281,6 +307,8 @@ private:
     TPromptContext::TUse FPromptUse;
     TDocumentManager* FDocuments = nullptr;
     std::unique_ptr<TSearchHost> FSearchHost;
+    std::unique_ptr<TAnchorHost> FAnchorHost;
+    std::unique_ptr<TMacroHost> FMacroHost;
     std::unique_ptr<TTransferHost> FTransferHost;
     QHash<QString, QAction*> FActions;
     QRect FNormalBounds;
@@ -297,5 +325,6 @@ private:
     TSplashForm* FSplash = nullptr;
 
     friend class TSearchHostAdapter;
+    friend class TAnchorHostAdapter;
     friend class TTransferHostAdapter;
 };

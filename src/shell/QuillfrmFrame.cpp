@@ -15,6 +15,7 @@
 #include "shell/ActionIcons.h"
 #include "shell/FileTabs.h"
 #include "shell/InpNumber.h"
+#include "tools/MacroPanel.h"
 #include <QLocale>
 
 #include <QAction>
@@ -82,6 +83,8 @@ const TActionDef ActionTable[] = {
     {"ActionClearServer", 3006, N_("&Delete remote directory"),
      N_("Delete all project files on the server"), N_("Project")},
     {"ActionShowLog", 0, N_("&Show log file"), N_("Show log file"), N_("File")},
+    {"ActionShowMacros", 0, N_("&Text macros"), N_("Show text macros"), N_("Macros"),
+     0x79 /* F10 */, ssCtrl},
     // document window actions
     {"ActionUndo", 2014, N_("&Undo"), N_("Undo"), N_("Actions"), VK_BACK, ssAlt},
     {"ActionRedo", 2022, N_("&Redo"), N_("Redo"), N_("Actions"), VK_BACK, ssShift | ssAlt},
@@ -210,10 +213,13 @@ void THauptForm::CreateActions() {
     for (const TActionDef& d : ActionTable)
         if (d.Tag > 1001 && isDocumentAction(d.Name))
             keys.push_back({static_cast<uint16_t>(d.Tag), d.Key, d.Shift});
+    for (const KeyLayout::TActionKey& k : TMacroPanel::DefaultKeys())
+        keys.push_back(k);
     for (const KeyLayout::TActionKey& k : FAuthoring->DefaultKeys())
         keys.push_back(k);
     ActKeyStrokes = KeyLayout::Default(keys);
     FAuthoring->ApplyKeyStrokes(ActKeyStrokes);
+    FMacroPanel->ApplyKeyStrokes(ActKeyStrokes);
     for (const TActionDef& d : ActionTable) {
         QAction* a = FActions.value(QLatin1String(d.Name));
         QList<QKeySequence> shortcuts;
@@ -409,6 +415,7 @@ void THauptForm::LanguageChosen(const QString& code) {
 
 void THauptForm::UpdateWindowMenu() {
     FWindowMenu->clear();
+    FWindowMenu->addAction(FActions.value("ActionShowMacros"));
     FWindowMenu->addAction(FActions.value("ActionShowLog"));
     FWindowMenu->addAction(FActions.value("ActionCloseall"));
     FWindowMenu->addSeparator();

@@ -51,19 +51,7 @@ QStringList ProjectFilters() {
 } // namespace
 
 TPasswordCodec THauptForm::PasswordCodec() const {
-    const QString keyFile = TPassPhraseStore::DefaultFileName(Paths);
-    TPasswordCodec codec;
-    codec.Encrypt = [keyFile](const QString& password) {
-        bool ok = true;
-        QString error;
-        const QString stored = TPassPhraseStore(keyFile).Encrypt(password, &ok, &error);
-        if (!ok) ErrorDialog(TMsgText::Raw(QString(), error));
-        return stored;
-    };
-    codec.Decrypt = [keyFile](const QString& stored) {
-        return TPassPhraseStore(keyFile).Decrypt(stored);
-    };
-    return codec;
+    return ProjectPasswordCodec(TPassPhraseStore::DefaultFileName(Paths));
 }
 
 TProjectInfo* THauptForm::Project(int index) const {

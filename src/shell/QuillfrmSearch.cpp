@@ -8,6 +8,7 @@
 #include "foundation/IniFileUtils.h"
 #include "projects/ProjectInfo.h"
 #include "shell/FileTabs.h"
+#include "tools/MacroPanel.h"
 #include "tools/SearchResults.h"
 
 #include <QAction>
@@ -173,13 +174,19 @@ void THauptForm::LockForSearch(bool locked) {
 }
 
 void THauptForm::ShowSearchResults(bool show) {
+    QAction* macros = FActions.value("ActionShowMacros");
     if (show) {
+        if (FMacroPanel) FMacroPanel->EndEditing();
+        if (macros) macros->setEnabled(false);
         FTopPanel->setCurrentWidget(FSearchPage->ResultsView());
         FTopPanel->show();
         FDocSplit->setSizes({Settings.Form.EditSplit,
                              std::max(100, FDocSplit->height() - Settings.Form.EditSplit)});
-    } else if (FTopPanel->isVisible()) {
-        Settings.Form.EditSplit = std::max(100, FTopPanel->height());
-        FTopPanel->hide();
+        return;
     }
+    if (FTopPanel->isVisible()) Settings.Form.EditSplit = std::max(100, FTopPanel->height());
+    FTopPanel->hide();
+    if (macros) macros->setEnabled(true);
+    // The macros page comes back as it was: shown or collapsed.
+    if (FMacroPanel && FMacrosShown) ShowMacros(true);
 }

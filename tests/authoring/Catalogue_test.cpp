@@ -50,6 +50,9 @@ struct TAsk {
         Link,     // the link dialog with a second field
         Date,     // the date dialog; Number1 is the format chosen
         FileSize, // a file chooser (Default), then the size dialog answered as proposed
+        Ref,      // the URL dialog: the address (Default) and attributes (Reply)
+        Image,    // the image dialog: the image (Default) and attributes (Reply)
+        Mail,     // the mail address dialog: the address (Reply)
     } Kind = None;
     const char* Title = "";   // prompt or dialog title
     const char* Default = ""; // proposed value, first label, items or file
@@ -110,6 +113,15 @@ TAsk AskLink(const char* title, const char* hint, const char* file, const char* 
     a.Label2 = hint;
     return a;
 }
+TAsk AskRef(const char* address, const char* attributes) {
+    return {TAsk::Ref, "Insert reference", address, atNumber, 0, attributes};
+}
+TAsk AskImage(const char* image, const char* attributes) {
+    return {TAsk::Image, "", image, atNumber, 0, attributes};
+}
+TAsk AskMail(const char* address) {
+    return {TAsk::Mail, "", "", atNumber, 0, address};
+}
 TAsk AskDate(int format) {
     TAsk a{TAsk::Date};
     a.Number1 = format;
@@ -143,6 +155,12 @@ const TExpectedAction Expected[] = {
     {"ActionTitle", "&Title", 4402, "Global", "", "ActionTitleExecute", NoAsk(), "x\n  <title>|</title>", "title"},
     {"ActionBody", "&Body", 4414, "Global", "", "ActionBodyExecute", NoAsk(), "x\n  <body>\n    |\n  </body>", "body"},
     {"ActionSection", "&Paragraph", 4404, "Global", "Ctrl+P", "ActionSectionExecute", NoAsk(), "x\n  <p>|</p>", "p"},
+    // Links, images and anchors (Ctrl+L goes to the list item)
+    {"ActionLink", "&Link", 4403, "Global", "", "ActionLinkExecute", AskRef("a.html", " title=\"t\""), "x\n  <a href=\"a.html\" title=\"t\">|</a>"},
+    {"ActionMailto", "&uncoded mail address", 4405, "Global", "", "ActionMailtoExecute", AskMail("info@x.de"), "x\n  <a href=\"mailto:info@x.de\">|</a>"},
+    {"ActionImage", "Insert &image", 4406, "Global", "Ctrl+Alt+I", "ActionImageExecute", AskImage("img/a.png", " border=\"0\""), "x\n  <img src=\"img/a.png\" border=\"0\">|"},
+    {"ActionTarget", "&Anchor", 4407, "Global", "Ctrl+Shift+T", "ActionTargetExecute", AskText("New anchor", "Name:", "top"), "x\n  <a name=\"top\">|</a>"},
+    {"ActionGoto", "&Goto", 4408, "Global", "Ctrl+Shift+G", "ActionGotoExecute", AskText("Goto anchor", "Name:", "top"), "x\n  <a href=\"#top\">|</a>"},
     {"ActionNewline", "New &line", 4951, "Wrapping", "Ctrl+N", "ActionNewLineExecute", NoAsk(), "x\n  <br>\n  |"},
     {"ActionHorLine", "Hor. &line", 4409, "Global", "Ctrl+Shift+H", "ActionHorLineExecute", NoAsk(), "x\n  <hr>\n  |"},
     {"ActionClear", "End of &text wrapping", 4954, "Wrapping", "", "ActionClearExecute", NoAsk(), "x\n  <br clear=\"all\">\n  |"},
@@ -526,6 +544,38 @@ protected:
             });
             break;
         }
+        case TAsk::Ref: {
+            const QString site = FSite;
+            FPrompts.Expect(TPromptCall::pkRef, [site, ask](TPromptCall& c) {
+                EXPECT_EQ(c.Title, QString::fromUtf8(ask.Title));
+                EXPECT_EQ(c.Ref.Folder, site + u'/');
+                EXPECT_TRUE(c.Ref.Address.isEmpty());
+                EXPECT_TRUE(c.Ref.Attributes.isEmpty());
+                c.Ref.Address = QString::fromUtf8(ask.Default);
+                c.Ref.Attributes = QString::fromUtf8(ask.Reply);
+                return true;
+            });
+            break;
+        }
+        case TAsk::Image: {
+            const QString site = FSite;
+            FPrompts.Expect(TPromptCall::pkImage, [site, ask](TPromptCall& c) {
+                EXPECT_EQ(c.Image.Folder, site + u'/');
+                EXPECT_TRUE(c.Image.Image.isEmpty());
+                EXPECT_TRUE(c.Image.Attributes.isEmpty());
+                c.Image.Image = QString::fromUtf8(ask.Default);
+                c.Image.Attributes = QString::fromUtf8(ask.Reply);
+                return true;
+            });
+            break;
+        }
+        case TAsk::Mail:
+            FPrompts.Expect(TPromptCall::pkMail, [ask](TPromptCall& c) {
+                EXPECT_TRUE(c.Text1.isEmpty());
+                c.Text1 = QString::fromUtf8(ask.Reply);
+                return true;
+            });
+            break;
         case TAsk::Date:
             FPrompts.Expect(TPromptCall::pkDate, [ask](TPromptCall& c) {
                 EXPECT_EQ(c.Date.Date, Today);
@@ -565,6 +615,15 @@ protected:
             break;
         case TAsk::Date:
             FPrompts.ExpectCancel(TPromptCall::pkDate);
+            break;
+        case TAsk::Ref:
+            FPrompts.ExpectCancel(TPromptCall::pkRef);
+            break;
+        case TAsk::Image:
+            FPrompts.ExpectCancel(TPromptCall::pkImage);
+            break;
+        case TAsk::Mail:
+            FPrompts.ExpectCancel(TPromptCall::pkMail);
             break;
         case TAsk::File:
             QuillTest::Prompt().ExpectFiles(QStringList{});

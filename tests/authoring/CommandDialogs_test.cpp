@@ -2,7 +2,7 @@
 // on a thread of its own.
 #include "authoring/DateDlg.h"
 #include "authoring/FileSizeDlg.h"
-#include "authoring/LinkPrompt.h"
+#include "authoring/LinkDialogs.h"
 #include "authoring/LongWork.h"
 
 #include "support/ScriptedPrompt.h"
@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QListWidget>
@@ -142,8 +143,10 @@ TEST_F(CommandDialogs, FileSizeDialogChoosesAnotherFileAndCopiesTheSize) {
     EXPECT_EQ(result.Size, 1536);
 }
 
-TEST_F(CommandDialogs, LinkPromptAsksForAnAddressAndTheSecondField) {
-    TLinkPromptDialog dialog;
+TEST_F(CommandDialogs, LinkDialogAsksForAnAddressAndTheSecondField) {
+    TLinkHistories histories;
+    histories.Links = {QStringLiteral("older.html")};
+    TLinkDialog dialog(histories);
     TLinkRequest request;
     request.Title = QStringLiteral("Frame contents");
     request.Hint = QStringLiteral("Name:");
@@ -155,14 +158,17 @@ TEST_F(CommandDialogs, LinkPromptAsksForAnAddressAndTheSecondField) {
         EXPECT_EQ(r.Title, QStringLiteral("Link to internal document"));
         EXPECT_EQ(r.Folder, QuillTest::Home() + u'/');
         EXPECT_EQ(r.Filters, QStringList{QStringLiteral("HTML document (*.htm *.html)")});
-        return QStringList{QStringLiteral("/site/menu.html")};
+        return QStringList{QuillTest::Home() + QStringLiteral("/site/menu.html")};
     });
-    dialog.FileButton()->click();
+    EXPECT_EQ(dialog.LinkBox()->count(), 1);
+    dialog.ChooseFile();
     QTest::keyClicks(dialog.TextField(), QStringLiteral("nav"));
     TLinkRequest result;
     dialog.Result(result);
-    EXPECT_EQ(result.Link, QStringLiteral("/site/menu.html"));
+    // A chosen file comes back relative to the document's folder and goes into the history.
+    EXPECT_EQ(result.Link, QStringLiteral("site/menu.html"));
     EXPECT_EQ(result.Text, QStringLiteral("nav"));
+    EXPECT_EQ(histories.Links, (QStringList{"site/menu.html", "older.html"}));
 }
 
 // ---------------------------------------------------------------------------

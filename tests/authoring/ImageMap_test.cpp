@@ -6,6 +6,7 @@
 #include "authoring/ImageMapModel.h"
 #include "authoring/ImgMapEdit.h"
 #include "document/TagMark.h"
+#include "foundation/IniFileUtils.h"
 
 #include "ScriptedAuthoringPrompts.h"
 #include "TestBuffers.h"
@@ -19,6 +20,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -429,4 +431,28 @@ TEST_F(ImageMapEditorFiles, MissingOrUnreadableImagesAreReported) {
         EXPECT_FALSE(editor.Open(request, {}));
         EXPECT_EQ(QuillTest::Prompt().Pending(), 0);
     }
+}
+
+TEST_F(ImageMapEditorFiles, WindowPlaceIsKeptInItsSection) {
+    const QString ini = QuillTest::WriteFile(
+        "quill.ini", "[ImageMap]\nLeft=40\nTop=30\nWidth=520\nHeight=410\nState=0\n");
+    TImageMapRequest request;
+    request.Folder = DocsFolder();
+    request.ImageFile = QStringLiteral("main-window.png");
+    request.Areas = {Area(asRect, {{1, 1}, {5, 5}})};
+    {
+        TImageMapEditor editor;
+        editor.LoadFromIni(ini, QStringLiteral("ImageMap"));
+        EXPECT_EQ(editor.size(), QSize(520, 410));
+        QTimer::singleShot(0, [&editor] {
+            editor.resize(600, 450);
+            editor.reject();
+        });
+        EXPECT_FALSE(editor.Execute(request, {})) << "cancelled";
+    }
+    EXPECT_EQ(request.Areas.size(), 1u) << "the areas stay as they were";
+    const TUnicodeIniFile stored = TUnicodeIniFile::CreateForRead(ini);
+    EXPECT_EQ(stored.ReadInteger(QStringLiteral("ImageMap"), QStringLiteral("Width"), 0), 600);
+    EXPECT_EQ(stored.ReadInteger(QStringLiteral("ImageMap"), QStringLiteral("Height"), 0), 450);
+    EXPECT_EQ(stored.ReadInteger(QStringLiteral("ImageMap"), QStringLiteral("State"), -1), 0);
 }

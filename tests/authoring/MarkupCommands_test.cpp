@@ -3,6 +3,7 @@
 // tag case, block wrap, removing tags, decoding a mail address and the
 // character reference dialog's insertion.
 #include "authoring/HtStrings.h"
+#include "document/TagMark.h"
 
 #include "ScriptedAuthoringPrompts.h"
 #include "TestBuffers.h"
@@ -197,4 +198,94 @@ TEST_F(MarkupCommands, CharacterReferenceDialogInsertsTheChosenReference) {
     QuillTest::Prompt().ExpectMessage(QStringLiteral("No character table loaded!"), mbOk);
     EXPECT_FALSE(Run("ActionHtmlCode"));
     EXPECT_EQ(FBuffer->Text(), QStringLiteral("a&euro;b"));
+}
+
+TEST_F(MarkupCommands, EditTagKeepsTheAttributesBeforeTheAddress) {
+    Load("<p><a hreflang=\"de\" href=\"old.htm\" target=\"_top\">Two\nlines</a>|</p>");
+    FContext.SetTagMark(FindTagAt(*FBuffer, {5, 1}));
+    ASSERT_EQ(FContext.TagMark().TagType, ttHRef);
+    FPrompts.Expect(TPromptCall::pkRef, [](TPromptCall& c) {
+        EXPECT_EQ(c.Ref.Caption, QStringLiteral("Edit link"));
+        EXPECT_EQ(c.Ref.Address, QStringLiteral("old.htm"));
+        EXPECT_EQ(c.Ref.Attributes, QStringLiteral(" target=\"_top\""));
+        EXPECT_EQ(c.Ref.Text, QStringLiteral("Two|lines"));
+        c.Ref.Address = QStringLiteral("new.htm");
+        c.Ref.Attributes.clear();
+        c.Ref.Text = QStringLiteral("One|two|three");
+        return true;
+    });
+    ASSERT_TRUE(Run("ActionEditTag"));
+    EXPECT_EQ(FBuffer->Text(),
+              QStringLiteral("<p><a hreflang=\"de\" href=\"new.htm\">One\ntwo\nthree</a></p>"));
+    EXPECT_EQ(FBuffer->CaretXY(), (TBufferCoord{4, 1})) << "at the tag";
+    EXPECT_EQ(FContext.TagMark().TagType, ttNone);
+    FBuffer->Undo();
+    EXPECT_EQ(FBuffer->Text(),
+              QStringLiteral(
+                  "<p><a hreflang=\"de\" href=\"old.htm\" target=\"_top\">Two\nlines</a></p>"));
+}
+
+TEST_F(MarkupCommands, EditTagOfAnImageAndAnEmptyLinkText) {
+    Load("<IMG alt=\"a\" SRC=\"x.png\" width=\"3\">|");
+    FContext.SetTagMark(FindTagAt(*FBuffer, {3, 1}));
+    FPrompts.Expect(TPromptCall::pkImage, [](TPromptCall& c) {
+        EXPECT_EQ(c.Image.Image, QStringLiteral("x.png"));
+        EXPECT_EQ(c.Image.Attributes, QStringLiteral(" width=\"3\""));
+        c.Image.Image = QStringLiteral("y.png");
+        return true;
+    });
+    ASSERT_TRUE(Run("ActionEditTag"));
+    EXPECT_EQ(FBuffer->Text(), QStringLiteral("<img alt=\"a\" src=\"y.png\" width=\"3\">"));
+
+    Load("<a href=\"x\"></a> after|");
+    FContext.SetTagMark(FindTagAt(*FBuffer, {3, 1}));
+    FPrompts.Expect(TPromptCall::pkRef, [](TPromptCall& c) {
+        EXPECT_TRUE(c.Ref.Text.isEmpty());
+        return true;
+    });
+    ASSERT_TRUE(Run("ActionEditTag"));
+    EXPECT_EQ(Marked(), QStringLiteral("<a href=\"x\">|</a> after")) << "ready to type the text";
+}
+
+TEST_F(MarkupCommands, EditTagCancelledOrWithoutATagChangesNothing) {
+    Load("<a href=\"x\">[link</a> te|xt");
+    FContext.SetTagMark(FindTagAt(*FBuffer, {3, 1}));
+    FPrompts.ExpectCancel(TPromptCall::pkRef);
+    EXPECT_FALSE(Run("ActionEditTag"));
+    EXPECT_EQ(FBuffer->Text(), QStringLiteral("<a href=\"x\">link</a> text"));
+    EXPECT_EQ(FBuffer->SelText(), QStringLiteral("link</a> te")) << "the old selection";
+    EXPECT_FALSE(Run("ActionEditTag")) << "the tag was forgotten";
+}
+
+TEST_F(MarkupCommands, EncodedMailAddressIsWrittenByAScript) {
+    FContext.SetMailKey(200);
+    Load("  [Write me|");
+    FPrompts.Expect(TPromptCall::pkMail, [](TPromptCall& c) {
+        c.Text1 = QStringLiteral("ab");
+        return true;
+    });
+    ASSERT_TRUE(Run("ActionMailtoCode"));
+    EXPECT_EQ(FBuffer->Text(),
+              QStringLiteral("  <script language=\"JavaScript\" type=\"text/javascript\">\n"
+                             "    MailEncode('Write me',\n"
+                             "    '200:169:170');\n"
+                             "  </script>\n"));
+
+    // Without a link text the caret waits between the quotes for it.
+    Load("  |");
+    FPrompts.Expect(TPromptCall::pkMail, [](TPromptCall& c) {
+        c.Text1 = QStringLiteral("ab");
+        return true;
+    });
+    ASSERT_TRUE(Run("ActionMailtoCode"));
+    EXPECT_EQ(Marked().split(u'\n')[1], QStringLiteral("    MailEncode('|',"));
+
+    // Without an address a plain mail link, the caret after "mailto:".
+    Load("[Mail us|");
+    FPrompts.Expect(TPromptCall::pkMail, [](TPromptCall& c) {
+        c.Text1.clear();
+        return true;
+    });
+    ASSERT_TRUE(Run("ActionMailtoCode"));
+    EXPECT_EQ(Marked(), QStringLiteral("<a href=\"mailto:|\">Mail us</a>"));
 }

@@ -4,6 +4,8 @@
 // styles-page.png and html-options.png (the pictures in docs/).
 #include "authoring/AuthoringActions.h"
 #include "authoring/HtmlOptDlg.h"
+#include "authoring/ImageDlg.h"
+#include "authoring/LinkDialogs.h"
 #include "document/Lexers.h"
 
 #include "support/TestEnv.h"
@@ -11,11 +13,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
+#include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -144,3 +149,53 @@ TEST(Screenshots, HtmlOptions) {
 }
 
 } // namespace
+
+// The link, image and mail dialogs and the anchor and macro pages, drawn
+// offscreen: link-dialog.png, image-dialog.png, mail-dialog.png,
+// anchors-page.png and macros-panel.png.
+TEST(Screenshots, LinkImageAnchorAndMacroWindows) {
+    QImage logo(64, 48, QImage::Format_RGB32);
+    logo.fill(Qt::darkCyan);
+    QPainter(&logo).fillRect(8, 8, 24, 16, Qt::yellow);
+    const QString site = QuillTest::MakeDir("site");
+    ASSERT_TRUE(logo.save(site + "/logo.png"));
+    QFile page(site + "/index.html");
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.write("<a name=\"top\">Start</a>\n<p>\n<a name=\"news\"><b>News</b></a>\n");
+    page.close();
+
+    TLinkHistories histories;
+    histories.Urls = {"index.html", "https://example.org/"};
+    TURLEingabeDialog ref(histories);
+    TRefRequest request;
+    request.Caption = "Insert reference";
+    request.Folder = site + u'/';
+    request.Text = "Start page";
+    request.Attributes = " title=\"Home\" target=\"_blank\"";
+    request.Address = "index.html#top";
+    ref.Setup(request);
+    ref.adjustSize();
+    EXPECT_TRUE(ref.AnchorButton()->isEnabled());
+    EXPECT_TRUE(ref.grab().save(Target("link-dialog.png")));
+
+    TImageDialog image(histories);
+    TImageRequest imageRequest;
+    imageRequest.Folder = site + u'/';
+    imageRequest.Image = "logo.png";
+    imageRequest.Attributes = " alt=\"Logo\" width=\"64\" height=\"48\"";
+    image.Setup(imageRequest);
+    image.adjustSize();
+    const QImage picture = image.grab().toImage();
+    const QRect preview(image.PreviewBox()->mapTo(&image, QPoint(0, 0)),
+                        image.PreviewBox()->size());
+    EXPECT_TRUE(HasDrawing(picture, preview.adjusted(4, 4, -4, -4)))
+        << "the preview shows the image";
+    EXPECT_TRUE(picture.save(Target("image-dialog.png")));
+
+    histories.MailNames = {"info"};
+    histories.MailBases = {"@example.org"};
+    TMailAdrDialog mail(histories);
+    mail.Setup("info@example.org");
+    mail.adjustSize();
+    EXPECT_TRUE(mail.grab().save(Target("mail-dialog.png")));
+}

@@ -227,3 +227,42 @@ bool TScriptedAuthoringPrompts::EditImageMap(TImageMapRequest& request) {
     request = c.ImageMap;
     return true;
 }
+
+bool TScriptedAuthoringPrompts::AskRef(TRefRequest& request) {
+    TPromptCall c;
+    c.Kind = TPromptCall::pkRef;
+    c.Title = request.Caption;
+    c.Ref = request;
+    if (!Answer(c)) return false;
+    request = c.Ref;
+    return true;
+}
+
+bool TScriptedAuthoringPrompts::AskImage(TImageRequest& request) {
+    TPromptCall c;
+    c.Kind = TPromptCall::pkImage;
+    c.Image = request;
+    if (!Answer(c)) return false;
+    request = c.Image;
+    return true;
+}
+
+bool TScriptedAuthoringPrompts::AskMailAddress(QString& address) {
+    TPromptCall c;
+    c.Kind = TPromptCall::pkMail;
+    c.Text1 = address;
+    if (!Answer(c)) return false;
+    address = c.Text1;
+    return true;
+}
+
+bool TScriptedAuthoringPrompts::ChooseFromList(TListChoice& request) {
+    TPromptCall c;
+    c.Kind = TPromptCall::pkList;
+    c.Title = request.Title;
+    c.Items = request.Items;
+    c.List = request;
+    if (!Answer(c)) return false;
+    request = c.List;
+    return true;
+}

@@ -21,7 +21,11 @@ struct TPromptCall {
         pkFileSize,
         pkCharRef,
         pkRemoveTags,
-        pkImageMap
+        pkImageMap,
+        pkRef,
+        pkImage,
+        pkMail,
+        pkList
     };
     TKind Kind = pkValue;
     QString Title; // prompt, dialog title or caption
@@ -41,6 +45,9 @@ struct TPromptCall {
     int GroupCount = 0; // the character table's groups (pkCharRef)
     TRemoveTagsOptions RemoveTags;
     TImageMapRequest ImageMap;
+    TRefRequest Ref;
+    TImageRequest Image;
+    TListChoice List;
 };
 
 class TScriptedAuthoringPrompts final : public TAuthoringPrompts {
@@ -80,6 +87,10 @@ public:
     bool ChooseCharRef(const THtmlCharTable& table, QString& reference) override;
     bool AskRemoveTagsOptions(TRemoveTagsOptions& options) override;
     bool EditImageMap(TImageMapRequest& request) override;
+    bool AskRef(TRefRequest& request) override;
+    bool AskImage(TImageRequest& request) override;
+    bool AskMailAddress(QString& address) override;
+    bool ChooseFromList(TListChoice& request) override;
 
 private:
     bool Answer(TPromptCall& call);

@@ -319,3 +319,21 @@ TEST(IniFile, RepeatedByteOrderMarksAreSkipped) {
         EXPECT_EQ(ini.ReadString("A", "K", ""), "v") << bytes.toHex().toStdString();
     }
 }
+
+TEST(IniFile, BrokenUtf16NamesAreFoundInAnyCaseAfterARoundTrip) {
+    // A lone low surrogate in a UTF-16 file: the name must stay findable
+    // after the file is written back and read again.
+    const QByteArray bytes("\xFF\xFE[\0C\0\x6F\xDFn\0f\0i\0g\0]\0\r\0\n\0A\0=\0x\0\r\0\n\0", 36);
+    const auto first = TUnicodeIniFile::CreateFromBytes(bytes);
+    ASSERT_EQ(first.LoadState(), TUnicodeIniFile::lsLoaded);
+    const QStringList sections = first.ReadSections();
+    ASSERT_EQ(sections.size(), 1);
+    const auto second = TUnicodeIniFile::CreateFromBytes(first.ToBytes());
+    EXPECT_EQ(second.ReadSections(), sections);
+    QString mixed = sections[0].toUpper();
+    mixed[0] = mixed[0].toLower();
+    for (const QString& name : {sections[0], sections[0].toUpper(), mixed}) {
+        EXPECT_TRUE(second.SectionExists(name)) << qPrintable(name);
+        EXPECT_EQ(second.ReadString(name, QStringLiteral("a"), QString()), QStringLiteral("x"));
+    }
+}

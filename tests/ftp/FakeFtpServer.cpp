@@ -1,5 +1,13 @@
 #include "FakeFtpServer.h"
 
+#include "ftp/FtpReply.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <netinet/in.h>
@@ -46,6 +54,28 @@ int ConnectFrom(const char* fromIp, const QString& host, uint16_t port) {
     return fd;
 }
 
+QString Parent(const QString& path) {
+    const qsizetype slash = path.lastIndexOf(u'/');
+    return slash <= 0 ? QStringLiteral("/") : path.left(slash);
+}
+
+QString LastPart(const QString& path) {
+    return path.mid(path.lastIndexOf(u'/') + 1);
+}
+
+QString Clean(QString path) {
+    QStringList parts;
+    for (const QString& part : path.split(u'/', Qt::SkipEmptyParts)) {
+        if (part == QLatin1String(".")) continue;
+        if (part == QLatin1String("..")) {
+            if (!parts.isEmpty()) parts.removeLast();
+            continue;
+        }
+        parts << part;
+    }
+    return u'/' + parts.join(u'/');
+}
+
 } // namespace
 
 TFakeFtpServer::TFakeFtpServer() {
@@ -65,6 +95,9 @@ TFakeFtpServer::~TFakeFtpServer() {
     if (FThread.joinable()) FThread.join();
     if (FCtrl >= 0) ::close(FCtrl);
     if (FPassive >= 0) ::close(FPassive);
+    if (FDecoy >= 0) ::close(FDecoy);
+    for (int fd : FAbandoned)
+        ::close(fd);
     ::close(FListen);
 }
 
@@ -87,8 +120,26 @@ int TFakeFtpServer::IntruderBytes() {
     return FIntruderBytes;
 }
 
+int TFakeFtpServer::DecoyConnections() {
+    auto lock = Lock();
+    return FDecoyConnections;
+}
+
 void TFakeFtpServer::Reply(const QString& line) {
-    if (FCtrl >= 0) WriteAll(FCtrl, line.toUtf8() + "\r\n");
+    if (FCtrl >= 0) WriteAll(FCtrl, EncodeRemoteName(line) + "\r\n");
+}
+
+void TFakeFtpServer::SendRaw(const QByteArray& bytes) {
+    if (FCtrl >= 0) WriteAll(FCtrl, bytes);
+}
+
+bool TFakeFtpServer::Drip(const QByteArray& bytes, int pauseMs) {
+    for (char c : bytes) {
+        if (FStop || FCtrl < 0) return false;
+        if (::send(FCtrl, &c, 1, MSG_NOSIGNAL) != 1) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
+    }
+    return true;
 }
 
 void TFakeFtpServer::Drop() {
@@ -96,12 +147,83 @@ void TFakeFtpServer::Drop() {
     FCtrl = -1;
 }
 
-QString TFakeFtpServer::Resolve(const QString& name) const {
-    QString path =
-        name.startsWith(u'/') ? name : (Cwd == QLatin1String("/") ? QString() : Cwd) + u'/' + name;
-    while (path.size() > 1 && path.endsWith(u'/'))
-        path.chop(1);
-    return path;
+void TFakeFtpServer::Abandon() {
+    if (FCtrl >= 0) FAbandoned.push_back(FCtrl);
+    FCtrl = -1;
+}
+
+QString TFakeFtpServer::Resolve(const QString& name, bool followLast) const {
+    const QString path = Clean(name.startsWith(u'/') ? name : Cwd + u'/' + name);
+    if (path == QLatin1String("/")) return path;
+    const QString parent = Parent(path);
+    const QString last = LastPart(path);
+    // Links in the folders above: the longest one that leads the way.
+    QString base = parent;
+    for (auto it = Links.begin(); it != Links.end(); ++it)
+        if (parent == it.key() || parent.startsWith(it.key() + u'/')) {
+            base = it.value() + parent.mid(it.key().size());
+            break;
+        }
+    const QString full = base == QLatin1String("/") ? u'/' + last : base + u'/' + last;
+    if (followLast && Links.contains(full)) return Links.value(full);
+    return full;
+}
+
+QString TFakeFtpServer::Pwd() const {
+    return PwdPhysical || Logical.isEmpty() ? Cwd : Logical;
+}
+
+QByteArray TFakeFtpServer::StateListing(bool mlsd, bool all) {
+    struct TEntry {
+        QString Name;
+        bool Dir;
+        bool Link;
+        qsizetype Size;
+        QString Time;
+    };
+    std::vector<TEntry> entries;
+    {
+        auto lock = Lock();
+        for (const QString& d : Dirs)
+            if (d != Cwd && Parent(d) == Cwd) entries.push_back({LastPart(d), true, false, 0, {}});
+        for (auto it = Links.begin(); it != Links.end(); ++it)
+            if (Parent(it.key()) == Cwd) entries.push_back({LastPart(it.key()), true, true, 0, {}});
+        for (auto it = Files.begin(); it != Files.end(); ++it)
+            if (Parent(it.key()) == Cwd)
+                entries.push_back(
+                    {LastPart(it.key()), false, false, it.value().size(), Times.value(it.key())});
+    }
+    std::sort(entries.begin(), entries.end(),
+              [](const TEntry& a, const TEntry& b) { return a.Name < b.Name; });
+    QByteArray out;
+    if (!mlsd && all) {
+        out += "drwxr-xr-x   2 u        g            4096 Jan  1  2020 .\r\n";
+        out += "drwxr-xr-x   2 u        g            4096 Jan  1  2020 ..\r\n";
+    }
+    for (const TEntry& e : entries) {
+        if (!mlsd && !all && e.Name.startsWith(u'.')) continue;
+        const QString time = e.Time.isEmpty() ? QStringLiteral("20200101000000") : e.Time;
+        if (mlsd) {
+            const QString type = e.Link && ShowLinks ? QStringLiteral("OS.unix=symlink")
+                                 : e.Dir             ? QStringLiteral("dir")
+                                                     : QStringLiteral("file");
+            out += QStringLiteral("type=%1;size=%2;modify=%3; ")
+                       .arg(type)
+                       .arg(e.Size)
+                       .arg(time)
+                       .toLatin1();
+        } else {
+            const QDateTime t = QDateTime::fromString(time, QStringLiteral("yyyyMMddHHmmss"));
+            const char kind = e.Link && ShowLinks ? 'l' : e.Dir ? 'd' : '-';
+            out += QStringLiteral("%1rw-r--r--   1 u        g        %2 %3 ")
+                       .arg(QChar::fromLatin1(kind))
+                       .arg(e.Size, 8)
+                       .arg(QLocale::c().toString(t, QStringLiteral("MMM dd  yyyy")))
+                       .toLatin1();
+        }
+        out += EncodeRemoteName(e.Name) + "\r\n";
+    }
+    return out;
 }
 
 bool TFakeFtpServer::ReadLine(QString& line, int timeoutMs) {
@@ -112,7 +234,7 @@ bool TFakeFtpServer::ReadLine(QString& line, int timeoutMs) {
             QByteArray raw = FIn.left(nl);
             FIn.remove(0, nl + 1);
             if (raw.endsWith('\r')) raw.chop(1);
-            line = QString::fromUtf8(raw);
+            line = DecodeRemoteName(raw);
             return true;
         }
         if (FStop || FCtrl < 0) return false;
@@ -137,10 +259,14 @@ void TFakeFtpServer::Run() {
             auto lock = Lock();
             ++FConnections;
             Cwd = QStringLiteral("/");
+            Logical.clear();
         }
         FIn.clear();
         for (const QString& line : Greeting)
-            Reply(line);
+            if (GreetingPauseMs > 0)
+                Drip(EncodeRemoteName(line) + "\r\n", GreetingPauseMs);
+            else
+                Reply(line);
         while (Serve()) {
         }
         if (FCtrl >= 0) ::close(FCtrl);
@@ -170,6 +296,16 @@ int TFakeFtpServer::OpenData() {
         if (WaitReadable(FPassive, 5000)) fd = ::accept4(FPassive, nullptr, nullptr, SOCK_CLOEXEC);
         ::close(FPassive);
         FPassive = -1;
+        if (FDecoy >= 0) {
+            if (WaitReadable(FDecoy, 0)) {
+                const int caught = ::accept4(FDecoy, nullptr, nullptr, SOCK_CLOEXEC);
+                if (caught >= 0) ::close(caught);
+                auto lock = Lock();
+                ++FDecoyConnections;
+            }
+            ::close(FDecoy);
+            FDecoy = -1;
+        }
         return fd;
     }
     if (FActivePort == 0) return -1;
@@ -206,6 +342,16 @@ QByteArray TFakeFtpServer::ReceiveData() {
     return data;
 }
 
+void TFakeFtpServer::DripData(const QByteArray& data, int pauseMs) {
+    const int fd = OpenData();
+    if (fd < 0) return;
+    for (char c : data) {
+        if (FStop || ::send(fd, &c, 1, MSG_NOSIGNAL) != 1) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
+    }
+    ::close(fd);
+}
+
 void TFakeFtpServer::SendData(const QByteArray& data) {
     const int fd = OpenData();
     if (fd < 0) return;
@@ -236,13 +382,14 @@ void TFakeFtpServer::Default(const QString& verb, const QString& arg) {
     } else if (verb == QLatin1String("SYST")) {
         Reply(QStringLiteral("215 UNIX Type: L8"));
     } else if (verb == QLatin1String("PWD")) {
-        QString quoted = Cwd;
+        QString quoted = Pwd();
         quoted.replace(u'"', QLatin1String("\"\""));
         Reply(QStringLiteral("257 \"%1\" is the current directory").arg(quoted));
     } else if (verb == QLatin1String("CWD")) {
         const QString target = Resolve(arg);
         auto lock = Lock();
         if (Dirs.contains(target)) {
+            Logical = Clean(arg.startsWith(u'/') ? arg : Pwd() + u'/' + arg);
             Cwd = target;
             lock.unlock();
             Reply(QStringLiteral("250 CWD command successful"));
@@ -252,8 +399,8 @@ void TFakeFtpServer::Default(const QString& verb, const QString& arg) {
         }
     } else if (verb == QLatin1String("CDUP")) {
         auto lock = Lock();
-        const qsizetype slash = Cwd.lastIndexOf(u'/');
-        Cwd = slash <= 0 ? QStringLiteral("/") : Cwd.left(slash);
+        Cwd = CdupToRoot ? QStringLiteral("/") : Parent(Cwd);
+        Logical.clear();
         lock.unlock();
         Reply(QStringLiteral("250 CDUP command successful"));
     } else if (verb == QLatin1String("MKD")) {
@@ -264,13 +411,21 @@ void TFakeFtpServer::Default(const QString& verb, const QString& arg) {
         Reply(QStringLiteral("257 \"%1\" - Directory successfully created").arg(target));
     } else if (verb == QLatin1String("RMD")) {
         auto lock = Lock();
-        const bool ok = Dirs.remove(Resolve(arg));
+        const QString target = Resolve(arg, false);
+        bool empty = true;
+        for (const QString& d : Dirs)
+            empty = empty && !d.startsWith(target + u'/');
+        for (auto it = Files.begin(); it != Files.end(); ++it)
+            empty = empty && !it.key().startsWith(target + u'/');
+        const bool ok = empty && Dirs.remove(target);
         lock.unlock();
         Reply(ok ? QStringLiteral("250 RMD command successful")
                  : QStringLiteral("550 No such directory"));
     } else if (verb == QLatin1String("DELE")) {
         auto lock = Lock();
-        const bool ok = Files.remove(Resolve(arg)) > 0;
+        const QString target = Resolve(arg, false);
+        const bool ok = Files.remove(target) > 0 || Links.remove(target) > 0;
+        if (ok) Times.remove(target);
         lock.unlock();
         Reply(ok ? QStringLiteral("250 DELE command successful")
                  : QStringLiteral("550 No such file"));
@@ -298,7 +453,20 @@ void TFakeFtpServer::Default(const QString& verb, const QString& arg) {
         socklen_t len = sizeof(a);
         ::getsockname(FPassive, reinterpret_cast<sockaddr*>(&a), &len);
         const uint16_t port = ntohs(a.sin_port);
-        if (verb == QLatin1String("EPSV"))
+        QString decoy = verb == QLatin1String("EPSV") ? EpsvAddress : PasvAddress;
+        decoy.replace(u',', u'.');
+        if (!decoy.isEmpty() && decoy != QLatin1String("127.0.0.1")) {
+            if (FDecoy >= 0) ::close(FDecoy);
+            FDecoy = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            const sockaddr_in d = Address(decoy.toLatin1().constData(), port);
+            ::bind(FDecoy, reinterpret_cast<const sockaddr*>(&d), sizeof(d));
+            ::listen(FDecoy, 4);
+        }
+        if (verb == QLatin1String("EPSV") && !EpsvAddress.isEmpty())
+            Reply(QStringLiteral("229 Entering Extended Passive Mode (|1|%1|%2|)")
+                      .arg(EpsvAddress)
+                      .arg(port));
+        else if (verb == QLatin1String("EPSV"))
             Reply(QStringLiteral("229 Entering Extended Passive Mode (|||%1|)").arg(port));
         else
             Reply(QStringLiteral("227 Entering Passive Mode (%1,%2,%3).")
@@ -311,8 +479,18 @@ void TFakeFtpServer::Default(const QString& verb, const QString& arg) {
         FActivePort = static_cast<uint16_t>(n.value(4).toInt() * 256 + n.value(5).toInt());
         Reply(QStringLiteral("200 PORT command successful"));
     } else if (verb == QLatin1String("LIST") || verb == QLatin1String("MLSD")) {
+        const bool dashA = verb == QLatin1String("LIST") && arg == QLatin1String("-a");
+        if (dashA && ListOption == loRefused) {
+            Reply(QStringLiteral("501 Invalid option"));
+            return;
+        }
         Reply(QStringLiteral("150 Opening data connection"));
-        SendData(Listing);
+        if (!ListFromState)
+            SendData(Listing);
+        else if (dashA && ListOption == loAsName)
+            SendData(QByteArray());
+        else
+            SendData(StateListing(verb == QLatin1String("MLSD"), dashA));
         Reply(QStringLiteral("226 Transfer complete"));
     } else if (verb == QLatin1String("STOR") || verb == QLatin1String("APPE")) {
         Reply(QStringLiteral("150 Opening data connection"));

@@ -603,3 +603,255 @@ TEST_F(FtpClient, QuestionsRunOnTheUiThreadWhileTheClientWorks) {
     other.join();
     EXPECT_EQ(ranOn, QThread::currentThreadId());
 }
+
+TEST_F(FtpClient, ATrickleDoesNotStretchAStep) {
+    // The greeting one byte at a time: connecting as a whole has its time.
+    {
+        TFakeFtpServer slow;
+        slow.Greeting = {QStringLiteral("220 A server that takes its time to say hello")};
+        slow.GreetingPauseMs = 25; // about 1.2 s in all, each byte well within the time
+        slow.Start();
+        TExtFtp client;
+        client.Settings = ftp.Settings;
+        client.Settings.Port = slow.Port();
+        client.Settings.ConnectTimeout = 300;
+        client.Callbacks.OnLog = [this](const QString& line) { log << line; };
+        EXPECT_FALSE(client.DoConnect(1, false));
+        EXPECT_EQ(client.ErrorReport(), "Reported error: Read timed out.");
+    }
+
+    // A reply and a listing one byte at a time, on the first connection only:
+    // the step times out and is repeated on a new connection.
+    server.Listing = "type=file;size=3;modify=20240301120000; a-name-long-enough.html\r\n"
+                     "type=file;size=4;modify=20240301120000; another-name.html\r\n";
+    std::atomic<int> slowConnection{1};
+    server.Hook = [&slowConnection](TFakeFtpServer& s, const QString& verb, const QString&) {
+        if (s.Connections() != slowConnection) return false;
+        if (verb == QLatin1String("PWD") && s.Cwd == QLatin1String("/web")) {
+            s.Drip("257 \"/web\" is the current directory\r\n", 20);
+            return true;
+        }
+        if (verb == QLatin1String("MLSD")) {
+            s.Reply(QStringLiteral("150 Opening data connection"));
+            s.DripData(s.Listing, 20);
+            s.Reply(QStringLiteral("226 Transfer complete"));
+            return true;
+        }
+        return false;
+    };
+    {
+        auto lock = server.Lock();
+        server.Dirs << "/web";
+    }
+    Start();
+    ftp.Settings.TransferTimeout = 300;
+    ASSERT_TRUE(ftp.DoConnect(1, false));
+    ASSERT_TRUE(ftp.GetFileList()) << ftp.ErrorReport().toStdString();
+    EXPECT_EQ(ftp.FList.Count(), 2);
+    EXPECT_EQ(log.filter("Trying to reconnect - Read timed out.").size(), 1);
+    EXPECT_EQ(server.Connections(), 2);
+    ftp.Disconnect();
+
+    // The same for a reply on the control connection.
+    log.clear();
+    slowConnection = 3;
+    ASSERT_TRUE(ftp.DoConnect(1, false));
+    ASSERT_TRUE(ftp.ForceDir(QStringLiteral("web")));
+    EXPECT_EQ(ftp.fCurrentDir, "/web");
+    EXPECT_EQ(log.filter("Trying to reconnect - Read timed out.").size(), 1);
+}
+
+TEST_F(FtpClient, ATimedOutConnectionIsNotUsedAgain) {
+    // The server hangs on the first MFMT: the client reconnects for the next
+    // command instead of waiting on the dead connection, and the time is set.
+    server.Hook = [](TFakeFtpServer& s, const QString& verb, const QString&) {
+        if (verb != QLatin1String("MFMT") || s.Connections() != 1) return false;
+        s.Abandon();
+        return true;
+    };
+    Start();
+    ftp.Settings.TransferTimeout = 300;
+    ASSERT_TRUE(ftp.DoConnect(1, false));
+    const QDateTime t(QDate(2023, 5, 6), QTime(7, 8, 9), Qt::UTC);
+    EXPECT_TRUE(ftp.SetTimeStamp(QStringLiteral("a.html"), true, t));
+    {
+        auto lock = server.Lock();
+        EXPECT_EQ(server.Times.value("/a.html"), "20230506070809");
+    }
+    const qsizetype mfmt = trace.indexOf("> MFMT 20230506070809 a.html");
+    ASSERT_GE(mfmt, 0);
+    ASSERT_GT(trace.size(), mfmt + 1);
+    EXPECT_TRUE(trace[mfmt + 1].startsWith("< 220")) << trace[mfmt + 1].toStdString();
+    EXPECT_EQ(server.Connections(), 2);
+}
+
+TEST_F(FtpClient, BytesAfterTheTlsAnswerEndTheConnection) {
+    // Text behind "234" in the same packet would be read later as if it had
+    // come through TLS.
+    server.Hook = [](TFakeFtpServer& s, const QString& verb, const QString&) {
+        if (verb != QLatin1String("AUTH")) return false;
+        s.SendRaw("234 AUTH TLS successful\r\n230 Logged in without a password\r\n");
+        return true;
+    };
+    Start();
+    ftp.SetSecureTransfer(2);
+    EXPECT_FALSE(ftp.DoConnect(1, true));
+    EXPECT_EQ(ftp.ErrorReport(), "Reported error: The server sent more than its answer to AUTH "
+                                 "TLS: the connection is not safe");
+    EXPECT_TRUE(Received("USER").isEmpty());
+}
+
+TEST_F(FtpClient, UnusableEpsvFallsBackToPasv) {
+    server.Listing = "type=file;size=3;modify=20240301120000; a.html\r\n";
+    QString epsvReply;
+    server.Hook = [&epsvReply](TFakeFtpServer& s, const QString& verb, const QString&) {
+        if (verb != QLatin1String("EPSV")) return false;
+        s.Reply(epsvReply);
+        return true;
+    };
+    Start();
+    for (const char* reply :
+         {"229 Entering Extended Passive Mode (|||0|)", "229 Entering Extended Passive Mode",
+          "229 Entering Extended Passive Mode (|||70000|)", "229 (|1|127.0.0.1|x|)",
+          "425 EPSV not possible"}) {
+        epsvReply = QString::fromLatin1(reply);
+        TExtFtp client;
+        client.Settings = ftp.Settings;
+        ASSERT_TRUE(client.DoConnect(1, false));
+        ASSERT_TRUE(client.GetFileList()) << reply << " " << client.ErrorReport().toStdString();
+        EXPECT_EQ(client.FList.Count(), 1) << reply;
+        // Not asked again on this connection.
+        client.fValidDirectoryListing = false;
+        ASSERT_TRUE(client.GetFileList());
+        client.Disconnect();
+    }
+    EXPECT_EQ(Received("EPSV").size(), 5);
+    EXPECT_EQ(Received("PASV").size(), 10);
+}
+
+TEST_F(FtpClient, ListingShowsDotFilesOnListOnlyServers) {
+    server.Features.clear();
+    server.ListFromState = true;
+    {
+        auto lock = server.Lock();
+        server.Files["/.htaccess"] = "deny";
+        server.Files["/index.html"] = "home";
+    }
+    Start();
+    struct TCase {
+        TFakeFtpServer::TListOption Option;
+        QStringList Seen;
+        QStringList Asked; // LIST commands for two listings
+    };
+    const TCase cases[] = {
+        {TFakeFtpServer::loUnderstood, {".htaccess", "index.html"}, {"LIST -a", "LIST -a"}},
+        // Refused: plain LIST from then on (the server shows no more).
+        {TFakeFtpServer::loRefused, {"index.html"}, {"LIST -a", "LIST", "LIST"}},
+        // Taken as a name: an empty listing, then plain LIST, remembered.
+        {TFakeFtpServer::loAsName, {"index.html"}, {"LIST -a", "LIST", "LIST"}},
+    };
+    for (const TCase& c : cases) {
+        server.ListOption = c.Option;
+        const int before = Received("LIST").size();
+        TExtFtp client;
+        client.Settings = ftp.Settings;
+        ASSERT_TRUE(client.DoConnect(1, false));
+        for (int round = 0; round < 2; ++round) {
+            client.fValidDirectoryListing = false;
+            ASSERT_TRUE(client.GetFileList()) << client.ErrorReport().toStdString();
+            QStringList seen;
+            for (const TFtpFileInfo& f : client.FList)
+                seen << f.FFileName;
+            seen.sort();
+            EXPECT_EQ(seen, c.Seen) << c.Option;
+        }
+        client.Disconnect();
+        EXPECT_EQ(Received("LIST").mid(before), c.Asked) << c.Option;
+    }
+}
+
+TEST_F(FtpClient, NamesKeepTheirBytesWhateverTheServerAnnounces) {
+    // A name in Latin-1 (left by another program) beside UTF-8 names.
+    const QString latin1 = DecodeRemoteName("caf\xe9.html");
+    const QString utf8 = QString::fromUtf8("\xc3\xa9t\xc3\xa9.html");
+    const QString cjk = QString::fromUtf8("\xe6\x97\xa5\xe6\x9c\xac.html");
+    server.ListFromState = true;
+    Start();
+    for (bool utf8Feature : {true, false}) {
+        if (!utf8Feature) server.Features = {QStringLiteral("MLST type*;size*;modify*;")};
+        {
+            auto lock = server.Lock();
+            server.Files.clear();
+            server.Files[u'/' + latin1] = "old";
+        }
+        TExtFtp client;
+        client.Settings = ftp.Settings;
+        ASSERT_TRUE(client.DoConnect(1, false));
+        // Uploads go as UTF-8 in both cases.
+        for (const QString& name : {utf8, cjk}) {
+            QByteArray bytes("x");
+            QBuffer source(&bytes);
+            source.open(QIODevice::ReadOnly);
+            ASSERT_EQ(client.Flush(source, name, false), frOk);
+        }
+        client.fValidDirectoryListing = false;
+        ASSERT_TRUE(client.GetFileList());
+        QStringList names;
+        for (const TFtpFileInfo& f : client.FList)
+            names << f.FFileName;
+        names.sort();
+        QStringList expected{latin1, utf8, cjk};
+        expected.sort();
+        EXPECT_EQ(names, expected) << utf8Feature;
+        EXPECT_EQ(ShowRemoteName(latin1), QString::fromUtf8("caf\xc3\xa9.html"));
+        // Every listed name can be addressed with the bytes it came with.
+        for (const QString& name : std::as_const(names))
+            EXPECT_TRUE(client.DeleteFile(name)) << ShowRemoteName(name).toStdString();
+        auto lock = server.Lock();
+        EXPECT_TRUE(server.Files.isEmpty()) << utf8Feature;
+    }
+}
+
+TEST_F(FtpClient, FolderChangesMustLandWhereTheyWereAsked) {
+    // "/pub/site/a" is a link to "/pub/elsewhere/x".
+    struct TCase {
+        bool PwdPhysical;
+        bool CdupToRoot;
+        bool Enters; // the link is entered at all
+    };
+    const TCase cases[] = {{false, false, true}, {false, true, true}, {true, false, false}};
+    for (const TCase& c : cases) {
+        TFakeFtpServer s;
+        {
+            auto lock = s.Lock();
+            s.Dirs << "/pub"
+                   << "/pub/site"
+                   << "/pub/elsewhere"
+                   << "/pub/elsewhere/x";
+            s.Links["/pub/site/a"] = "/pub/elsewhere/x";
+        }
+        s.PwdPhysical = c.PwdPhysical;
+        s.CdupToRoot = c.CdupToRoot;
+        s.Start();
+        TExtFtp client;
+        client.Settings = ftp.Settings;
+        client.Settings.Port = s.Port();
+        ASSERT_TRUE(client.DoConnect(1, false));
+        ASSERT_TRUE(client.ForceDir(QStringLiteral("/pub/site")));
+        EXPECT_EQ(client.ForceDir(QStringLiteral("a")), c.Enters);
+        if (c.Enters) {
+            EXPECT_TRUE(client.ForceDirUp());
+        }
+        // Whatever happened, the next file goes into the folder the client
+        // believes to be in, and that is the one it started from.
+        EXPECT_EQ(client.fCurrentDir, "/pub/site");
+        QByteArray bytes("x");
+        QBuffer source(&bytes);
+        source.open(QIODevice::ReadOnly);
+        ASSERT_EQ(client.Flush(source, QStringLiteral("page.html"), false), frOk);
+        auto lock = s.Lock();
+        EXPECT_EQ(s.Files.keys(), QStringList{"/pub/site/page.html"})
+            << c.PwdPhysical << c.CdupToRoot;
+        EXPECT_FALSE(s.Dirs.contains("/pub/site/a")); // not made again beside the link
+    }
+}

@@ -7,6 +7,7 @@
 #include "ftp/FtpReply.h"
 #include "ftp/FtpSession.h"
 #include "ftp/FtpUtils.h"
+#include "support/QtPrint.h"
 #include "support/TestEnv.h"
 
 #include <QFileInfo>
@@ -66,6 +67,18 @@ TEST(FtpReply, SingleAndMultiLineReplies) {
     EXPECT_EQ(bad.Feed("hello"), TFtpReplyAssembler::rsInvalid);
     EXPECT_EQ(bad.Feed("2000 x"), TFtpReplyAssembler::rsInvalid);
     EXPECT_EQ(bad.Feed("600 x"), TFtpReplyAssembler::rsInvalid);
+    // Digits of other scripts are no reply code (they would read as code 0).
+    for (const char16_t* line : {u"\u0662\u0660\u0660 OK", u"2\u0663\u0660 logged in",
+                                 u"\uFF12\uFF13\uFF10 fullwidth", u"22\u09E6 Bengali"})
+        EXPECT_EQ(TFtpReplyAssembler().Feed(QString::fromUtf16(line)),
+                  TFtpReplyAssembler::rsInvalid)
+            << QString::fromUtf16(line).toStdString();
+    // ... also not as the end of a multi-line reply.
+    TFtpReplyAssembler multi;
+    ASSERT_EQ(multi.Feed("211-Features"), TFtpReplyAssembler::rsIncomplete);
+    EXPECT_EQ(multi.Feed(QString::fromUtf16(u"2\u0661\u0661 End")),
+              TFtpReplyAssembler::rsIncomplete);
+    EXPECT_EQ(multi.Feed("211 End"), TFtpReplyAssembler::rsComplete);
 }
 
 TEST(FtpReply, FeaturesOfRealServers) {
@@ -183,9 +196,40 @@ TEST(FtpReply, CommandArgumentsAndTrace) {
     EXPECT_EQ(TraceText("pass secret"), "pass ***");
     EXPECT_EQ(TraceText("ACCT fwsecret"), "ACCT ***");
     EXPECT_EQ(TraceText("USER test"), "USER test");
+}
 
-    EXPECT_EQ(DecodeServerText("caf\xc3\xa9"), QString::fromUtf8("caf\xc3\xa9"));
-    EXPECT_EQ(DecodeServerText("caf\xe9"), QString::fromUtf8("caf\xc3\xa9")); // Latin-1
+TEST(FtpNames, BytesOfRemoteNamesSurviveTheRoundTrip) {
+    struct TCase {
+        QByteArray Wire;
+        const char* Shown; // UTF-8
+        bool Utf8;         // decodes to ordinary characters
+    };
+    const TCase cases[] = {
+        {"index.html", "index.html", true},
+        {"caf\xc3\xa9.html", "caf\xc3\xa9.html", true},                           // UTF-8
+        {"caf\xe9.html", "caf\xc3\xa9.html", false},                              // Latin-1
+        {"\xe6\x97\xa5\xe6\x9c\xac.html", "\xe6\x97\xa5\xe6\x9c\xac.html", true}, // CJK
+        {"\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80", true},                           // outside the BMP
+        {"\xc0\xaf", "\xc3\x80\xc2\xaf", false},                                  // overlong "/"
+        {"\xed\xa0\x80", "\xc3\xad\xc2\xa0\xc2\x80", false}, // an encoded surrogate
+        {"\xe6\x97", "\xc3\xa6\xc2\x97", false},             // cut sequence
+        {"a\xff"
+         "b\xc3\xa9",
+         "a\xc3\xbf"
+         "b\xc3\xa9",
+         false}, // mixed in one name
+    };
+    for (const TCase& c : cases) {
+        const QString name = DecodeRemoteName(c.Wire);
+        EXPECT_EQ(EncodeRemoteName(name), c.Wire) << c.Shown;
+        EXPECT_EQ(ShowRemoteName(name), QString::fromUtf8(c.Shown));
+        EXPECT_EQ(name == ShowRemoteName(name), c.Utf8) << c.Shown;
+    }
+    // Names the client makes go out as UTF-8.
+    EXPECT_EQ(EncodeRemoteName(QString::fromUtf8("\xc3\xa9t\xc3\xa9")), "\xc3\xa9t\xc3\xa9");
+    EXPECT_EQ(EncodeRemoteName(QString(QChar(0xD800))), "\xef\xbf\xbd"); // a lone surrogate
+    // A Latin-1 name and the UTF-8 spelling of the same text are two names.
+    EXPECT_NE(DecodeRemoteName("caf\xe9"), DecodeRemoteName("caf\xc3\xa9"));
 }
 
 TEST(FtpListing, UnixListLines) {
@@ -228,6 +272,20 @@ TEST(FtpListing, UnixListLines) {
         // a name that starts like a date
         {"-rw-r--r--   1 u g 9 Jan  1  2020 Jan  1  2020 notes", "Jan  1  2020 notes", leFile, 9,
          Utc(2020, 1, 1), ""},
+        // owner and group that look like a month and a day
+        {"-rw-r--r--   1 may      10            1234 Mar  3  2021 index.html", "index.html", leFile,
+         1234, Utc(2021, 3, 3), ""},
+        {"-rw-r--r--   1 apr      12            2048 Jan  5 10:00 a.html", "a.html", leFile, 2048,
+         Utc(2026, 1, 5, 10, 0), ""},
+        {"-rw-r--r--   1 owner    jun     12 Mar  3  2021 b.html", "b.html", leFile, 12,
+         Utc(2021, 3, 3), ""},
+        // an impossible day: the entry stays, without a time
+        {"-rw-r--r--   1 u        g               5 Feb 30  2021 bad-day.html", "bad-day.html",
+         leFile, 5, QDateTime(), ""},
+        {"-rw-r--r--   1 u        g               6 Jan 32 10:00 bad-day2.html", "bad-day2.html",
+         leFile, 6, QDateTime(), ""},
+        {"-rw-r--r--   1 u        g               7 Jan 12 25:61 bad-time.html", "bad-time.html",
+         leFile, 7, QDateTime(), ""},
     };
     for (const TCase& c : cases) {
         TFtpListEntry e;
@@ -242,6 +300,10 @@ TEST(FtpListing, UnixListLines) {
     EXPECT_FALSE(ParseListLine("total 12", now, e));
     EXPECT_FALSE(ParseListLine("", now, e));
     EXPECT_FALSE(ParseListLine("-rw-r--r-- 1 a b 3 Foo 02 2020 x", now, e));
+
+    // A 29 February without a year, seen in a year without one, is last year's.
+    ASSERT_TRUE(ParseListLine("-rw-r--r--   1 u g 3 Feb 29 10:00 leap.html", Utc(2025, 3, 10), e));
+    EXPECT_EQ(e.Modified, Utc(2024, 2, 29, 10, 0));
 }
 
 TEST(FtpListing, DosListLines) {
@@ -271,8 +333,12 @@ TEST(FtpListing, DosListLines) {
         EXPECT_EQ(e.Size, c.Size) << c.Line;
         EXPECT_EQ(e.Modified, c.Time) << c.Line;
     }
+    // An impossible date keeps the entry, without a time.
     TFtpListEntry e;
-    EXPECT_FALSE(ParseListLine("13-45-24  03:04PM  1 bad-date", now, e));
+    ASSERT_TRUE(ParseListLine("13-45-24  03:04PM                 1 bad-date", now, e));
+    EXPECT_EQ(e.Name, "bad-date");
+    EXPECT_EQ(e.Size, 1);
+    EXPECT_FALSE(e.Modified.isValid());
 }
 
 TEST(FtpListing, MachineListings) {
@@ -311,6 +377,25 @@ TEST(FtpListing, MachineListings) {
     EXPECT_EQ(list[6].Name, "name with ; semicolon");
     EXPECT_EQ(list[6].Kind, leFile);
     EXPECT_EQ(list[6].Size, 7);
+}
+
+TEST(FtpListing, EachNameIsDecodedOnItsOwn) {
+    // One Latin-1 name among UTF-8 ones changes no other name.
+    const char raw[] = "type=file;size=1; caf\xe9.html\r\n"
+                       "type=file;size=2; \xc3\xa9t\xc3\xa9.html\r\n"
+                       "type=file;size=3; \xe6\x97\xa5\xe6\x9c\xac.html\r\n"
+                       "type=file;size=4; a\x00"
+                       "b\r\n"
+                       "type=file;size=5; last-without-line-end";
+    const QByteArray data(raw, sizeof(raw) - 1);
+    const auto entries = ParseListing(data, true, QDateTime::currentDateTimeUtc());
+    ASSERT_EQ(entries.size(), 4u);
+    EXPECT_EQ(EncodeRemoteName(entries[0].Name), "caf\xe9.html");
+    EXPECT_EQ(ShowRemoteName(entries[0].Name), QString::fromUtf8("caf\xc3\xa9.html"));
+    EXPECT_EQ(entries[1].Name, QString::fromUtf8("\xc3\xa9t\xc3\xa9.html"));
+    EXPECT_EQ(entries[2].Name, QString::fromUtf8("\xe6\x97\xa5\xe6\x9c\xac.html"));
+    EXPECT_EQ(entries[3].Name, "last-without-line-end");
+    EXPECT_EQ(entries[3].Size, 5);
 }
 
 TEST(FtpListing, NamesFromTheServerAreData) {

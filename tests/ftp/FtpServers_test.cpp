@@ -182,6 +182,20 @@ protected:
     QStringList trace;
 };
 
+// proftpd with TLS 1.2 and 1.3, and with TLS 1.2 alone.
+class ProftpdTls : public FtpServers, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        FtpServers::SetUp();
+        NeedRoot();
+    }
+    TProOptions ProTls() {
+        TProOptions o = FtpServers::ProTls();
+        o.TlsProtocol = QString::fromLatin1(GetParam());
+        return o;
+    }
+};
+
 } // namespace
 
 TEST_F(FtpServers, PyftpdlibPlainPassiveAndActive) {
@@ -240,8 +254,7 @@ TEST_F(FtpServers, PyftpdlibExplicitAndImplicitTls) {
               QSet<QString>({QStringLiteral("localhost"), QStringLiteral("-")}));
 }
 
-TEST_F(FtpServers, ProftpdExplicitTlsReusesTheSession) {
-    NeedRoot();
+TEST_P(ProftpdTls, ExplicitTlsReusesTheSession) {
     ASSERT_TRUE(StartProFtpd(ProTls()));
     // The server really refuses data connections that start a new TLS
     // session: Python's ftplib does not reuse it.
@@ -278,8 +291,7 @@ TEST_F(FtpServers, ProftpdExplicitTlsReusesTheSession) {
     EXPECT_GE(tlsLog.count(QStringLiteral("client reused TLS session for data connection")), 8);
 }
 
-TEST_F(FtpServers, ProftpdImplicitTls) {
-    NeedRoot();
+TEST_P(ProftpdTls, ImplicitTls) {
     ASSERT_TRUE(StartProFtpd(ProTls()));
     TExtFtp ftp;
     SetUpClient(ftp, ports.Implicit(), 3, true);
@@ -288,8 +300,7 @@ TEST_F(FtpServers, ProftpdImplicitTls) {
     EXPECT_TRUE(trace.filter(QStringLiteral("> AUTH")).isEmpty());
 }
 
-TEST_F(FtpServers, ProftpdWantsAClientCertificate) {
-    NeedRoot();
+TEST_P(ProftpdTls, WantsAClientCertificate) {
     TProOptions options = ProTls();
     options.ClientCa = Certs().ClientCrt;
     ASSERT_TRUE(StartProFtpd(options));
@@ -322,6 +333,11 @@ TEST_F(FtpServers, ProftpdWantsAClientCertificate) {
     EXPECT_EQ(asked, 2);
     EXPECT_FALSE(trace.join(u'\n').contains(Certs().ClientKeyPass));
 }
+
+INSTANTIATE_TEST_SUITE_P(Protocols, ProftpdTls, ::testing::Values("TLSv1.2 TLSv1.3", "TLSv1.2"),
+                         [](const auto& info) {
+                             return std::string(info.index == 0 ? "Tls12And13" : "Tls12Only");
+                         });
 
 TEST_F(FtpServers, WrongPasswordFails) {
     ASSERT_TRUE(StartPyFtpd(server, ports, ports.Control(), home));
@@ -441,6 +457,28 @@ TEST_F(FtpServers, UnverifiedCertificateNeedsTheUser) {
     ASSERT_TRUE(StartPyFtpd(server, ports, ports.Control(), home, TPyOptions{Certs().OtherPem}));
     EXPECT_FALSE(later.ReConnect(QStringLiteral("/"), false, false));
     EXPECT_EQ(later.ErrorReport(), "Reported error: Error verifying server certificate");
+
+    // Where the user can be asked, the question says that the accepted
+    // certificate changed and names it; the change is logged. Refused, the
+    // old one stays accepted.
+    TExtFtp asked;
+    SetUpClient(asked, ports.Control(), 2, true);
+    asked.Settings.CertFingerprint = fingerprint;
+    TCerticateInfo changed;
+    asked.Callbacks.OnConfirmCert = [&](const TCerticateInfo& info) {
+        changed = info;
+        return false;
+    };
+    EXPECT_FALSE(asked.DoConnect(1, true));
+    EXPECT_EQ(changed.PinnedFingerprint, fingerprint);
+    EXPECT_EQ(changed.Fingerprint, Sha256Fingerprint(Certs().Dir + QStringLiteral("/other.crt")));
+    EXPECT_EQ(asked.Settings.CertFingerprint, fingerprint);
+    EXPECT_EQ(
+        log.filter(QStringLiteral("The certificate of ftps://127.0.0.1:%1 has changed - %2 -> %3")
+                       .arg(ports.Control())
+                       .arg(fingerprint, changed.Fingerprint))
+            .size(),
+        1);
 }
 
 TEST_F(FtpServers, CertificateForAnotherHostIsNotTrusted) {

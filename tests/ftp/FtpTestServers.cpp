@@ -153,6 +153,7 @@ TCertificates TCertificates::Make(const QString& dir) {
     c.ServerKey = f("server.key");
     c.ServerPem = f("server.pem");
     c.OtherPem = f("other.pem");
+    c.ExpiredPem = f("expired.pem");
     c.SelfCrt = f("self.crt");
     c.SelfKey = f("self.key");
     c.SelfPem = f("self.pem");
@@ -267,7 +268,8 @@ bool StartProFtpd(TServerProcess& server, const TPortBlock& ports, const QString
                                {QStringLiteral("KEY"), options.Key},
                                {QStringLiteral("TLS_REQUIRED"),
                                 options.TlsRequired ? QStringLiteral("on") : QStringLiteral("off")},
-                               {QStringLiteral("CLIENT_CERT"), clientCert}});
+                               {QStringLiteral("CLIENT_CERT"), clientCert},
+                               {QStringLiteral("TLS_PROTOCOL"), options.TlsProtocol}});
     const QString confFile = workDir + QStringLiteral("/proftpd.conf");
     WriteText(confFile, conf);
     if (!server.Start(QStringLiteral("proftpd"),

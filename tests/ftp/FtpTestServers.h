@@ -43,8 +43,8 @@ bool WaitForPortClosed(uint16_t port, int timeoutMs = 5000);
 // The certificates of make_certs.sh in `dir`.
 struct TCertificates {
     QString Dir;
-    QString Ca, ServerCrt, ServerKey, ServerPem, OtherPem, SelfCrt, SelfKey, SelfPem, ClientCrt,
-        ClientKey;
+    QString Ca, ServerCrt, ServerKey, ServerPem, OtherPem, ExpiredPem, SelfCrt, SelfKey, SelfPem,
+        ClientCrt, ClientKey;
     QString ClientKeyPass = QStringLiteral("clientpass");
     static TCertificates Make(const QString& dir);
 };
@@ -85,6 +85,10 @@ struct TProOptions {
     QString Cert, Key;
     QString ClientCa; // non-empty: client certificates are required (TLSVerifyClient)
     bool TlsRequired = false;
+    // "TLSv1.2 TLSv1.3", or "TLSv1.2" alone: then the data connections
+    // resume the control connection's session itself (session tickets are
+    // a TLS 1.3 matter), which is where a client's unclean closes show.
+    QString TlsProtocol = QStringLiteral("TLSv1.2 TLSv1.3");
 };
 
 // proftpd (plain and explicit TLS on Control(), implicit TLS on Implicit())

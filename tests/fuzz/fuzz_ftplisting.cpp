@@ -1,7 +1,8 @@
 // The LIST and MLSD parsers: no entry of a listing has a name holding "/",
 // "\", NUL, CR or LF, or naming the folder itself or its parent, and no size
 // is negative. A Unix LIST line made of well-formed fields gives back the
-// name and size it was made of.
+// name and size it was made of. Names keep their bytes: any bytes decoded as
+// a remote name encode back to the same bytes.
 
 #include "FuzzCheck.h"
 #include "ftp/FtpListing.h"
@@ -74,9 +75,12 @@ void CheckMadeLine(const QByteArray& bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    const QString text = DecodeServerText(bytes);
-    CheckEntries(ParseListing(text, true, Now));
-    CheckEntries(ParseListing(text, false, Now));
+    const QString text = DecodeRemoteName(bytes);
+    FUZZ_CHECK(EncodeRemoteName(text) == bytes);
+    CheckEntries(ParseListing(bytes, true, Now));
+    CheckEntries(ParseListing(bytes, false, Now));
+    for (const TFtpListEntry& e : ParseListing(bytes, true, Now))
+        FUZZ_CHECK(DecodeRemoteName(EncodeRemoteName(e.Name)) == e.Name);
     for (const QString& line : text.split(u'\n')) {
         TFtpListEntry entry;
         if (ParseMlsdLine(line, entry)) (void)entry.Name.size();

@@ -11,10 +11,6 @@
 
 namespace {
 
-bool IsAsciiDigit(QChar c) {
-    return c >= u'0' && c <= u'9';
-}
-
 void CheckReply(const TFtpReply& reply) {
     FUZZ_CHECK(reply.Code >= 100 && reply.Code <= 599);
     FUZZ_CHECK(!reply.Lines.isEmpty());
@@ -47,7 +43,10 @@ void CheckTexts(const QString& text) {
         FUZZ_CHECK(written.size() == 14);
         const QDateTime again = ParseFtpTime(written);
         FUZZ_CHECK(again.isValid());
-        FUZZ_CHECK(again.toSecsSinceEpoch() == time.toSecsSinceEpoch());
+        // Written in whole seconds: the same moment without its fraction
+        // (toSecsSinceEpoch() rounds towards 1970, so it cannot compare
+        // times before it that carry one).
+        FUZZ_CHECK(again == time.addMSecs(-time.time().msec()));
     }
 }
 
@@ -58,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TFtpReplyAssembler assembler;
     for (QByteArray line : bytes.split('\n')) {
         if (line.endsWith('\r')) line.chop(1);
-        const QString text = DecodeServerText(line);
+        const QString text = DecodeRemoteName(line);
         CheckTexts(text);
         switch (assembler.Feed(text)) {
         case TFtpReplyAssembler::rsComplete:

@@ -2,8 +2,10 @@
 #include "projects/AesLib.h"
 #include "projects/Passwords.h"
 #include "projects/ProjectFiles.h"
+#include "projects/ProjectInfo.h"
 
 #include "support/QtPrint.h"
+#include "support/ScriptedPrompt.h"
 #include "support/TestEnv.h"
 
 #include <QBuffer>
@@ -15,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -259,6 +262,41 @@ TEST(PassPhraseStore, WidenedModeIsNarrowedAndUnreadableFileIsNotReplaced) {
     QString error;
     EXPECT_FALSE(TPassPhraseStore(folder).Obtain(made, &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(PassPhraseStore, KeyFileOfAnotherUserIsRefusedAndKept) {
+    if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
+    const QString name =
+        QuillTest::WriteFile("keys/theirs.ini", "[Passwords]\r\nPassPhrase=chosen-by-them\r\n");
+    ASSERT_EQ(::chown(QFile::encodeName(name).constData(), 65534, 65534), 0);
+    const TPassPhraseStore store(name);
+    TSecretBytes phrase;
+    QString error;
+    EXPECT_FALSE(store.Load(phrase, &error));
+    EXPECT_EQ(error, "The file belongs to another user");
+    EXPECT_FALSE(store.Obtain(phrase));
+    bool ok = true;
+    EXPECT_EQ(store.Encrypt("secret", &ok), QString());
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(store.Decrypt(EncryptPassword("chosen-by-them", "x")), QString());
+    // Neither taken over nor replaced.
+    EXPECT_EQ(QuillTest::ReadFile(name), "[Passwords]\r\nPassPhrase=chosen-by-them\r\n");
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(name).constData(), &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u);
+}
+
+TEST_F(TQuillTest, KeyFileTroubleIsToldOnce) {
+    // A folder where the key file should be: nothing can be encrypted or read.
+    const QString keyFile = QuillTest::MakeDir("cfg/quill-passphrase.ini");
+    const TPasswordCodec codec = ProjectPasswordCodec(keyFile);
+    QuillTest::Prompt().ExpectMessage(
+        "The key file of the stored passwords cannot be used:\r\n" + keyFile, mbOk);
+    EXPECT_EQ(codec.Encrypt("secret"), QString());
+    EXPECT_EQ(codec.Encrypt("other"), QString());
+    EXPECT_EQ(codec.Decrypt(EncryptPassword(Phrase, "x")), QString());
+    EXPECT_EQ(codec.Encrypt(QString()), QString()); // nothing to encrypt: no trouble
+    EXPECT_EQ(QuillTest::Prompt().Messages().size(), 1u);
 }
 
 TEST(ProjectFiles, NewProjectFileIsPrivateExistingOneKeepsItsMode) {

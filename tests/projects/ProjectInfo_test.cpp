@@ -183,6 +183,54 @@ TEST(ProjectFile, ModeDependentKeys) {
     EXPECT_FALSE(QFile::exists(name));
 }
 
+TEST(ProjectFile, PasswordThatCannotBeEncryptedOrReadKeepsItsStoredValue) {
+    const QString name = QuillTest::Home() + "/f.prj";
+    TPasswordCodec broken; // a key file that is lost or cannot be made
+    broken.Encrypt = [](const QString&) { return QString(); };
+    broken.Decrypt = [](const QString&) { return QString(); };
+    auto stored = [&name](const char* key) {
+        return TUnicodeIniFile::CreateForRead(name).ReadString("Project", key, "?");
+    };
+    {
+        TProjectInfo p(name);
+        p.TransferMode = tmFtp;
+        p.Password = "secret";
+        p.ProxyPar.Password = "proxy secret";
+        p.Changed = true;
+        ASSERT_TRUE(ProjectFile::Write(p, Codec()));
+    }
+    ASSERT_EQ(stored("Password"), "enc:secret");
+
+    struct TStep {
+        const char* What;
+        bool CodecWorks;
+        const char* NewPassword; // nullptr: as read
+        const char* Expected;    // in the file afterwards
+        const char* InMemory;
+    };
+    const TStep steps[] = {
+        // The key cannot be read: nothing to show, the stored value stays.
+        {"read without key, written again", false, nullptr, "enc:secret", ""},
+        // A password typed meanwhile cannot be encrypted: still the old value.
+        {"new password, no key", false, "typed", "enc:secret", "typed"},
+        {"read with the key again", true, nullptr, "enc:secret", "secret"},
+        {"new password with the key", true, "new", "enc:new", "new"},
+        {"cleared on purpose", true, "", "", ""},
+    };
+    for (const TStep& step : steps) {
+        const TPasswordCodec& codec = step.CodecWorks ? Codec() : broken;
+        TProjectInfo p;
+        ProjectFile::Read(name, 0, 1033, codec, p);
+        if (step.NewPassword) p.Password = QString::fromUtf8(step.NewPassword);
+        EXPECT_EQ(p.Password, step.InMemory) << step.What;
+        p.ProjName = QString::fromUtf8(step.What); // a change of its own
+        p.Changed = true;
+        ASSERT_TRUE(ProjectFile::Write(p, codec)) << step.What;
+        EXPECT_EQ(stored("Password"), step.Expected) << step.What;
+        EXPECT_EQ(stored("ProxyPassword"), "enc:proxy secret") << step.What;
+    }
+}
+
 TEST(ProjectInfo, AddRemoveAndRelativeNames) {
     TProjectInfo p;
     p.ProjPath = "/web/site/";

@@ -162,6 +162,53 @@ TEST_F(TransferDirect, TemplatesArriveAsHtml) {
     EXPECT_EQ(RunAll().Copied, 1);
 }
 
+TEST_F(TransferDirect, TemplateThatCannotBeExpandedDoesNotSendItsOldPage) {
+    Put(site, QStringLiteral("page.htt"), Template, 10);
+    Put(site, QStringLiteral("page.html"), "the page of an older template", 0);
+    // The old page cannot become the backup: a folder holds that name.
+    Put(site, QStringLiteral("page.html.bak/keep"), "x");
+    Put(site, QStringLiteral("other.html"), "other", 0);
+    const TTransferOutcome out = RunAll();
+    EXPECT_EQ(out.Copied, 1);
+    EXPECT_EQ(Tree(dest), QStringList{"other.html"});
+    const QStringList errors = LastRun().filter(QStringLiteral("*** "));
+    ASSERT_EQ(errors.size(), 1) << errors.join(u'\n').toStdString();
+    EXPECT_TRUE(errors[0].startsWith(QStringLiteral(
+        "        *** The HTML template page.htt could not be expanded, page.html is not sent: ")))
+        << errors[0].toStdString();
+    // Nothing of the page beside the template was touched.
+    EXPECT_EQ(QuillTest::ReadFile(site + QStringLiteral("/page.html")),
+              "the page of an older template");
+}
+
+TEST_F(TransferDirect, PlantedLinkAtTheTemporaryNameIsNotFollowed) {
+    const QString outside = QuillTest::MakeDir(QStringLiteral("outside"));
+    Put(outside, QStringLiteral("target.html"), "not to be overwritten");
+    Put(site, QStringLiteral("a.html"), "a");
+    Put(site, QStringLiteral("b.html"), "b");
+    Put(site, QStringLiteral("c.html"), "c");
+    // A link to a file, a link to a file that does not exist yet, a stale
+    // leftover: all at the names the copies are first written to.
+    QDir().mkpath(dest);
+    ASSERT_EQ(::symlink(QFile::encodeName(outside + QStringLiteral("/target.html")).constData(),
+                        QFile::encodeName(dest + QStringLiteral("/a.html.~part")).constData()),
+              0);
+    ASSERT_EQ(::symlink(QFile::encodeName(outside + QStringLiteral("/new.html")).constData(),
+                        QFile::encodeName(dest + QStringLiteral("/b.html.~part")).constData()),
+              0);
+    Put(dest, QStringLiteral("c.html.~part"), "stale");
+    EXPECT_EQ(RunAll().Copied, 3);
+    EXPECT_EQ(Tree(outside), QStringList{"target.html"});
+    EXPECT_EQ(QuillTest::ReadFile(outside + QStringLiteral("/target.html")),
+              "not to be overwritten");
+    EXPECT_EQ(Tree(dest), (QStringList{"a.html", "b.html", "c.html"}));
+    for (const char* name : {"a.html", "b.html", "c.html"}) {
+        const QString file = dest + u'/' + QLatin1String(name);
+        EXPECT_FALSE(QFileInfo(file).isSymLink()) << name;
+        EXPECT_EQ(QuillTest::ReadFile(file), QByteArray(name).left(1)) << name;
+    }
+}
+
 TEST_F(TransferDirect, LinksToFoldersAreNotFollowedLinksToFilesAre) {
     const QString outside = QuillTest::MakeDir(QStringLiteral("outside"));
     Put(outside, QStringLiteral("secret.html"), "outside the project");

@@ -19,12 +19,15 @@ using namespace TransferKit;
 
 namespace {
 
-enum TServerKind { skPyftpdlib, skProftpd };
+// pyftpdlib; proftpd; proftpd over explicit TLS limited to TLS 1.2, where
+// the data connections resume the control connection's session; proftpd
+// behind ftp-proxy, which hides FEAT (no MLSD, no UTF8, LIST only).
+enum TServerKind { skPyftpdlib, skProftpd, skProftpdTls12, skProxy };
 
 class TransferFtp : public TQuillTest, public ::testing::WithParamInterface<TServerKind> {
 protected:
     void SetUp() override {
-        if (GetParam() == skProftpd && !RunningAsRoot()) GTEST_SKIP() << "proftpd needs root";
+        if (GetParam() != skPyftpdlib && !RunningAsRoot()) GTEST_SKIP() << "proftpd needs root";
         work = QuillTest::MakeDir(QStringLiteral("ftp"));
         // The servers' sessions run as nobody inside the home folder.
         ::chmod(QFile::encodeName(QuillTest::Home()).constData(), 0755);
@@ -55,7 +58,18 @@ protected:
         TProOptions options;
         options.Cert = certs.ServerCrt;
         options.Key = certs.ServerKey;
-        return StartProFtpd(server, ports, home, work + QStringLiteral("/proftpd"), options);
+        if (GetParam() == skProftpdTls12) {
+            options.TlsProtocol = QStringLiteral("TLSv1.2");
+            project.SecureMode = 2;
+            rootCert = certs.Ca;
+        }
+        if (!StartProFtpd(server, ports, home, work + QStringLiteral("/proftpd"), options))
+            return false;
+        if (GetParam() != skProxy) return true;
+        project.ProxyPar.Mode = 1; // USER user@hostname
+        project.ProxyPar.Server = QStringLiteral("127.0.0.1");
+        project.ProxyPar.Port = ports.Proxy();
+        return StartFtpProxy(proxy, ports, ports.Control(), work + QStringLiteral("/proxy"));
     }
 
     TTransferOutcome Run(const TTransferRequest& request) {
@@ -63,6 +77,7 @@ protected:
         SetUpFtpClient(ftp, project);
         ftp.Settings.ConnectTimeout = 5000;
         ftp.Settings.TransferTimeout = 10000;
+        ftp.TlsFiles.RootCertFile = rootCert;
         client = &ftp;
         log.OpenLog();
         log.LogHeader(QStringLiteral("Transfer files to server"));
@@ -80,6 +95,7 @@ protected:
         TExtFtp ftp;
         SetUpFtpClient(ftp, project);
         ftp.Settings.ConnectTimeout = 5000;
+        ftp.TlsFiles.RootCertFile = rootCert;
         log.OpenLog();
         log.LogHeader(QStringLiteral("Delete files on server"));
         TTransferEngine engine(project, log, reporter, stop);
@@ -92,6 +108,8 @@ protected:
 
     TPortBlock ports;
     TServerProcess server;
+    TServerProcess proxy;
+    QString rootCert;
     QString work, home, site, remote;
     TProjectInfo project;
     TTransferLog log;
@@ -163,6 +181,7 @@ TEST_P(TransferFtp, DryRunComparesWithTheServerAndChangesNothing) {
         TExtFtp ftp;
         SetUpFtpClient(ftp, project);
         ftp.Settings.ConnectTimeout = 5000;
+        ftp.TlsFiles.RootCertFile = rootCert;
         TTransferEngine engine(project, log, reporter, stop);
         engine.Ftp = &ftp;
         engine.DryRun = true;
@@ -229,11 +248,38 @@ TEST_P(TransferFtp, DeleteRemoteDirectoryKeepsToItsFolder) {
     EXPECT_EQ(run.last(), "    4 file(s) deleted");
 }
 
-INSTANTIATE_TEST_SUITE_P(Servers, TransferFtp, ::testing::Values(skPyftpdlib, skProftpd),
-                         [](const auto& info) {
-                             return std::string(info.param == skPyftpdlib ? "pyftpdlib"
-                                                                          : "proftpd");
-                         });
+TEST_P(TransferFtp, DotFilesAndNamesInAnyScriptAreSentOnceAndDeleted) {
+    project.TextTypes += QStringLiteral(",htaccess");
+    const QStringList names = {QStringLiteral(".htaccess"), QString::fromUtf8("caf\xc3\xa9.html"),
+                               QString::fromUtf8("\xe6\x97\xa5\xe6\x9c\xac.html"),
+                               QStringLiteral("plain.html")};
+    for (const QString& name : names)
+        Put(site, QStringLiteral("sub/") + name, name.toUtf8());
+    TTransferOutcome out = RunAll(true);
+    EXPECT_EQ(out.Copied, 4);
+    for (const QString& name : names)
+        EXPECT_EQ(QuillTest::ReadFile(remote + QStringLiteral("/sub/") + name), name.toUtf8())
+            << name.toStdString();
+
+    // Seen on the server under the names they were sent with: nothing again.
+    out = RunAll(true);
+    EXPECT_EQ(out.Copied, 0) << LastRun().join(u'\n').toStdString();
+    EXPECT_EQ(out.Deleted, 0);
+
+    out = Delete();
+    EXPECT_EQ(out.Deleted, 4) << LastRun().join(u'\n').toStdString();
+    EXPECT_EQ(Tree(remote), QStringList());
+    EXPECT_TRUE(LastRun().contains(QStringLiteral("      Directory deleted: sub")));
+}
+
+std::string ServerName(const ::testing::TestParamInfo<TServerKind>& info) {
+    static const char* const names[] = {"pyftpdlib", "proftpd", "proftpdTls12", "proxy"};
+    return names[info.param];
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, TransferFtp,
+                         ::testing::Values(skPyftpdlib, skProftpd, skProftpdTls12, skProxy),
+                         ServerName);
 
 class TransferFtpFaults : public TransferFtp {};
 

@@ -519,4 +519,94 @@ TEST_F(TransferController, UnverifiedCertificateIsAskedOnTheUiThreadAndRemembere
     EXPECT_EQ(FinalText(), "1 file(s) copied");
 }
 
+TEST_F(TransferController, ChangedCertificateIsAWarningOfItsOwn) {
+    using namespace FtpTest;
+    TPortBlock ports;
+    TServerProcess server;
+    const QString home = QuillTest::MakeDir(QStringLiteral("ftphome"));
+    const TCertificates certs = TCertificates::Make(QuillTest::Home() + QStringLiteral("/certs"));
+    ASSERT_TRUE(StartPyFtpd(server, ports, ports.Control(), home, TPyOptions(certs.SelfPem)));
+    Put(site, QStringLiteral("index.html"), "home");
+    host.Project.TransferMode = tmFtp;
+    host.Project.Host = QStringLiteral("127.0.0.1");
+    host.Project.Port = ports.Control();
+    host.Project.Username = QStringLiteral("test");
+    host.Project.Password = QStringLiteral("secret");
+    host.Project.Passive = true;
+    host.Project.SecureMode = 2;
+    host.Project.RemotePath = QStringLiteral("/www");
+    // Accepted earlier: another certificate.
+    const QString pinned = QStringLiteral("00:11:22:33");
+    host.Project.CertFingerprint = pinned;
+
+    const QString server_ = QStringLiteral("ftps://127.0.0.1:%1").arg(ports.Control());
+    TMessageRequest asked;
+    auto warning = [&](int answer) {
+        return [&asked, answer](const TMessageRequest& r) {
+            asked = r;
+            return answer;
+        };
+    };
+    QuillTest::Prompt().ExpectMessage(warning(mbNo));
+    QuillTest::Prompt().ExpectMessage(QStringLiteral("Connection to FTP server"), mbOk);
+    Run(&TTransferController::Transfer);
+    EXPECT_TRUE(
+        asked.Text.startsWith(QStringLiteral("The certificate of %1 has changed").arg(server_)))
+        << asked.Text.toStdString();
+    EXPECT_TRUE(asked.Text.contains(pinned));
+    EXPECT_EQ(asked.Kind, TMsgKind::Warning);
+    EXPECT_EQ(asked.DefaultButton, mbNo);
+    EXPECT_EQ(host.Project.CertFingerprint, pinned);
+    EXPECT_FALSE(QFileInfo::exists(home + QStringLiteral("/www")));
+    EXPECT_FALSE(
+        Body(ReadLog(host.PathsOfTest.LogName))
+            .filter(
+                QStringLiteral("The certificate of %1 has changed - %2 -> ").arg(server_, pinned))
+            .isEmpty());
+
+    // "Yes" trusts the new one from then on.
+    QuillTest::Prompt().ExpectMessage(warning(mbYes));
+    Run(&TTransferController::Transfer);
+    EXPECT_EQ(FinalText(), "1 file(s) copied");
+    EXPECT_NE(host.Project.CertFingerprint, pinned);
+    EXPECT_TRUE(asked.Text.contains(host.Project.CertFingerprint));
+    EXPECT_TRUE(host.Project.Changed);
+}
+
+TEST_F(TransferController, RefusedLoginShowsTheReplyAndAsksAgain) {
+    using namespace FtpTest;
+    TPortBlock ports;
+    TServerProcess server;
+    const QString home = QuillTest::MakeDir(QStringLiteral("ftphome"));
+    ASSERT_TRUE(StartPyFtpd(server, ports, ports.Control(), home));
+    Put(site, QStringLiteral("index.html"), "home");
+    host.Project.TransferMode = tmFtp;
+    host.Project.Host = QStringLiteral("127.0.0.1");
+    host.Project.Port = ports.Control();
+    host.Project.Username = QStringLiteral("test");
+    host.Project.Passive = true;
+    host.Project.RemotePath = QStringLiteral("/www");
+    TScriptedAsker asker;
+    host.Asker = &asker;
+
+    // A typo: the box says what the server answered ...
+    asker.Password = QStringLiteral("secrte");
+    QuillTest::Prompt().ExpectMessage(QStringLiteral("530 Authentication failed."), mbOk);
+    Run(&TTransferController::Transfer);
+    EXPECT_EQ(asker.Prompts.size(), 1);
+    // ... and the next run asks again instead of repeating the typo.
+    asker.Password = QStringLiteral("secret");
+    Run(&TTransferController::Transfer);
+    EXPECT_EQ(asker.Prompts.size(), 2);
+    EXPECT_EQ(FinalText(), "1 file(s) copied");
+
+    // A stored password is not forgotten when refused (it is corrected in
+    // the project's settings).
+    host.Project.Password = QStringLiteral("changed-on-the-server");
+    QuillTest::Prompt().ExpectMessage(QStringLiteral("530 Authentication failed."), mbOk);
+    Run(&TTransferController::Transfer);
+    EXPECT_EQ(asker.Prompts.size(), 2);
+    EXPECT_EQ(host.Project.Password, "changed-on-the-server");
+}
+
 } // namespace
