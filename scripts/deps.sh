@@ -12,7 +12,7 @@ PACKAGES="
   gettext
   dpkg-dev file desktop-file-utils appstream groff-base
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool imagemagick fonts-dejavu-core fontconfig
+  xvfb xauth xdotool imagemagick fonts-dejavu-core fontconfig poppler-utils
   python3 python3-xlib
   lftp proftpd-core proftpd-mod-crypto python3-pyftpdlib python3-openssl ftp-proxy
 "

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QPoint>
+#include <QSize>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QWidget;
 
@@ -19,6 +22,7 @@ enum TMsgButton : int {
     mbCancel = 2,
     mbYes = 4,
     mbNo = 8,
+    mbAll = 16, // "&All": this one and every further one without asking
 };
 
 // Top-left corner for a window on the screen. Two values are reserved:
@@ -40,6 +44,9 @@ struct TMessageRequest {
     int DefaultButton = mbOk;
     TMsgPos Pos;
     int TimeoutSeconds = 0;
+    // Where the box goes once its size is known, in place of `Pos` (a box
+    // that must not cover what it asks about).
+    std::function<QPoint(QSize)> Place;
 };
 
 struct TFileRequest {

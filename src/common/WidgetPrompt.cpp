@@ -101,18 +101,24 @@ namespace {
 // A message box that takes its place once it has its final size.
 class TMessageBox final : public QMessageBox {
 public:
-    TMessageBox(QWidget* parent, TMsgPos pos, QWidget* mainWindow)
-        : QMessageBox(parent), FPos(pos), FMainWindow(mainWindow) {}
+    TMessageBox(QWidget* parent, TMsgPos pos, QWidget* mainWindow,
+                std::function<QPoint(QSize)> place)
+        : QMessageBox(parent), FPos(pos), FMainWindow(mainWindow), FPlace(std::move(place)) {}
 
 protected:
     void showEvent(QShowEvent* event) override {
         QMessageBox::showEvent(event);
-        if (!event->spontaneous()) Placement::PlaceWindow(this, FPos, false, FMainWindow);
+        if (event->spontaneous()) return;
+        if (FPlace)
+            move(FPlace(frameGeometry().size()));
+        else
+            Placement::PlaceWindow(this, FPos, false, FMainWindow);
     }
 
 private:
     TMsgPos FPos;
     QWidget* FMainWindow;
+    std::function<QPoint(QSize)> FPlace;
 };
 
 int ButtonResult(QMessageBox& box) {
@@ -123,6 +129,8 @@ int ButtonResult(QMessageBox& box) {
         return mbNo;
     case QMessageBox::Cancel:
         return mbCancel;
+    case QMessageBox::YesToAll:
+        return mbAll;
     default:
         return mbOk;
     }
@@ -133,7 +141,7 @@ int ButtonResult(QMessageBox& box) {
 int TWidgetPrompt::Message(const TMessageRequest& r) {
     QWidget* main = TPromptContext::Current().MainWindow();
     QWidget* parent = main && main->isVisible() ? main : nullptr;
-    TMessageBox box(parent, r.Pos, main);
+    TMessageBox box(parent, r.Pos, main, r.Place);
     box.setObjectName(QStringLiteral("MessageDialog"));
     switch (r.Kind) {
     case TMsgKind::Error:
@@ -165,11 +173,13 @@ int TWidgetPrompt::Message(const TMessageRequest& r) {
         QMessageBox::StandardButton Button;
     } defs[] = {{mbYes, QMessageBox::Yes},
                 {mbNo, QMessageBox::No},
+                {mbAll, QMessageBox::YesToAll},
                 {mbOk, QMessageBox::Ok},
                 {mbCancel, QMessageBox::Cancel}};
     for (const TButtonDef& d : defs) {
         if (!(buttons & d.Flag)) continue;
-        box.addButton(d.Button);
+        QPushButton* button = box.addButton(d.Button);
+        if (d.Flag == mbAll) button->setText(TrD(DomainDialogs, "&All"));
         if (defaultButton == d.Flag) box.setDefaultButton(d.Button);
     }
     if (buttons & mbCancel)

@@ -1,6 +1,7 @@
 #include "document/QuillMDI.h"
 
 #include "common/MsgDialogs.h"
+#include "document/ConfirmReplDlg.h"
 #include "document/DocumentHost.h"
 #include "document/HeaderCharset.h"
 #include "document/Lexers.h"
@@ -9,6 +10,7 @@
 #include "document/TemplateText.h"
 #include "foundation/Gettext.h"
 #include "foundation/SafeFile.h"
+#include "keyboard/EditorCommands.h"
 #include "lang/LangIds.h"
 
 #include <QApplication>
@@ -44,6 +46,7 @@ TMDIForm::TMDIForm(TDocumentHost* host, TFileTypes fileType, QWidget* parent)
             [this](const QPoint& p) { emit ContextMenuRequested(Sci().mapToGlobal(p)); });
     Sci().viewport()->installEventFilter(this);
     connect(FEditor, &TSourceEditor::StatusChanged, this, &TMDIForm::OnStatusChanged);
+    connect(FEditor, &TSourceEditor::GutterClicked, this, &TMDIForm::GutterClicked);
 
     THighlighterKind kind;
     if (HighlighterOfType(fileType, kind)) {
@@ -510,7 +513,77 @@ void TMDIForm::ActionPasteExecute() {
     Sci().paste();
 }
 void TMDIForm::ActionSelectWordExecute() {
-    FEditor->ExecuteCommand(198);
+    FEditor->ExecuteCommand(EditorCmd::SelWord);
+}
+void TMDIForm::ActionMatchExecute() {
+    FEditor->MatchBracket();
+}
+void TMDIForm::ActionColumnExecute() {
+    FEditor->SetColumnMode();
+}
+void TMDIForm::ActionUpperCaseExecute() {
+    FEditor->ExecuteCommand(EditorCmd::UpperCase);
+}
+void TMDIForm::ActionLowerCaseExecute() {
+    FEditor->ExecuteCommand(EditorCmd::LowerCase);
+}
+
+TSearchResult TMDIForm::FindText(const TSearchRequest& request) {
+    return TextSearch::Find(Buffer(), request);
+}
+
+TSearchResult TMDIForm::ReplaceText(const TSearchRequest& request) {
+    return TextSearch::Replace(
+        Buffer(), request, [this, &request](TBufferCoord begin, TBufferCoord) {
+            return TConfirmReplDialog::Execute(request.Find, request.Replace,
+                                               FEditor->ScreenPointBelow(begin));
+        });
+}
+
+int TMDIForm::NewBookmarkSlot() {
+    for (int slot = 0; slot < 10; ++slot)
+        if (!FEditor->BookmarkSet(slot)) return slot;
+    const int slot = FMarkCount;
+    FMarkCount = (FMarkCount + 1) % 10;
+    FEditor->ClearBookmark(slot);
+    return slot;
+}
+
+int TMDIForm::SetBookmark() {
+    const int slot = NewBookmarkSlot();
+    FEditor->SetBookmarkAt(slot, Buffer().CaretXY());
+    return slot;
+}
+
+void TMDIForm::NewBookmark(int slot) {
+    if (slot < 0 || slot > 9) return;
+    FEditor->SetBookmarkAt(slot, TBufferCoord{1, Buffer().CaretXY().Line});
+}
+
+void TMDIForm::JumpToBookmark(int slot) {
+    if (slot >= 0 && slot <= 9) FEditor->GotoBookmark(slot);
+}
+
+void TMDIForm::ClearBookmarks() {
+    for (int slot = 0; slot < 10; ++slot)
+        FEditor->ClearBookmark(slot);
+}
+
+bool TMDIForm::BookmarkSet(int slot) const {
+    return FEditor->BookmarkSet(slot);
+}
+
+TBufferCoord TMDIForm::BookmarkPos(int slot) const {
+    return FEditor->BookmarkPos(slot);
+}
+
+void TMDIForm::GutterClicked(int line) {
+    // On a mark the click clears that bookmark, elsewhere it sets a new one.
+    const int slot = FEditor->BookmarkOnLine(line);
+    if (slot >= 0)
+        FEditor->ClearBookmark(slot);
+    else
+        FEditor->SetBookmarkAt(NewBookmarkSlot(), TBufferCoord{1, line});
 }
 
 void TMDIForm::MousePressed(QMouseEvent* e) {

@@ -4,6 +4,7 @@
 #include "document/Highlighting.h"
 #include "document/TagMark.h"
 #include "document/TextFile.h"
+#include "document/TextSearch.h"
 #include "foundation/Types.h"
 #include "keyboard/ShKeyCodes.h"
 
@@ -152,6 +153,27 @@ public:
     void ActionCopyExecute();
     void ActionPasteExecute();
     void ActionSelectWordExecute();
+    void ActionMatchExecute();
+    void ActionColumnExecute();
+    void ActionUpperCaseExecute();
+    void ActionLowerCaseExecute();
+
+    // Find and replace in this document, asking before each replacement
+    // ("Confirm replacement" under the match) when the request says so.
+    TSearchResult FindText(const TSearchRequest& request);
+    TSearchResult ReplaceText(const TSearchRequest& request);
+
+    // Bookmarks 0..9. A new bookmark takes the lowest free slot; when all ten
+    // are set it takes slot MarkCount(), which then moves on to the next one.
+    int MarkCount() const { return FMarkCount; }
+    // A new bookmark at the caret; returns its slot.
+    int SetBookmark();
+    // Bookmark `slot` at the start of the caret line.
+    void NewBookmark(int slot);
+    void JumpToBookmark(int slot);
+    void ClearBookmarks();
+    bool BookmarkSet(int slot) const;
+    TBufferCoord BookmarkPos(int slot) const; // Line 0 when the slot is free
 
     // The tag under a buffer position (HTML documents only).
     static TTagMark FindTagAt(const TEditorBuffer& buffer, TBufferCoord pos) {
@@ -174,6 +196,8 @@ private:
     bool ConfirmLossyWrite(const QString& fileName);
     bool WriteFile(const QString& fileName);
     void MousePressed(QMouseEvent* e);
+    int NewBookmarkSlot();
+    void GutterClicked(int line);
     QsciScintilla& Sci() const;
     QString ErrorLoading(const QString& error, const QString& fileName) const;
 
@@ -199,6 +223,7 @@ private:
     bool FWasChanged = false;
     bool FLoadedWithInvalidBytes = false;
     uint16_t FTextLangId = 0;
+    int FMarkCount = 0;
     QPoint FMousePos;
     TTagMark FTagMark;
 };

@@ -37,6 +37,10 @@ public:
     void SetBookmark(int slot);
     void GotoBookmark(int slot);
     bool BookmarkSet(int slot) const;
+    void SetBookmarkAt(int slot, TBufferCoord at);
+    void ClearBookmark(int slot);
+    int BookmarkOnLine(int line) const;
+    TBufferCoord BookmarkPos(int slot) const;
 
     bool InsertMode() const;
 
@@ -45,12 +49,14 @@ signals:
     // tells whether the last one was among them.
     void StatusChanged(bool modifiedChanged);
     void HelpRequested();
+    void GutterClicked(int line);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool event(QEvent* event) override;
 
 private:
+    friend class TSourceEditor;
     void SmartTab();
     void BlockIndent(bool indent);
     void EnhancedEnd(bool extend);

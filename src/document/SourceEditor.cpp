@@ -3,12 +3,18 @@
 #include "document/SciControl.h"
 
 #include "document/FileTypes.h"
+#include "document/TextSearch.h"
 #include "keyboard/EditorCommands.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QVBoxLayout>
 #include <Qsci/qscicommandset.h>
+#include <Qsci/qscilexer.h>
+#include <Qsci/qsciprinter.h>
+
+#include <memory>
 
 namespace {
 
@@ -158,6 +164,10 @@ void TSciEditorBuffer::SetCaretXY(TBufferCoord pos) {
 void TSciEditorBuffer::SetSelection(TBufferCoord anchor, TBufferCoord caret) {
     const TSciPos a = ToSci(Clamp(anchor));
     const TSciPos c = ToSci(Clamp(caret));
+    // A column selection (or several) would keep its shape: start from one plain selection.
+    if (FEditor->SendScintilla(QsciScintilla::SCI_SELECTIONISRECTANGLE) ||
+        FEditor->SendScintilla(QsciScintilla::SCI_GETSELECTIONS) > 1)
+        FEditor->SendScintilla(QsciScintilla::SCI_CLEARSELECTIONS);
     FEditor->SendScintilla(QsciScintilla::SCI_SETSELECTION, c.Pos, a.Pos);
     FEditor->SendScintilla(QsciScintilla::SCI_SETSELECTIONNCARETVIRTUALSPACE, 0UL, c.Virtual);
     FEditor->SendScintilla(QsciScintilla::SCI_SETSELECTIONNANCHORVIRTUALSPACE, 0UL, a.Virtual);
@@ -276,7 +286,11 @@ TSciControl::TSciControl(QWidget* parent) : QsciScintilla(parent), FBuffer(this)
     SendScintilla(SCI_CLEARALLCMDKEYS);
     for (int i = 0; i < 10; ++i)
         markerDefine(static_cast<char>('0' + i), BookmarkMarkerBase + i);
-    setMarginSensitivity(1, false);
+    // A click into the gutter sets or clears a bookmark, it does not select lines.
+    setMarginSensitivity(0, true);
+    setMarginSensitivity(1, true);
+    connect(this, &QsciScintilla::marginClicked, this,
+            [this](int, int line, Qt::KeyboardModifiers) { emit GutterClicked(line + 1); });
     SendScintilla(SCI_SETMOUSESELECTIONRECTANGULARSWITCH, 1L);
     ApplyOptions(EditorOption::Default);
     SetKeyStrokes(DefaultEditorKeyStrokes());
@@ -375,6 +389,34 @@ void TSciControl::SetBookmark(int slot) {
     m.Char = caret.Char;
 }
 
+void TSciControl::SetBookmarkAt(int slot, TBufferCoord at) {
+    ClearBookmark(slot);
+    TMark& m = FBookmarks[static_cast<size_t>(slot)];
+    m.Handle =
+        markerAdd(std::clamp(at.Line, 1, FBuffer.LineCount()) - 1, BookmarkMarkerBase + slot);
+    m.Char = std::max(1, at.Char);
+}
+
+void TSciControl::ClearBookmark(int slot) {
+    TMark& m = FBookmarks[static_cast<size_t>(slot)];
+    if (m.Handle >= 0) markerDeleteHandle(m.Handle);
+    m.Handle = -1;
+}
+
+int TSciControl::BookmarkOnLine(int line) const {
+    for (int slot = 0; slot < 10; ++slot)
+        if (BookmarkSet(slot) &&
+            markerLine(FBookmarks[static_cast<size_t>(slot)].Handle) == line - 1)
+            return slot;
+    return -1;
+}
+
+TBufferCoord TSciControl::BookmarkPos(int slot) const {
+    if (!BookmarkSet(slot)) return TBufferCoord{0, 0};
+    const TMark& m = FBookmarks[static_cast<size_t>(slot)];
+    return TBufferCoord{m.Char, markerLine(m.Handle) + 1};
+}
+
 void TSciControl::GotoBookmark(int slot) {
     const TMark& m = FBookmarks[static_cast<size_t>(slot)];
     if (m.Handle < 0) return;
@@ -384,21 +426,24 @@ void TSciControl::GotoBookmark(int slot) {
 }
 
 void TSciControl::SelectWordAtCaret() {
-    const long pos = SendScintilla(SCI_GETCURRENTPOS);
-    const long start = SendScintilla(SCI_WORDSTARTPOSITION, pos, 1L);
-    const long end = SendScintilla(SCI_WORDENDPOSITION, pos, 1L);
-    if (end > start) SendScintilla(SCI_SETSELECTION, end, start);
+    // The program's word characters, the same as whole-word searches use.
+    const TBufferCoord caret = FBuffer.CaretXY();
+    const auto [begin, end] = TextSearch::WordBounds(FBuffer.LineText(caret.Line), caret.Char - 1);
+    if (end > begin)
+        FBuffer.SetSelection(TBufferCoord{begin + 1, caret.Line},
+                             TBufferCoord{end + 1, caret.Line});
 }
 
 void TSciControl::ChangeCase(bool upper) {
     if (!FBuffer.SelAvail()) SelectWordAtCaret();
     if (!FBuffer.SelAvail()) return;
     const TBufferCoord anchor = FBuffer.BlockBegin();
-    QString text = FBuffer.SelText();
-    // Character by character, so the text keeps its length ("ß" stays "ß").
-    for (QChar& ch : text)
-        ch = upper ? ch.toUpper() : ch.toLower();
-    FBuffer.SetSelText(text);
+    const QString text = FBuffer.SelText();
+    // The whole text at once: "ß" becomes "SS", letters outside the basic
+    // plane change too. The selection then covers the changed text.
+    const QString changed = upper ? text.toUpper() : text.toLower();
+    if (changed == text) return;
+    FBuffer.SetSelText(changed);
     FBuffer.SetSelection(anchor, FBuffer.CaretXY());
 }
 
@@ -717,6 +762,7 @@ TSourceEditor::TSourceEditor(QWidget* parent) : QWidget(parent), FControl(new TS
     setFocusProxy(FControl);
     connect(FControl, &TSciControl::StatusChanged, this, &TSourceEditor::StatusChanged);
     connect(FControl, &TSciControl::HelpRequested, this, &TSourceEditor::HelpRequested);
+    connect(FControl, &TSciControl::GutterClicked, this, &TSourceEditor::GutterClicked);
 }
 
 TSourceEditor::~TSourceEditor() = default;
@@ -763,6 +809,129 @@ void TSourceEditor::GotoBookmark(int slot) {
 bool TSourceEditor::BookmarkSet(int slot) const {
     return FControl->BookmarkSet(slot);
 }
+void TSourceEditor::SetBookmarkAt(int slot, TBufferCoord at) {
+    FControl->SetBookmarkAt(slot, at);
+}
+void TSourceEditor::ClearBookmark(int slot) {
+    FControl->ClearBookmark(slot);
+}
+int TSourceEditor::BookmarkOnLine(int line) const {
+    return FControl->BookmarkOnLine(line);
+}
+TBufferCoord TSourceEditor::BookmarkPos(int slot) const {
+    return FControl->BookmarkPos(slot);
+}
+
+bool TSourceEditor::MatchBracket() {
+    TSciControl& c = *FControl;
+    const long caret = c.SendScintilla(QsciScintilla::SCI_GETCURRENTPOS);
+    auto isBracket = [&c](long pos) {
+        if (pos < 0 || pos >= c.SendScintilla(QsciScintilla::SCI_GETLENGTH)) return false;
+        const int ch = static_cast<int>(c.SendScintilla(QsciScintilla::SCI_GETCHARAT, pos));
+        return QByteArrayView("()[]{}<>").contains(static_cast<char>(ch));
+    };
+    const long at = isBracket(caret) ? caret : isBracket(caret - 1) ? caret - 1 : -1;
+    if (at < 0) return false;
+    const long match = c.SendScintilla(QsciScintilla::SCI_BRACEMATCH, at, 0L);
+    if (match < 0) return false;
+    c.Buffer().SetCaretXY(c.Buffer().FromSci(match));
+    return true;
+}
+
+void TSourceEditor::SetColumnMode() {
+    FControl->ExecuteCommand(EditorCmd::ColumnSelect);
+}
+
+QPoint TSourceEditor::ScreenPointBelow(TBufferCoord at) const {
+    TSciControl& c = *FControl;
+    const long pos = c.Buffer().ToSci(at).Pos;
+    const long line = c.SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, pos);
+    const int x =
+        static_cast<int>(c.SendScintilla(QsciScintilla::SCI_POINTXFROMPOSITION, 0UL, pos));
+    const int y =
+        static_cast<int>(c.SendScintilla(QsciScintilla::SCI_POINTYFROMPOSITION, 0UL, pos) +
+                         c.SendScintilla(QsciScintilla::SCI_TEXTHEIGHT, line));
+    return c.viewport()->mapToGlobal(QPoint(x, y));
+}
+
+QFont TSourceEditor::TextFont() const {
+    if (QsciLexer* lexer = FControl->lexer()) return lexer->defaultFont();
+    return FControl->font();
+}
+
+namespace {
+
+// The pages of lines `fromLine` .. `toLine` (from 1; 0: the first, the last).
+// The component prints every line that a range touches, so the range ends at
+// the last line's end, not at the start of the line after it (which would
+// print one line too many, and nothing of a single line).
+bool PrintPages(TSciControl& c, QsciPrinter& printer, int fromLine, int toLine) {
+    const long lines = c.SendScintilla(QsciScintilla::SCI_GETLINECOUNT);
+    const long first = fromLine > 0 ? std::min<long>(fromLine, lines) - 1 : 0;
+    const long last = toLine > 0 ? std::clamp<long>(toLine, first + 1, lines) - 1 : lines - 1;
+    const long start = c.SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, first);
+    const long stop = c.SendScintilla(QsciScintilla::SCI_GETLINEENDPOSITION, last);
+    c.SendScintilla(QsciScintilla::SCI_SETPRINTWRAPMODE,
+                    printer.wrapMode() == QsciScintilla::WrapNone
+                        ? long(QsciScintilla::SC_WRAP_NONE)
+                        : long(QsciScintilla::SC_WRAP_WORD));
+    c.SendScintilla(QsciScintilla::SCI_SETPRINTMAGNIFICATION, long(printer.magnification()));
+    QPainter painter(&printer);
+    if (!painter.isActive()) return false;
+    // The page range of the print dialog (0: no limit).
+    const int fromPage = printer.fromPage();
+    const int toPage = printer.toPage();
+    const QRect page(0, 0, printer.width(), printer.height());
+    bool anyDrawn = false;
+    long pos = start;
+    // An empty line still makes a page.
+    for (int number = 1; number == 1 || pos < stop; ++number) {
+        if (toPage > 0 && number > toPage) break;
+        const bool draw = fromPage == 0 || number >= fromPage;
+        if (draw && anyDrawn) printer.newPage();
+        QRect area = page;
+        printer.formatPage(painter, draw, area, number);
+        pos = c.SendScintilla(QsciScintilla::SCI_FORMATRANGE, draw ? 1UL : 0UL, &painter, area, pos,
+                              stop);
+        anyDrawn = anyDrawn || draw;
+    }
+    return true;
+}
+
+} // namespace
+
+bool TSourceEditor::Print(QsciPrinter& printer, int fromLine, int toLine, const TPrintLook& look) {
+    // Without highlighting the text is printed from a plain copy in the
+    // text's font, so the document keeps its highlighter and styles.
+    std::unique_ptr<TSciControl> plain;
+    TSciControl* source = FControl;
+    if (!look.Highlight || !FControl->lexer()) {
+        plain = std::make_unique<TSciControl>();
+        plain->setFont(TextFont());
+        plain->setMarginsFont(TextFont());
+        plain->SetEditorTabWidth(FControl->EditorTabWidth());
+        plain->setMarginType(0, QsciScintilla::NumberMargin);
+        plain->Buffer().LoadText(FControl->Buffer().Text());
+        source = plain.get();
+    }
+    // Only the line numbers of the gutter are printed, when asked for.
+    const int numbersWidth = source->marginWidth(0);
+    const bool numbersShown = source->marginLineNumbers(0);
+    const long colourMode = source->SendScintilla(QsciScintilla::SCI_GETPRINTCOLOURMODE);
+    source->setMarginType(0, QsciScintilla::NumberMargin);
+    source->setMarginLineNumbers(0, look.LineNumbers);
+    source->setMarginWidth(0, look.LineNumbers ? QStringLiteral("99999") : QString());
+    if (!look.LineNumbers) source->setMarginWidth(0, 0);
+    source->SendScintilla(QsciScintilla::SCI_SETPRINTCOLOURMODE,
+                          look.Colors ? long(QsciScintilla::SC_PRINT_COLOURONWHITE)
+                                      : long(QsciScintilla::SC_PRINT_BLACKONWHITE));
+    const bool printed = PrintPages(*source, printer, fromLine, toLine);
+    source->SendScintilla(QsciScintilla::SCI_SETPRINTCOLOURMODE, colourMode);
+    source->setMarginLineNumbers(0, numbersShown);
+    source->setMarginWidth(0, numbersWidth);
+    return printed;
+}
+
 bool TSourceEditor::InsertMode() const {
     return FControl->InsertMode();
 }

@@ -3,9 +3,12 @@
 #include "document/EditorBuffer.h"
 #include "keyboard/ShKeyCodes.h"
 
+#include <QFont>
+#include <QPoint>
 #include <QWidget>
 
 class QsciLexer;
+class QsciPrinter;
 class TSciControl;
 
 // TEditorBuffer over the editor component. It owns the conversion between
@@ -91,10 +94,39 @@ public:
     int EditorRightEdge() const;
     void SetEditorRightEdge(int column);
 
-    // Bookmarks 0..9 (line and column kept per slot).
-    void SetBookmark(int slot);
+    // Bookmarks 0..9 (line and column kept per slot); a mark in the gutter
+    // shows the slot's digit.
+    void SetBookmark(int slot); // at the caret; again on its line removes it
     void GotoBookmark(int slot);
     bool BookmarkSet(int slot) const;
+    void SetBookmarkAt(int slot, TBufferCoord at);
+    void ClearBookmark(int slot);
+    // The slot of a bookmark on `line`, or -1.
+    int BookmarkOnLine(int line) const;
+    // Where a bookmark is (Line 0 when the slot is free).
+    TBufferCoord BookmarkPos(int slot) const;
+
+    // The caret to the bracket matching the one at (or just before) the caret;
+    // false when there is none.
+    bool MatchBracket();
+    // Selections made with the keyboard from now on are columns.
+    void SetColumnMode();
+    // The screen point of a position's column on the line below it.
+    QPoint ScreenPointBelow(TBufferCoord at) const;
+
+    // How a printout looks: the gutter's line numbers, the colours, the
+    // highlighting of the document type, long lines broken.
+    struct TPrintLook {
+        bool LineNumbers = false;
+        bool Colors = false;
+        bool Highlight = false;
+    };
+    // Prints lines `fromLine` .. `toLine` (from 1; 0 for the first and the
+    // last) on `printer` in the editor's fonts and styles. The editor itself
+    // looks the same afterwards. False when there was nothing to print.
+    bool Print(QsciPrinter& printer, int fromLine, int toLine, const TPrintLook& look);
+    // The font of the text (the highlighter's default font when there is one).
+    QFont TextFont() const;
 
     bool InsertMode() const;
     void SetReadOnly(bool readOnly);
@@ -112,6 +144,8 @@ signals:
     // tells whether the last one was among them.
     void StatusChanged(bool modifiedChanged);
     void HelpRequested();
+    // A left click into the gutter (line numbers or marks) on a line (from 1).
+    void GutterClicked(int line);
 
 protected:
     // Keys sent to this widget itself (tests do) go to the component.

@@ -2,6 +2,7 @@
 
 #include "document/FileTypes.h"
 #include "foundation/Types.h"
+#include "print/PrintSettings.h"
 
 #include <QString>
 #include <QStringList>
@@ -25,21 +26,6 @@ struct TFormGeometry {
     int MacroSplit = 146;
     int EditSplit = 200;
     int FormSplit = 271;
-};
-
-struct TPrinterSettings {
-    int Orientation = 1;
-    int HeadLine = 5;
-    bool Color = false;
-    bool Highlight = false;
-    bool LineNumbers = false;
-    bool Wrap = true;
-    int LeftMargin = 25;
-    int RightMargin = 15;
-    int TopMargin = 20;
-    int BottomMargin = 20;
-    int Gutter = 0;
-    bool Mirror = false;
 };
 
 struct TAppSettings {

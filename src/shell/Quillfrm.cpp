@@ -5,6 +5,8 @@
 #include "common/FolderChooser.h"
 #include "common/MsgDialogs.h"
 #include "common/WidgetPrompt.h"
+#include "document/EditCommands.h"
+#include "document/FindReplDlg.h"
 #include "document/QuillMDI.h"
 #include "foundation/AppVersion.h"
 #include "foundation/Format.h"
@@ -12,6 +14,7 @@
 #include "foundation/IniFileUtils.h"
 #include "lang/LangIds.h"
 #include "lang/TranslateWindow.h"
+#include "print/PrintCommands.h"
 #include "shell/FileTabs.h"
 #include "shell/HtmlStart.h"
 #include "tools/AnchorPage.h"
@@ -112,6 +115,7 @@ THauptForm::THauptForm(const TCommandLine& commandLine, TAppPromptContext& promp
     connect(FAuthoring, &TAuthoringActions::CommandExecuted, this, [this] { ShowStatus(false); });
 
     ConnectDocumentManager();
+    CreateEditAndPrint();
     CreateMacroPanel();
     CreateActions();
     CreateAreas();
@@ -200,6 +204,7 @@ bool THauptForm::Init() {
     }
     ProjFilePath = StdPath + QStringLiteral("Quill-Projects");
     FHtmPath = StdPath;
+    FollowProjectRoot();
 
     // The project: the default one when none is known, then the choice.
     if (FProjects.empty()) CreateDefaultProject();
@@ -210,6 +215,8 @@ bool THauptForm::Init() {
         return false;
     }
     if (FDocuments->Count() == 0) NewDocument(ftHtml, false);
+    // The printer: the stored one, else the system's default.
+    FPrint->SelectPrinter();
 
     delete FSplash;
     FSplash = nullptr;
@@ -234,6 +241,7 @@ void THauptForm::closeEvent(QCloseEvent* event) {
     }
     // A search still running is stopped first.
     if (FSearchPage) FSearchPage->StopAndWait();
+    if (FEdit->Dialog()->isVisible()) FEdit->Dialog()->close();
     if (FAnchorPage) FAnchorPage->StopAndWait();
     // Every document may veto; all answers come first, so a Cancel at the
     // last question leaves the others as modified as they were.
@@ -274,8 +282,11 @@ bool THauptForm::SaveSettings() {
     Settings.Form.FormSplit =
         FLeftPanel->isVisible() ? FLeftPanel->width() : Settings.Form.FormSplit;
     Settings.FileReplace = FSearchPage->FileReplace();
+    Settings.FindText = FEdit->Dialog()->GetFindText();
+    Settings.ReplaceText = FEdit->Dialog()->GetReplaceText();
     auto ini = TUnicodeIniFile::CreateForWrite(Paths.IniName);
     FSearchPage->SaveSettings(ini);
+    FEdit->SaveToIni(ini);
     WriteProjectList(ini);
     Settings.Write(ini, normal);
     FRecentFiles.SaveToIni(ini, QStringLiteral("RecentFiles"), true);

@@ -41,6 +41,11 @@ class QToolButton;
 class TFileTabs;
 class TAuthoringActions;
 class TAuthoringPrompts;
+class TEditCommands;
+class TEditPrompts;
+class TFileBrowser;
+class TPrintCommands;
+class TPrintPrompts;
 class TMDIAuthoringContext;
 struct TMarkupShared;
 class TToolPages;
@@ -189,7 +194,8 @@ public:
 
     // Writes the main window's settings.
     bool SaveSettings();
-    QAction* Action(const QString& name) const { return FActions.value(name); }
+    // Any command of the window by object name, the find and print ones included.
+    QAction* Action(const QString& name) const;
     QLabel* StatusPanel(int i) const { return FStatusPanels[static_cast<size_t>(i)]; }
     QString AboutText() const;
     TAuthoringActions* Authoring() const { return FAuthoring; }
@@ -197,6 +203,15 @@ public:
     // Replaces the value prompts of the authoring commands (tests script them).
     void SetAuthoringPrompts(TAuthoringPrompts* prompts);
     TAuthoringPrompts& AuthoringPrompts() const { return *FAuthoringPrompts; }
+    // Find, replace, bookmarks and navigation; printing; the file browser
+    // (QuillfrmEdit.cpp). The setters take over prompts that tests script.
+    TEditCommands* Edit() const { return FEdit; }
+    TPrintCommands* Printing() const { return FPrint; }
+    TFileBrowser* FileBrowser() const { return FFileBrowser; }
+    void SetEditPrompts(TEditPrompts* prompts);
+    void SetPrintPrompts(TPrintPrompts* prompts);
+    // Shows the folder of an existing file in the browser, the file selected.
+    void SyncFileBrowser(const QString& fileName);
     void ActionViewSettingsExecute();
 
 protected:
@@ -252,6 +267,11 @@ private:
     // The save dialog for a project file with the overwrite question; empty when cancelled.
     QString ChooseProjectFile(const QString& proposed, const QString& current);
 
+    // QuillfrmEdit.cpp
+    void CreateEditAndPrint();
+    QWidget* CreateFileBrowser(QWidget* parent);
+    void FollowProjectRoot();
+
     // QuillfrmDocs.cpp
     void LoadHighlighterSchemes();
     void ApplyTypeSettings(TMDIForm* doc);
@@ -301,6 +321,12 @@ private:
     // The character reference table, the options of "Remove tags" and how
     // their text document opens; shared by every document.
     std::unique_ptr<TMarkupShared> FMarkup;
+    TEditCommands* FEdit = nullptr;
+    std::unique_ptr<TEditPrompts> FEditPrompts;
+    TPrintCommands* FPrint = nullptr;
+    std::unique_ptr<TPrintPrompts> FPrintPrompts;
+    TFileBrowser* FFileBrowser = nullptr;
+    QString FBrowserRoot; // the project folder the browser was last sent to
     QString FActHint;
 
     TAppPromptContext& FPrompts;

@@ -5,14 +5,17 @@
 #include "authoring/AuthoringActions.h"
 #include "common/MsgDialogs.h"
 #include "common/WidgetPrompt.h"
+#include "document/EditCommands.h"
 #include "document/QuillMDI.h"
 #include "document/SourceEditor.h"
 #include "document/TextFile.h"
 #include "foundation/Gettext.h"
 #include "keyboard/KeyLayout.h"
 #include "lang/LangIds.h"
+#include "print/PrintCommands.h"
 #include "projects/ProjectInfo.h"
 #include "shell/ActionIcons.h"
+#include "shell/FileBrowser.h"
 #include "shell/FileTabs.h"
 #include "shell/InpNumber.h"
 #include "tools/MacroPanel.h"
@@ -210,15 +213,24 @@ void THauptForm::CreateActions() {
     for (const TActionDef& d : ActionTable)
         if (d.Tag > 1001 && !isDocumentAction(d.Name))
             keys.push_back({static_cast<uint16_t>(d.Tag), d.Key, d.Shift});
+    for (const KeyLayout::TActionKey& k : FPrint->DefaultKeys())
+        keys.push_back(k);
     for (const TActionDef& d : ActionTable)
         if (d.Tag > 1001 && isDocumentAction(d.Name))
             keys.push_back({static_cast<uint16_t>(d.Tag), d.Key, d.Shift});
     for (const KeyLayout::TActionKey& k : TMacroPanel::DefaultKeys())
         keys.push_back(k);
-    for (const KeyLayout::TActionKey& k : FAuthoring->DefaultKeys())
+    // The edit commands see every other key, for the one they take only when free.
+    const std::vector<KeyLayout::TActionKey> authoringKeys = FAuthoring->DefaultKeys();
+    std::vector<KeyLayout::TActionKey> others = keys;
+    others.insert(others.end(), authoringKeys.begin(), authoringKeys.end());
+    for (const KeyLayout::TActionKey& k : FEdit->DefaultKeys(others))
         keys.push_back(k);
+    keys.insert(keys.end(), authoringKeys.begin(), authoringKeys.end());
     ActKeyStrokes = KeyLayout::Default(keys);
     FAuthoring->ApplyKeyStrokes(ActKeyStrokes);
+    FEdit->ApplyKeyStrokes(ActKeyStrokes);
+    FPrint->ApplyKeyStrokes(ActKeyStrokes);
     FMacroPanel->ApplyKeyStrokes(ActKeyStrokes);
     for (const TActionDef& d : ActionTable) {
         QAction* a = FActions.value(QLatin1String(d.Name));
@@ -339,6 +351,8 @@ void THauptForm::CreateMenus() {
          {"ActionSave", "ActionSaveAs", "ActionSaveAll", "ActionSaveHtml", "ActionTemplate"})
         file->addAction(FActions.value(QLatin1String(name)));
     file->addSeparator();
+    file->addAction(FPrint->Action("ActionPrint"));
+    file->addSeparator();
     file->addAction(FActions.value("ActionRootDir"));
     file->addSeparator();
     file->addAction(FActions.value("ActionExit"));
@@ -357,12 +371,14 @@ void THauptForm::CreateMenus() {
     QMenu* encoding = edit->addMenu(Tr("Change &encoding"));
     for (const char* name : {"ActionToUtf8", "ActionToUtf16LE", "ActionToUtf16BE", "ActionToAnsi"})
         encoding->addAction(FActions.value(QLatin1String(name)));
+    FEdit->FillEditMenu(edit);
     edit->addSeparator();
     FAuthoring->FillEditMenu(edit);
 
     QMenu* insert = menuBar()->addMenu(TrC("menu", "&Insert"));
     insert->setObjectName(QStringLiteral("itmInsert"));
     FAuthoring->FillInsertMenu(insert);
+    menuBar()->addMenu(FEdit->BookmarksMenu());
 
     QMenu* prefs = menuBar()->addMenu(Tr("P&references"));
     prefs->setObjectName(QStringLiteral("itmPreferences"));
@@ -370,6 +386,10 @@ void THauptForm::CreateMenus() {
     editor->setObjectName(QStringLiteral("itmEditor"));
     editor->addAction(FActions.value("ActionViewSettings"));
     editor->addAction(FActions.value("ActionAutosave"));
+    QMenu* printer = prefs->addMenu(Tr("&Printer"));
+    printer->setObjectName(QStringLiteral("itmPrinter"));
+    printer->addAction(FPrint->Action("ActionPrintSetup"));
+    printer->addAction(FPrint->Action("ActionPrintLayout"));
     // "File &transfer log" is added by the transfer controller once it exists.
     QMenu* language = prefs->addMenu(Tr("Desktop &language"));
     language->setObjectName(QStringLiteral("itmLanguage"));
@@ -436,7 +456,11 @@ void THauptForm::UpdateWindowMenu() {
 }
 
 void THauptForm::CreateToolBars() {
-    ActionIcons::Apply(FActions);
+    QHash<QString, QAction*> actions = FActions;
+    for (const QList<QAction*>* list : {&FEdit->Actions(), &FPrint->Actions()})
+        for (QAction* a : *list)
+            actions.insert(a->objectName(), a);
+    ActionIcons::Apply(actions);
     auto* newButton = new QToolButton(FFilesBar);
     newButton->setDefaultAction(FActions.value("ActionNewHtml"));
     newButton->setMenu(FNewMenu);
@@ -450,11 +474,15 @@ void THauptForm::CreateToolBars() {
     for (const char* name :
          {"ActionClose", "ActionSave", "ActionSaveAs", "ActionSaveAll", "ActionTemplate"})
         FFilesBar->addAction(FActions.value(QLatin1String(name)));
+    FFilesBar->addAction(FPrint->Action("ActionPrint"));
     for (const char* name : {"ActionUndo", "ActionRedo"})
         FDocumentBar->addAction(FActions.value(QLatin1String(name)));
     FDocumentBar->addSeparator();
     for (const char* name : {"ActionCut", "ActionCopy", "ActionPaste"})
         FDocumentBar->addAction(FActions.value(QLatin1String(name)));
+    FDocumentBar->addSeparator();
+    for (const char* name : {"ActionFind", "ActionReplace", "ActionFindPrev", "ActionFindNext"})
+        FDocumentBar->addAction(FEdit->Action(QLatin1String(name)));
     FDocumentBar->addSeparator();
     FDocumentBar->addAction(FActions.value("ActionPreviousWin"));
     FDocumentBar->addAction(FActions.value("ActionNextWin"));
@@ -519,6 +547,7 @@ void THauptForm::ShowStatus(bool updateTabs) {
 }
 
 void THauptForm::UpdateActions() {
+    FollowProjectRoot();
     if (Busy()) return; // locked while files are searched
     TMDIForm* doc = ActiveMDI();
     const bool has = doc != nullptr;
@@ -543,6 +572,8 @@ void THauptForm::UpdateActions() {
         FActions.value("ActionClearServer")->setEnabled(transfer);
     }
     FAuthoring->SetEnabled(has);
+    FEdit->UpdateActions();
+    FPrint->UpdateActions();
     if (!has) return;
     FActions.value("ActionUndo")->setEnabled(doc->Buffer().CanUndo());
     FActions.value("ActionRedo")->setEnabled(doc->Buffer().CanRedo());
@@ -583,6 +614,7 @@ void THauptForm::ShowTabContextMenu(int index, const QPoint& globalPos) {
     title->setEnabled(false);
     menu.addSeparator();
     QAction* close = menu.addAction(Tr("&Close page"));
+    QAction* path = menu.addAction(Tr("Select file &path"));
     QAction* save = menu.addAction(Tr("&Save file"));
     save->setEnabled(doc && doc->Modified());
     const int id = doc ? doc->DocId() : 0;
@@ -593,6 +625,9 @@ void THauptForm::ShowTabContextMenu(int index, const QPoint& globalPos) {
         if (!CloseDocument(d)) return;
         if (former >= 0 && former < FTabs->count()) ActivateTab(former);
         ShowStatus(true);
+    });
+    connect(path, &QAction::triggered, this, [this, id] {
+        if (TMDIForm* d = DocumentById(id)) FFileBrowser->SetFolder(d->TextPath());
     });
     connect(save, &QAction::triggered, this, [this, id] {
         if (TMDIForm* d = DocumentById(id))
@@ -615,6 +650,7 @@ void THauptForm::ShowDocumentContextMenu(const QPoint& globalPos) {
     connect(selectWord, &QAction::triggered, this, [this] {
         if (TMDIForm* d = ActiveMDI()) d->ActionSelectWordExecute();
     });
+    FEdit->FillContextMenu(&menu);
     QMenu* encoding = menu.addMenu(Tr("Change &encoding"));
     for (const char* name : {"ActionToUtf8", "ActionToUtf16LE", "ActionToUtf16BE", "ActionToAnsi"})
         encoding->addAction(FActions.value(QLatin1String(name)));

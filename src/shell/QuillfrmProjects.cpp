@@ -127,7 +127,7 @@ void THauptForm::CreateProjectPage() {
     row->addWidget(FProjectBox, 1);
     row->addWidget(button);
     layout->addLayout(row);
-    layout->addStretch();
+    layout->addWidget(CreateFileBrowser(page), 1);
     FLeftPanel->insertTab(0, page, Tr("Project management"));
     FLeftPanel->setCurrentIndex(0);
     FLeftPanel->show();

@@ -199,7 +199,10 @@ TEST_F(Projects, CloseProjectDuringATransferStopsItAndThenCloses) {
     const QString dest = QuillTest::Home() + "/published";
     WriteProject("b.prj", "Site B", B, QString("TransferMode=1\nRemotePath=%1\n").arg(dest));
     QuillTest::WriteFile("sites/b/a.html", "a");
-    QuillTest::WriteFile("sites/b/big.png", QByteArray(96 * 1024 * 1024, 'b'));
+    // The close is asked for at the first file; two large copies behind it
+    // leave the window time to react even on a busy machine.
+    QuillTest::WriteFile("sites/b/big1.png", QByteArray(64 * 1024 * 1024, 'b'));
+    QuillTest::WriteFile("sites/b/big2.png", QByteArray(64 * 1024 * 1024, 'b'));
     QuillTest::WriteFile("sites/b/z.html", "z");
     ASSERT_TRUE(Start({QuillTest::WriteFile("sites/b/x.html", "x")}));
     ASSERT_EQ(Form->ActProject->ProjName, "Site B");
@@ -214,7 +217,7 @@ TEST_F(Projects, CloseProjectDuringATransferStopsItAndThenCloses) {
     bool closeAsked = false;
     QListWidget* lines = transfer->StatusWindow()->lbxLog;
     QObject::connect(lines->model(), &QAbstractItemModel::rowsInserted, lines, [&] {
-        if (closeAsked || lines->item(lines->count() - 1)->text() != "  big.png") return;
+        if (closeAsked || lines->item(lines->count() - 1)->text() != "  a.html") return;
         closeAsked = true;
         QuillTest::Prompt().ExpectMessage("Close current project?", mbYes);
         Form->Action("ActionProjectClose")->trigger();

@@ -1,0 +1,246 @@
+// Find, bookmarks, printing and the file browser in the real main window:
+// their menus and keys, the context menus, the printer at start and the
+// settings written at the end.
+#include "document/EditCommands.h"
+#include "document/FindReplDlg.h"
+#include "document/QuillMDI.h"
+#include "document/SourceEditor.h"
+#include "foundation/IniFileUtils.h"
+#include "print/PrintCommands.h"
+#include "projects/AppPrompts.h"
+#include "shell/FileBrowser.h"
+#include "shell/FileTabs.h"
+#include "shell/Quillfrm.h"
+
+#include "support/QtPrint.h"
+#include "support/ScriptedProjectUi.h"
+#include "support/ScriptedPrompt.h"
+#include "support/TestEnv.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QTimer>
+
+#include <deque>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+class TLinePrompts final : public TEditPrompts {
+public:
+    std::deque<int> Lines;
+    bool AskLineNumber(int, int& line) override {
+        if (Lines.empty()) return false;
+        line = Lines.front();
+        Lines.pop_front();
+        return true;
+    }
+};
+
+class FindPrintWindow : public TQuillTest {
+protected:
+    void SetUp() override {
+        Web = QuillTest::MakeDir("web");
+        const QString projects = QuillTest::MakeDir("Quill-Projects");
+        QuillTest::WriteFile(
+            "Quill-Projects/web.prj",
+            QString("[Project]\nName=Web\nPath=%1/\nEncoding=0\nUseBom=0\n").arg(Web).toUtf8());
+        QuillTest::WriteFile(".config/Brightfold/quill.ini",
+                             QString("[Config]\nStdPath=%1/\nAutoSave=0\nPrinter=Gone\n"
+                                     "FindText=alpha\n[Projects]\nCount=1\nActive=0\n"
+                                     "Name00=%2/web.prj\n[Find]\nText0=alpha\nText1=beta\n")
+                                 .arg(QuillTest::Home(), projects)
+                                 .toUtf8());
+    }
+    void Start(const QStringList& files) {
+        Form = std::make_unique<THauptForm>(TCommandLine::Parse(QStringList{"/ini:quill"} + files),
+                                            Prompts);
+        ASSERT_TRUE(Form->Init());
+        Form->ShowWithStoredGeometry();
+        QApplication::setActiveWindow(Form.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    }
+    void TearDown() override {
+        if (Form) {
+            for (TMDIForm* d : Form->Documents())
+                d->Buffer().SetModified(false);
+            Form->close();
+            Form.reset();
+        }
+        TQuillTest::TearDown();
+    }
+    // Runs `open` (which shows a menu) and picks the entry `caption` of it
+    // (or of a submenu, as "sub/entry"); returns the captions it offered.
+    QStringList PickFromMenu(const std::function<void()>& open, const QString& caption) {
+        QStringList offered;
+        QTimer::singleShot(0, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu) return;
+            for (QAction* a : menu->actions())
+                offered << a->text();
+            const QStringList path = caption.split(u'/');
+            QMenu* current = menu;
+            for (int i = 0; i < path.size(); ++i) {
+                QAction* found = nullptr;
+                for (QAction* a : current->actions())
+                    if (a->text() == path[i]) found = a;
+                if (!found) break;
+                if (i + 1 < path.size()) {
+                    current = found->menu();
+                    if (!current) break;
+                } else {
+                    menu->close();
+                    found->trigger();
+                    return;
+                }
+            }
+            menu->close();
+        });
+        open();
+        return offered;
+    }
+    // A key as the X server delivers it to the editor.
+    void PressKey(Qt::Key key, Qt::KeyboardModifiers mods) {
+        QWidget* w = Form->ActiveMDI()->TextBuffer();
+        w->setFocus();
+        QString text;
+        if ((mods & Qt::ControlModifier) && key >= Qt::Key_A && key <= Qt::Key_Z)
+            text = QChar(char16_t(key - Qt::Key_A + 1));
+        QTest::sendKeyEvent(QTest::Press, w, key, text, mods);
+        QTest::sendKeyEvent(QTest::Release, w, key, text, mods);
+    }
+
+    TScriptedProjectUi ProjectUi;
+    TAppPromptContext Prompts{&QuillTest::Prompt(), &ProjectUi};
+    QString Web;
+    std::unique_ptr<THauptForm> Form;
+};
+
+} // namespace
+
+TEST_F(FindPrintWindow, MenusInTheirPlaces) {
+    Start({QuillTest::WriteFile("web/a.html", "x")});
+    QStringList titles;
+    for (QAction* a : Form->menuBar()->actions())
+        titles << a->text();
+    EXPECT_EQ(titles, QStringList({"&File", "&Project", "&Edit", "&Insert", "&Bookmarks",
+                                   "P&references", "&Window", "&Info"}));
+    auto captions = [](QMenu* m) {
+        QStringList out;
+        for (QAction* a : m->actions())
+            out << a->text();
+        return out;
+    };
+    const QStringList file = captions(Form->findChild<QMenu*>("itmFile"));
+    EXPECT_TRUE(file.contains("&Print .."));
+    const QStringList edit = captions(Form->findChild<QMenu*>("itmEdit"));
+    for (const char* c :
+         {"&Find ..", "Re&place ..", "Find &next", "Find &previous", "Go to line ..",
+          "&Search bracket", "Colu&mn mode", "&Uppercase", "&Lowercase"})
+        EXPECT_TRUE(edit.contains(c)) << c;
+    EXPECT_EQ(captions(Form->findChild<QMenu*>("itmBookmarks")),
+              QStringList({"Set &bookmark", "&Delete all", "", "&Goto", "&Set"}));
+    EXPECT_EQ(captions(Form->findChild<QMenu*>("itmPrinter")),
+              QStringList({"&Selection ..", "&Page settings .."}));
+}
+
+TEST_F(FindPrintWindow, KeysReachTheCommands) {
+    Start({QuillTest::WriteFile("web/a.html", "one two\nthree two\nfour")});
+    TMDIForm* doc = Form->ActiveMDI();
+    TFindReplDialog* dialog = Form->Edit()->Dialog();
+    EXPECT_EQ(dialog->GetFindText(), "alpha") << "the last search text of the configuration";
+    EXPECT_EQ(dialog->FindHistory(), QStringList({"alpha", "beta"}));
+    auto* lines = new TLinePrompts;
+    Form->SetEditPrompts(lines);
+
+    doc->Buffer().SetCaretXY({6, 1});
+    PressKey(Qt::Key_R, Qt::ControlModifier);
+    ASSERT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(dialog->ReplaceMode());
+    EXPECT_EQ(dialog->GetFindText(), "two");
+    dialog->hide();
+    // In replace mode F3 asks before the next "two".
+    QuillTest::Prompt().ExpectMessage("Replace this match of \"two\"", mbCancel);
+    PressKey(Qt::Key_F3, Qt::NoModifier);
+
+    PressKey(Qt::Key_F, Qt::ControlModifier);
+    EXPECT_FALSE(dialog->ReplaceMode());
+    dialog->hide();
+    doc->Buffer().SetCaretXY({1, 1});
+    PressKey(Qt::Key_F3, Qt::NoModifier);
+    EXPECT_EQ(doc->Buffer().BlockBegin(), (TBufferCoord{5, 1}));
+    PressKey(Qt::Key_F3, Qt::NoModifier);
+    EXPECT_EQ(doc->Buffer().BlockBegin(), (TBufferCoord{7, 2}));
+    PressKey(Qt::Key_F3, Qt::ShiftModifier);
+    EXPECT_EQ(doc->Buffer().BlockBegin(), (TBufferCoord{5, 1}));
+
+    lines->Lines = {3};
+    PressKey(Qt::Key_G, Qt::ControlModifier);
+    EXPECT_EQ(doc->Buffer().CaretXY(), (TBufferCoord{1, 3}));
+    PressKey(Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(doc->BookmarkPos(0), (TBufferCoord{1, 3}));
+    doc->Buffer().SetCaretXY({1, 1});
+    PressKey(Qt::Key_0, Qt::ControlModifier); // the editor's "To marker 0"
+    EXPECT_EQ(doc->Buffer().CaretXY(), (TBufferCoord{1, 3}));
+    doc->Buffer().SetSelection({1, 3}, {5, 3});
+    PressKey(Qt::Key_U, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(doc->Buffer().LineText(3), "FOUR");
+}
+
+TEST_F(FindPrintWindow, ContextMenusOfTheDocumentAndTheTab) {
+    const QString sub = QuillTest::WriteFile("web/css/b.css", "a { }");
+    Start({QuillTest::WriteFile("web/a.html", "<p>Größe</p>"), sub});
+    EXPECT_EQ(Form->FileBrowser()->Folder(), Web + "/css") << "the active document's folder";
+    QTRY_COMPARE(Form->FileBrowser()->SelectedName(), QStringLiteral("b.css"));
+    Form->ActivateTab(0);
+    EXPECT_EQ(Form->FileBrowser()->Folder(), Web);
+    QTRY_COMPARE(Form->FileBrowser()->SelectedName(), QStringLiteral("a.html"));
+
+    TMDIForm* doc = Form->ActiveMDI();
+    doc->Buffer().SetCaretXY({6, 1});
+    const QStringList offered =
+        PickFromMenu([&] { emit doc->ContextMenuRequested(Form->mapToGlobal(QPoint(200, 200))); },
+                     "&Select word");
+    EXPECT_TRUE(offered.contains("&Select word"));
+    EXPECT_TRUE(offered.contains("&Goto"));
+    EXPECT_TRUE(offered.contains("Set &bookmark"));
+    EXPECT_EQ(doc->Buffer().SelText(), QString::fromUtf8("Größe"));
+
+    doc->Buffer().SetCaretXY({1, 1});
+    Form->Edit()->Action("ActionSetBookmark")->trigger();
+    doc->Buffer().SetCaretXY({9, 1});
+    PickFromMenu([&] { emit doc->ContextMenuRequested(Form->mapToGlobal(QPoint(200, 200))); },
+                 "&Goto/Bookmark &0");
+    EXPECT_EQ(doc->Buffer().CaretXY(), (TBufferCoord{1, 1}));
+
+    // "Select file &path" of the second tab shows its folder.
+    PickFromMenu([&] { emit Form->Tabs()->ContextMenuAt(1, Form->mapToGlobal(QPoint(10, 10))); },
+                 "Select file &path");
+    EXPECT_EQ(Form->FileBrowser()->Folder(), Web + "/css");
+}
+
+TEST_F(FindPrintWindow, PrinterAndSearchSettingsAtStartAndEnd) {
+    Start({QuillTest::WriteFile("web/a.html", "x")});
+    // No printer on this machine: the stored one is forgotten, printing to a
+    // file stays possible.
+    EXPECT_EQ(Form->Settings.PrinterName, QString());
+    EXPECT_TRUE(Form->Printing()->Action("ActionPrint")->isEnabled());
+    EXPECT_TRUE(Form->Printing()->Action("ActionPrintLayout")->isEnabled());
+    Form->Edit()->Dialog()->SetFindText("gamma");
+    Form->Edit()->Dialog()->SetReplaceText("delta");
+    Form->Settings.Printer.HeadLine = 0;
+    Form->close();
+    const auto ini =
+        TUnicodeIniFile::CreateForRead(QuillTest::Home() + "/.config/Brightfold/quill.ini");
+    EXPECT_EQ(ini.ReadString("Config", "FindText", ""), "gamma");
+    EXPECT_EQ(ini.ReadString("Config", "ReplaceText", ""), "delta");
+    EXPECT_EQ(ini.ReadString("Config", "Printer", "x"), "");
+    EXPECT_EQ(ini.ReadInteger("Printer", "HeadLine", -1), 0);
+    EXPECT_EQ(ini.ReadString("Find", "Text1", ""), "beta");
+    EXPECT_TRUE(ini.ValueExists("FindReplaceDialog", "AutoClose"));
+}
