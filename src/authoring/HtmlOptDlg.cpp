@@ -128,11 +128,13 @@ THtmlOptionsDialog::THtmlOptionsDialog(QWidget* parent) : QDialog(parent) {
     auto* tabs = new QGroupBox(Tr("Tabs"), this);
     FSmartTabs = Check(tabs, Tr("Automatic"), "cbSmartTabs");
     FTabsToSpaces = Check(tabs, Tr("Fill with spaces"), "cbTabsToSpaces");
+    FTabIndent = Check(tabs, Tr("Tab indents selected lines"), "cbTabIndent");
     FTabWidth = NumberField(tabs, "edTabWidth", 1, 32);
     {
         auto* l = new QVBoxLayout(tabs);
         l->addWidget(FSmartTabs);
         l->addWidget(FTabsToSpaces);
+        l->addWidget(FTabIndent);
         l->addLayout(NumberRow(tabs, Tr("Tabwidth:"), FTabWidth));
     }
 
@@ -217,6 +219,8 @@ QCheckBox* THtmlOptionsDialog::OptionBox(uint32_t bit) const {
         return FSmartTabs;
     case TabsToSpaces:
         return FTabsToSpaces;
+    case TabIndent:
+        return FTabIndent;
     case AutoIndent:
         return FAutoIndent;
     case ShowSpecialChars:
@@ -251,8 +255,8 @@ void THtmlOptionsDialog::Setup(const THighlighterScheme* scheme, const TSynEditP
             FTokens->addItem(Tr(t.Caption));
 
     using namespace EditorOption;
-    for (uint32_t bit : {SmartTabs, TabsToSpaces, AutoIndent, ShowSpecialChars, AltSetsColumnMode,
-                         ScrollPastEol, KeepCaretX})
+    for (uint32_t bit : {SmartTabs, TabsToSpaces, TabIndent, AutoIndent, ShowSpecialChars,
+                         AltSetsColumnMode, ScrollPastEol, KeepCaretX})
         OptionBox(bit)->setChecked(props.Options & bit);
     FTabWidth->SetValue(props.TabWidth);
     FRightEdge->SetValue(props.RightEdge);
@@ -276,8 +280,8 @@ void THtmlOptionsDialog::Store(THighlighterScheme* scheme, TSynEditProperties& p
     TSynEditProperties p = FProps;
     if (FHasScheme) p.Highlight = FUseHighlighting->isChecked();
     p.Types = NormalizeExtensionList(FTypes->text());
-    for (uint32_t bit :
-         {SmartTabs, TabsToSpaces, AutoIndent, ShowSpecialChars, AltSetsColumnMode, ScrollPastEol})
+    for (uint32_t bit : {SmartTabs, TabsToSpaces, TabIndent, AutoIndent, ShowSpecialChars,
+                         AltSetsColumnMode, ScrollPastEol})
         SetBit(p.Options, bit, OptionBox(bit)->isChecked());
     // Keeping the caret's column only means something while it cannot pass the line end.
     if (!FPastEol->isChecked()) SetBit(p.Options, KeepCaretX, FKeepCaretX->isChecked());

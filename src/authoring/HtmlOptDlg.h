@@ -90,6 +90,7 @@ private:
     QCheckBox* FAltColumns;
     QCheckBox* FPastEol;
     QCheckBox* FKeepCaretX;
+    QCheckBox* FTabIndent;
     QPushButton* FFontButton;
     QPushButton* FBgButton;
 

@@ -61,6 +61,10 @@ bool ConfirmDialog(const TMsgText& text, int defaultButton) {
     return ConfirmDialog(TMsgPos::CenterMain(), text, defaultButton);
 }
 
+bool ConfirmDestructive(TMsgPos pos, const QString& caption, const TMsgText& text) {
+    return MessageDialog(pos, caption, text, TMsgKind::Confirmation, mbYes | mbNo, mbNo) == mbYes;
+}
+
 int ConfirmCancelDialog(TMsgPos pos, const QString& caption, const TMsgText& text,
                         int defaultButton) {
     return MessageDialog(pos, caption, text, TMsgKind::Confirmation, mbYes | mbNo | mbCancel,

@@ -34,6 +34,10 @@ bool ConfirmDialog(TMsgPos pos, const TMsgText& text, int defaultButton = mbYes)
 bool ConfirmDialog(const QString& caption, const TMsgText& text);
 bool ConfirmDialog(const TMsgText& text, int defaultButton = mbYes);
 
+// Yes/No for a step that destroys something (deletes, overwrites, drops
+// edits): No is the default button, so Enter keeps things as they are.
+bool ConfirmDestructive(TMsgPos pos, const QString& caption, const TMsgText& text);
+
 // Yes/No/Cancel; returns mbYes, mbNo or mbCancel.
 int ConfirmCancelDialog(TMsgPos pos, const QString& caption, const TMsgText& text,
                         int defaultButton = mbYes);

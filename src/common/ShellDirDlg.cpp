@@ -361,6 +361,10 @@ void TShellDirDialog::FieldEdited(const QString& text) {
         FUpdatingField = false;
     }
     btnOk->setEnabled(exists);
+    // Why OK stays off, and the way on.
+    if (!exists && !folder.isEmpty())
+        lbFree->setText(TrD(DomainDialogs, "Directory does not exist: \"Create new folder\" "
+                                           "creates it."));
 }
 
 void TShellDirDialog::GoToDefault() {
@@ -399,11 +403,25 @@ void TShellDirDialog::OneFolderUp() {
 
 void TShellDirDialog::CreateNewFolder() {
     const QString base = CurrentFolder();
-    if (base.isEmpty() || !QFileInfo(base).isDir()) return;
-    QString name;
-    if (!AskText(base, TrD(DomainDialogs, "New subdirectory:"), name) || name.trimmed().isEmpty())
-        return;
-    const QString path = QDir::cleanPath(QDir(base).filePath(name.trimmed()));
+    if (base.isEmpty()) return;
+    QString path;
+    if (QFileInfo(base).isDir()) {
+        QString name;
+        if (!AskText(base, TrD(DomainDialogs, "New subdirectory:"), name) ||
+            name.trimmed().isEmpty())
+            return;
+        path = QDir::cleanPath(QDir(base).filePath(name.trimmed()));
+    } else {
+        // A typed folder that does not exist yet is the one to create; the
+        // user sees the whole path once more before it is made.
+        if (!QDir::isAbsolutePath(base)) return;
+        QString typed = QDir::cleanPath(base);
+        if (!AskText(TrD(DomainDialogs, "Create new folder"), TrD(DomainDialogs, "New directory:"),
+                     typed) ||
+            typed.trimmed().isEmpty() || !QDir::isAbsolutePath(typed.trimmed()))
+            return;
+        path = QDir::cleanPath(typed.trimmed());
+    }
     if (!QDir().mkpath(path)) {
         ErrorDialog(MsgFormat(TrD(DomainDialogs, "Could not create directory:\r\n%s!"), {path}));
         return;

@@ -396,8 +396,8 @@ QPoint TShowTextDialog::QuestionPos() const {
 void TShowTextDialog::DeleteWithButton() {
     if (!Memo->textCursor().hasSelection()) {
         const QPoint p = QuestionPos();
-        if (!ConfirmDialog(TMsgPos{p.x(), p.y()},
-                           MsgFormat(TrD(DomainDialogs, "Delete file \"%s\"?"), {FTextName})))
+        if (!ConfirmDestructive(TMsgPos{p.x(), p.y()}, QString(),
+                                MsgFormat(TrD(DomainDialogs, "Delete file \"%s\"?"), {FTextName})))
             return;
         if (!QFile::remove(FTextName)) {
             ErrorDialog(MsgFormat(TrD(DomainDialogs, "Error deleting file:\r\n%s!"), {FTextName}));
@@ -418,7 +418,9 @@ void TShowTextDialog::DeleteWithKey() {
 
 void TShowTextDialog::DeleteSelection(bool withButton) {
     const QPoint p = QuestionPos();
-    if (!ConfirmDialog(TMsgPos{p.x(), p.y()}, TrD(DomainDialogs, "Delete selected text?"))) return;
+    if (!ConfirmDestructive(TMsgPos{p.x(), p.y()}, QString(),
+                            TrD(DomainDialogs, "Delete selected text?")))
+        return;
     QTextCursor cursor = Memo->textCursor();
     cursor.removeSelectedText();
     Memo->setTextCursor(cursor);

@@ -132,10 +132,10 @@ QString TDocumentManager::ChooseSaveName(TMDIForm* doc) {
         if (files.isEmpty()) return QString();
         const QString chosen = QFileInfo(files.first()).absoluteFilePath();
         if (!QFileInfo::exists(chosen)) return chosen;
-        if (ConfirmDialog(TMsgPos{doc->XAtCursor(), doc->YAtCursor()}, MainCaption(),
-                          MsgFormat(Tr("File: \"%s\" already exists!") + QStringLiteral("\r\n") +
-                                        Tr("Overwrite file?"),
-                                    {chosen})))
+        if (ConfirmDestructive(TMsgPos{doc->XAtCursor(), doc->YAtCursor()}, MainCaption(),
+                               MsgFormat(Tr("File: \"%s\" already exists!") +
+                                             QStringLiteral("\r\n") + Tr("Overwrite file?"),
+                                         {chosen})))
             return chosen;
     }
 }
@@ -143,8 +143,9 @@ QString TDocumentManager::ChooseSaveName(TMDIForm* doc) {
 TDocumentManager::TSaveResult TDocumentManager::SaveAs(TMDIForm* doc) {
     const QString chosen = ChooseSaveName(doc);
     if (chosen.isEmpty()) return srCancelled;
+    const QString oldName = doc->HasFile() ? doc->TextName() : QString();
     const bool ok = doc->SaveAs(chosen);
-    if (ok) emit DocumentRenamed(doc);
+    if (ok) emit DocumentRenamed(doc, oldName);
     emit StatusChanged(true);
     return ok ? srSaved : srFailed;
 }
@@ -252,7 +253,7 @@ void TDocumentManager::FilesRewritten(const QStringList& fileNames) {
             d->ReLoadText();
             continue;
         }
-        if (ConfirmDialog(
+        if (ConfirmDestructive(
                 TMsgPos::CenterMain(), MainCaption(),
                 MsgFormat(Tr("The text file:\r\n%s\r\nwas changed by another application!\r\n"
                              "Reload this file?\r\nOwn changes not saved yet will be lossed!"),

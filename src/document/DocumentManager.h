@@ -128,8 +128,9 @@ signals:
     void DocumentRemoved(TMDIForm* doc, int index);
     // The active document changed (null when none is left).
     void ActiveChanged(TMDIForm* doc);
-    // A document got a new file name (save as, or a new document saved).
-    void DocumentRenamed(TMDIForm* doc);
+    // A document got a new file name (save as, or a new document saved);
+    // `oldName` is the file it had before ("" for a new document).
+    void DocumentRenamed(TMDIForm* doc, const QString& oldName);
     // A document that had a file was closed on its own (not with its project).
     void FileClosed(const QString& fileName);
     void StatusChanged(bool updateTabs);

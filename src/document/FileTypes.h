@@ -56,7 +56,9 @@ enum : uint32_t {
     TabsToSpaces = 1u << 25,
     TrimTrailingSpaces = 1u << 26,
 };
-inline constexpr uint32_t Default = 40632723u; // 0x26C0193
+// Tab indents a selection of several lines by default (the bits stored in
+// older configuration files are kept as they are).
+inline constexpr uint32_t Default = 40632723u | TabIndent; // 0x36C0193
 } // namespace EditorOption
 
 struct TFontSettings {

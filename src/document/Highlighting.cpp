@@ -7,7 +7,11 @@
 
 namespace {
 
-// Style numbers of the editor component's lexers.
+// Style numbers of the editor component's lexers. A token type is listed
+// only when the lexer has a style for it: one without would be offered in
+// the settings and change nothing (the HTML, CSS and PHP lexers give blanks
+// the style of the text around them, the CSS lexer has no styles for colours
+// and numbers, and the Perl lexer gives punctuation the operator style).
 const std::vector<TTokenType> HtmlTokens = {
     {"Text", N_("Text (abcdefg)"), {0}},
     {"Comment", N_("Comment (<!-- .. --!>)"), {9, 20}},
@@ -17,18 +21,14 @@ const std::vector<TTokenType> HtmlTokens = {
     {"Symbols", N_("Symbols"), {8}},
     {"Entities", N_("Entities  (&nbsp;)"), {10}},
     {"UnknownTags", N_("Unknown Tags"), {2}},
-    {"Spaces", N_("Spaces"), {}},
 };
 
 const std::vector<TTokenType> CssTokens = {
     {"Comments", N_("Comments"), {9}},
     {"Properties", N_("Properties"), {6, 15, 17, 19}},
-    {"Colors", N_("Colors"), {}},
-    {"Numbers", N_("Numbers"), {}},
     {"AtRules", N_("@-Rules"), {12, 22}},
     {"Selectors", N_("Selectors"), {1, 2, 3, 10, 18, 20, 21}},
     {"Attributes", N_("Attributes"), {16}},
-    {"Spaces", N_("Spaces"), {}},
     {"Strings", N_("Strings"), {13, 14}},
     {"Symbols", N_("Symbols"), {5}},
     {"Text", N_("Text"), {0}},
@@ -41,6 +41,7 @@ const std::vector<TTokenType> JsTokens = {
     {"Comments", N_("Comments"), {1, 2, 3, 15, 17, 18, 23, 24}},
     {"Identifiers", N_("Identifiers"), {11, 19}},
     {"KeyWords", N_("Key Words"), {5}},
+    // Event handler names: the second keyword set of the JavaScript lexer.
     {"Events", N_("Events"), {16}},
     {"Numbers", N_("Numbers"), {4}},
     {"Spaces", N_("Spaces"), {0}},
@@ -50,15 +51,10 @@ const std::vector<TTokenType> JsTokens = {
 };
 
 const std::vector<TTokenType> PhpTokens = {
-    {"Comments", N_("Comments"), {124, 125}},
-    {"Identifiers", N_("Identifiers"), {118}},
-    {"KeyWords", N_("Key Words"), {121}},
-    {"Numbers", N_("Numbers"), {122}},
-    {"Spaces", N_("Spaces"), {}},
-    {"Strings", N_("Strings"), {119, 120}},
-    {"Symbols", N_("Symbols"), {127}},
+    {"Comments", N_("Comments"), {124, 125}},   {"Identifiers", N_("Identifiers"), {118}},
+    {"KeyWords", N_("Key Words"), {121}},       {"Numbers", N_("Numbers"), {122}},
+    {"Strings", N_("Strings"), {119, 120}},     {"Symbols", N_("Symbols"), {127}},
     {"Variables", N_("Variables"), {123, 126}},
-    {"Undefined", N_("Undefinined"), {}},
 };
 
 const std::vector<TTokenType> VbsTokens = {
@@ -78,12 +74,9 @@ const std::vector<TTokenType> PerlTokens = {
     {"KeyWords", N_("Key Words"), {5}},
     {"Numbers", N_("Numbers"), {4}},
     {"Operators", N_("Operators"), {10}},
-    {"Pragmas", N_("Pragmas"), {}},
     {"Spaces", N_("Spaces"), {0}},
     {"Strings", N_("Strings"), {6,  7,  17, 18, 20, 22, 23, 24, 25, 26, 27, 28,
                                 29, 30, 43, 44, 54, 55, 57, 61, 62, 64, 65, 66}},
-    // The lexer gives punctuation the operator style.
-    {"Symbols", N_("Symbols"), {}},
     {"Variables", N_("Variables"), {12, 13, 14, 15}},
     {"Invalid", N_("Invalid"), {1}},
 };

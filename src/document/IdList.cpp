@@ -11,13 +11,13 @@ int TIdList::Remove(int id) {
 }
 
 int TIdList::Next() {
-    if (FIds.isEmpty()) return 0;
+    if (FIds.size() < 2) return 0;
     FIds.prepend(FIds.takeLast());
     return FIds.first();
 }
 
 int TIdList::Previous() {
-    if (FIds.isEmpty()) return 0;
+    if (FIds.size() < 2) return 0;
     FIds.append(FIds.takeFirst());
     return FIds.first();
 }

@@ -9,9 +9,11 @@ public:
     void Add(int id);
     // Removes the id; returns the new first id, or 0 when the list is empty.
     int Remove(int id);
-    // Moves the last id to the front and returns it (0 when empty).
+    // Moves the last id to the front and returns it; 0, changing nothing,
+    // with fewer than two ids.
     int Next();
-    // Moves the first id to the end and returns the new first (0 when empty).
+    // Moves the first id to the end and returns the new first; 0, changing
+    // nothing, with fewer than two ids.
     int Previous();
     int First() const { return FIds.isEmpty() ? 0 : FIds.first(); }
     int Count() const { return static_cast<int>(FIds.size()); }

@@ -18,6 +18,30 @@ public:
     const char* lexer() const override { return "phpscript"; }
 };
 
+// JavaScript with the names of event handlers as its second keyword set, so
+// that the token type "Events" has something to colour.
+class TJsLexer final : public QsciLexerJavaScript {
+public:
+    using QsciLexerJavaScript::QsciLexerJavaScript;
+    const char* keywords(int set) const override {
+        if (set != 2) return QsciLexerJavaScript::keywords(set);
+        return "onabort onafterprint onbeforeprint onbeforeunload onblur oncanplay onchange "
+               "onclick oncontextmenu oncopy oncut ondblclick ondrag ondragend ondragenter "
+               "ondragleave ondragover ondragstart ondrop onended onerror onfocus onfocusin "
+               "onfocusout onhashchange oninput oninvalid onkeydown onkeypress onkeyup onload "
+               "onloadeddata onmessage onmousedown onmouseenter onmouseleave onmousemove "
+               "onmouseout onmouseover onmouseup onoffline ononline onpagehide onpageshow "
+               "onpaste onpause onplay onpopstate onprogress onreset onresize onscroll onsearch "
+               "onselect onstorage onsubmit ontoggle ontouchend ontouchmove ontouchstart "
+               "onunload onwheel addEventListener removeEventListener dispatchEvent "
+               "preventDefault stopPropagation";
+    }
+    QColor defaultColor(int style) const override {
+        if (style == KeywordSet2) return QColor(0x80, 0x00, 0x80);
+        return QsciLexerJavaScript::defaultColor(style);
+    }
+};
+
 // VBScript: the component has the lexer but no class for it.
 class TVbScriptLexer final : public QsciLexer {
 public:
@@ -118,7 +142,7 @@ QsciLexer* Create(THighlighterKind kind, QObject* parent) {
     case hkCss:
         return new QsciLexerCSS(parent);
     case hkJs:
-        return new QsciLexerJavaScript(parent);
+        return new TJsLexer(parent);
     case hkPhp:
         return new TPhpLexer(parent);
     case hkVbs:

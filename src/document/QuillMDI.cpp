@@ -25,6 +25,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+
+namespace {
+
+// A change of encoding in the editor's undo history: which encoding it left
+// and which it took.
+constexpr int EncodingStepMark = 0x100;
+
+int EncodingStep(TSynEncoding from, TSynEncoding to) {
+    return EncodingStepMark | (int(from) << 4) | int(to);
+}
+
+} // namespace
 
 TDiskStamp TDiskStamp::Of(const QString& fileName) {
     const QFileInfo info(fileName);
@@ -46,6 +59,7 @@ TMDIForm::TMDIForm(TDocumentHost* host, TFileTypes fileType, QWidget* parent)
             [this](const QPoint& p) { emit ContextMenuRequested(Sci().mapToGlobal(p)); });
     Sci().viewport()->installEventFilter(this);
     connect(FEditor, &TSourceEditor::StatusChanged, this, &TMDIForm::OnStatusChanged);
+    connect(FEditor, &TSourceEditor::RecordedStep, this, &TMDIForm::EncodingStepUndone);
     connect(FEditor, &TSourceEditor::GutterClicked, this, &TMDIForm::GutterClicked);
 
     THighlighterKind kind;
@@ -117,16 +131,10 @@ void TMDIForm::SetProperties(const THighlighterScheme* scheme, const TSynEditPro
     FEditor->SetEditorRightEdge(props.RightEdge);
 
     // Gutter: line numbers in margin 0, bookmarks in margin 1.
-    Sci().setMarginType(0, QsciScintilla::NumberMargin);
     Sci().setMarginType(1, QsciScintilla::SymbolMargin);
     Sci().setMarginsFont(font);
-    if (gutter.Visible && gutter.ShowLineNumbers) {
-        Sci().setMarginLineNumbers(0, true);
-        Sci().setMarginWidth(0, QString(std::max(1, gutter.DigitCount) + 1, u'9'));
-    } else {
-        Sci().setMarginLineNumbers(0, false);
-        Sci().setMarginWidth(0, 0);
-    }
+    FEditor->SetLineNumbers(gutter.Visible && gutter.ShowLineNumbers, gutter.LeadingZeros,
+                            gutter.DigitCount);
     Sci().setMarginWidth(1, gutter.Visible ? 14 : 0);
 }
 
@@ -192,6 +200,8 @@ void TMDIForm::InitNewText(const QString& name, const QString& dir, TSynEncoding
     FEncoding = encoding;
     QString text;
     TBufferCoord caret{1, 1};
+    FLineBreak = lbCRLF;
+    std::optional<TSynEncoding> templateEncoding;
     if (FFileType == ftHtml) {
         TextFile::TContent content;
         if (!userTemplate.isEmpty() && TextFile::Read(userTemplate, content, nullptr)) {
@@ -203,13 +213,23 @@ void TMDIForm::InitNewText(const QString& name, const QString& dir, TSynEncoding
             text = TemplateText::FillCharset(content.Text, encoding);
             if (auto marker = TemplateText::TakeCaretMarker(text)) caret = *marker;
         }
+        if (!text.isEmpty()) {
+            templateEncoding = content.Encoding;
+            FLineBreak = content.LineBreak;
+        }
     } else {
         text = TemplateText::NewDocumentText(FFileType, encoding, caret);
     }
     Buffer().LoadText(text);
+    if (templateEncoding) {
+        // A template is read like a document: its header is made to name the
+        // encoding the new document will be written in. That is where the
+        // document starts, not an edit to undo.
+        ApplyLoadEncodingRule(*templateEncoding, false);
+        if (Buffer().Modified()) Buffer().LoadText(Buffer().Text());
+    }
     Buffer().SetCaretXY(caret);
     Buffer().SetModified(false);
-    FLineBreak = lbCRLF;
     FStatus = tsNew;
     FDiskStamp = TDiskStamp{};
     FTextName = name;
@@ -246,20 +266,28 @@ bool TMDIForm::LoadText(const QString& fileName) {
         FStatus = tsOld;
         setWindowTitle(fileName);
     }
-    ApplyLoadEncodingRule(content.Encoding);
+    ApplyLoadEncodingRule(content.Encoding, false);
     FEditor->setUpdatesEnabled(true);
     if (FHost) FHost->ShowStatus(false);
     return true;
 }
 
-void TMDIForm::ApplyLoadEncodingRule(TSynEncoding detected) {
+void TMDIForm::ApplyLoadEncodingRule(TSynEncoding detected, bool markConversion) {
     // Other documents keep the encoding of their file; an HTML document takes
     // the preset one (the project's) and its header is made to say so.
     if (FFileType != ftHtml || FEncoding == detected) {
         FEncoding = detected;
         return;
     }
-    if (GetEncodingFromHeader() != FEncoding) ChangeEncoding(FEncoding);
+    const TSynEncoding preset = FEncoding;
+    const QString text = Buffer().Text();
+    const bool declared = HeaderCharset::Find(text) || HeaderCharset::FindMetaCharset(text);
+    if ((declared && HeaderCharset::EncodingOf(text) != preset) || markConversion) {
+        // An undoable step from the text as it is on disk: undoing it comes
+        // back to the file, unmodified.
+        FEncoding = detected;
+        ChangeEncoding(preset);
+    }
 }
 
 bool TMDIForm::ReLoadText() {
@@ -275,9 +303,8 @@ bool TMDIForm::ReLoadText() {
     FLineBreak = content.LineBreak;
     FLoadedWithInvalidBytes = content.InvalidBytes;
     FDiskStamp = TDiskStamp::Of(FTextName);
-    const bool converted = FFileType == ftHtml && FEncoding != content.Encoding;
-    ApplyLoadEncodingRule(content.Encoding);
-    if (converted) Buffer().SetModified(true);
+    // A page read in another encoding than its own is a change of the document.
+    ApplyLoadEncodingRule(content.Encoding, true);
     if (FHost) FHost->ShowStatus(true);
     return true;
 }
@@ -409,30 +436,35 @@ TSynEncoding TMDIForm::GetEncodingFromHeader() const {
 
 void TMDIForm::ChangeEncoding(TSynEncoding encoding) {
     const QString text = Buffer().Text();
-    // The HTML header's declaration and a style sheet's @charset rule, last first
-    // so that the first replacement does not move the second.
-    std::vector<HeaderCharset::TRange> ranges;
-    if (const auto css = HeaderCharset::FindCssCharset(text)) ranges.push_back(*css);
-    if (const auto range = HeaderCharset::Find(text)) ranges.push_back(*range);
-    std::sort(ranges.begin(), ranges.end(),
-              [](const auto& a, const auto& b) { return a.Start > b.Start; });
-    if (!ranges.empty()) {
-        auto coordOf = [&text](qsizetype offset) {
-            const qsizetype lineStart = text.lastIndexOf(u'\n', offset - 1) + 1;
-            const int line = static_cast<int>(text.left(offset).count(u'\n')) + 1;
-            return TBufferCoord{static_cast<int>(offset - lineStart) + 1, line};
-        };
-        const TBufferCoord caret = Buffer().CaretXY();
-        const TBufferCoord begin = Buffer().BlockBegin();
-        const TBufferCoord end = Buffer().BlockEnd();
-        const bool caretAtEnd = caret == end;
-        {
-            TUndoBlock undo(Buffer());
-            for (const auto& range : ranges) {
-                Buffer().SetSelection(coordOf(range.Start), coordOf(range.End));
-                Buffer().SetSelText(TextFile::EncodingCharsetName(encoding));
-            }
+    // The HTML header's declarations and a style sheet's @charset rule, last
+    // first so that a replacement does not move the ones before it.
+    std::vector<HeaderCharset::TRange> ranges = HeaderCharset::FindDeclarations(text);
+    std::reverse(ranges.begin(), ranges.end());
+    const bool changes = encoding != FEncoding;
+    if (ranges.empty() && !changes) {
+        UpdateControls();
+        return;
+    }
+    auto coordOf = [&text](qsizetype offset) {
+        const qsizetype lineStart = text.lastIndexOf(u'\n', offset - 1) + 1;
+        const int line = static_cast<int>(text.left(offset).count(u'\n')) + 1;
+        return TBufferCoord{static_cast<int>(offset - lineStart) + 1, line};
+    };
+    const TBufferCoord caret = Buffer().CaretXY();
+    const TBufferCoord begin = Buffer().BlockBegin();
+    const TBufferCoord end = Buffer().BlockEnd();
+    const bool caretAtEnd = caret == end;
+    {
+        // One step: the encoding (also where nothing in the text names it,
+        // since the file will be written in other bytes) and its declarations.
+        TUndoBlock undo(Buffer());
+        if (changes) Buffer().RecordUndoStep(EncodingStep(FEncoding, encoding));
+        for (const auto& range : ranges) {
+            Buffer().SetSelection(coordOf(range.Start), coordOf(range.End));
+            Buffer().SetSelText(TextFile::EncodingCharsetName(encoding));
         }
+    }
+    if (!ranges.empty()) {
         if (begin == end)
             Buffer().SetCaretXY(caret);
         else if (caretAtEnd)
@@ -441,6 +473,12 @@ void TMDIForm::ChangeEncoding(TSynEncoding encoding) {
             Buffer().SetSelection(end, begin);
     }
     FEncoding = encoding;
+    UpdateControls();
+}
+
+void TMDIForm::EncodingStepUndone(int token, bool undone) {
+    if ((token & ~0xFF) != EncodingStepMark) return;
+    FEncoding = static_cast<TSynEncoding>(undone ? (token >> 4) & 0xF : token & 0xF);
     UpdateControls();
 }
 
@@ -468,11 +506,14 @@ void TMDIForm::UpdateText() {
     if (FUpdating) return;
     FUpdating = true;
     if (FWinIndex >= 0 && ChangedOnDisk()) {
-        if (ConfirmDialog(
-                TMsgPos::CenterMain(), FHost ? FHost->MainCaption() : QString(),
-                MsgFormat(Tr("The text file:\r\n%s\r\nwas changed by another application!\r\n"
-                             "Reload this file?\r\nOwn changes not saved yet will be lossed!"),
-                          {FTextName})))
+        const TMsgText question =
+            MsgFormat(Tr("The text file:\r\n%s\r\nwas changed by another application!\r\n"
+                         "Reload this file?\r\nOwn changes not saved yet will be lossed!"),
+                      {FTextName});
+        const QString caption = FHost ? FHost->MainCaption() : QString();
+        // Reloading over edits drops them: then No is the default.
+        if (Modified() ? ConfirmDestructive(TMsgPos::CenterMain(), caption, question)
+                       : ConfirmDialog(TMsgPos::CenterMain(), caption, question))
             ReLoadText();
     }
     FUpdating = false;

@@ -131,8 +131,8 @@ public:
     // Takes the text of the autosave copy as an unsaved edit of the document.
     bool RecoverAutosaveCopy();
 
-    // The charset of the HTML header, and changing the document's encoding
-    // (rewriting that charset as an undoable edit).
+    // The charset of the HTML header, and changing the document's encoding:
+    // one undoable step with the rewrite of every declaration in the text.
     TSynEncoding GetEncodingFromHeader() const;
     void ChangeEncoding(TSynEncoding encoding);
 
@@ -191,7 +191,11 @@ protected:
 
 private:
     void OnStatusChanged(bool modifiedChanged);
-    void ApplyLoadEncodingRule(TSynEncoding detected);
+    // `markConversion`: the document counts as changed whenever it is not
+    // kept in the encoding it was read in (a reload; a first load only when
+    // its header has to be rewritten).
+    void ApplyLoadEncodingRule(TSynEncoding detected, bool markConversion);
+    void EncodingStepUndone(int token, bool undone);
     bool ConfirmUnmappable(const QString& fileName);
     bool ConfirmLossyWrite(const QString& fileName);
     bool WriteFile(const QString& fileName);

@@ -44,11 +44,16 @@ public:
 
     bool InsertMode() const;
 
+    // Line numbers in margin 0: `digits` wide, with leading zeros when asked.
+    void SetLineNumbers(bool show, bool leadingZeros, int digits);
+    QString LineNumberText(int line) const;
+
 signals:
     // Caret column, caret line, insert mode or modified flag changed; `modifiedChanged`
     // tells whether the last one was among them.
     void StatusChanged(bool modifiedChanged);
     void HelpRequested();
+    void RecordedStep(int token, bool undone);
     void GutterClicked(int line);
 
 protected:
@@ -63,6 +68,7 @@ private:
     void ChangeCase(bool upper);
     void SelectWordAtCaret();
     void PollStatus();
+    void UpdateLineNumberTexts();
 
     TSciEditorBuffer FBuffer;
     QHash<int, uint16_t> FKeys; // Qt combination -> command
@@ -76,6 +82,8 @@ private:
         int Char = 1;
     };
     std::array<TMark, 10> FBookmarks{};
+    bool FLeadingZeros = false;
+    int FDigits = 4;
     TBufferCoord FLastCaret{0, 0};
     bool FLastOvertype = false;
 };

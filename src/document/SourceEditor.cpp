@@ -36,6 +36,14 @@ int KeyCombination(const QKeyEvent* e) {
     return key | int(mods);
 }
 
+// Commands that edit the text (the 500s and 600s of the editor's commands).
+bool ChangesText(uint16_t command) {
+    return (command >= EditorCmd::DeleteLastChar && command <= EditorCmd::InsertLine) ||
+           command == EditorCmd::Cut || command == EditorCmd::Paste ||
+           (command >= EditorCmd::BlockIndent && command <= EditorCmd::ShiftTab) ||
+           command == EditorCmd::UpperCase || command == EditorCmd::LowerCase;
+}
+
 bool IsPlainText(const QKeyEvent* e) {
     const QString text = e->text();
     if (text.isEmpty()) return false;
@@ -101,7 +109,6 @@ void TSciEditorBuffer::LoadText(const QString& text) {
                            bytes.constData());
     FEditor->SendScintilla(QsciScintilla::SCI_EMPTYUNDOBUFFER);
     FEditor->SendScintilla(QsciScintilla::SCI_SETSAVEPOINT);
-    FForcedModified = false;
     FEditor->SendScintilla(QsciScintilla::SCI_GOTOPOS, 0L);
 }
 
@@ -171,6 +178,9 @@ void TSciEditorBuffer::SetSelection(TBufferCoord anchor, TBufferCoord caret) {
     FEditor->SendScintilla(QsciScintilla::SCI_SETSELECTION, c.Pos, a.Pos);
     FEditor->SendScintilla(QsciScintilla::SCI_SETSELECTIONNCARETVIRTUALSPACE, 0UL, c.Virtual);
     FEditor->SendScintilla(QsciScintilla::SCI_SETSELECTIONNANCHORVIRTUALSPACE, 0UL, a.Virtual);
+    // Up and Down start from where the program put the caret, not from
+    // where the user last moved it.
+    FEditor->SendScintilla(QsciScintilla::SCI_CHOOSECARETX);
     FEditor->SendScintilla(QsciScintilla::SCI_SCROLLCARET);
 }
 
@@ -191,6 +201,7 @@ void TSciEditorBuffer::ReplaceRange(TSciPos from, TSciPos to, const QString& tex
                            bytes.constData());
     const long caret = from.Pos + bytes.size();
     FEditor->SendScintilla(QsciScintilla::SCI_SETSELECTION, caret, caret);
+    FEditor->SendScintilla(QsciScintilla::SCI_CHOOSECARETX);
     FEditor->SendScintilla(QsciScintilla::SCI_SCROLLCARET);
 }
 
@@ -259,18 +270,19 @@ void TSciEditorBuffer::Redo() {
 }
 
 bool TSciEditorBuffer::Modified() const {
-    return FForcedModified || FEditor->SendScintilla(QsciScintilla::SCI_GETMODIFY) != 0;
+    return FEditor->SendScintilla(QsciScintilla::SCI_GETMODIFY) != 0;
 }
 
 void TSciEditorBuffer::SetModified(bool modified) {
-    if (modified) {
-        const bool was = Modified();
-        FForcedModified = true;
-        if (!was) emit FEditor->StatusChanged(true);
-    } else {
-        FForcedModified = false;
+    if (modified)
+        RecordUndoStep(0);
+    else
         FEditor->SendScintilla(QsciScintilla::SCI_SETSAVEPOINT);
-    }
+}
+
+void TSciEditorBuffer::RecordUndoStep(int token) {
+    // The component leaves its save point with the step and tells so.
+    FEditor->SendScintilla(QsciScintilla::SCI_ADDUNDOACTION, static_cast<long>(token), 0L);
 }
 
 // ---------------------------------------------------------------------------
@@ -296,9 +308,19 @@ TSciControl::TSciControl(QWidget* parent) : QsciScintilla(parent), FBuffer(this)
     SetKeyStrokes(DefaultEditorKeyStrokes());
 
     connect(this, &QsciScintilla::cursorPositionChanged, this, [this](int, int) { PollStatus(); });
-    connect(this, &QsciScintilla::SCN_UPDATEUI, this, [this](int) { PollStatus(); });
+    connect(this, &QsciScintilla::SCN_UPDATEUI, this, [this](int) {
+        PollStatus();
+        UpdateLineNumberTexts();
+    });
+    connect(this, &QsciScintilla::linesChanged, this, [this] { UpdateLineNumberTexts(); });
     connect(this, &QsciScintilla::modificationChanged, this,
             [this](bool) { emit StatusChanged(true); });
+    connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
+            [this](int, int type, const char*, int, int, int, int, int, int token, int) {
+                if (!(type & SC_MOD_CONTAINER) || token == 0) return;
+                if (type & SC_PERFORMED_UNDO) emit RecordedStep(token, true);
+                if (type & SC_PERFORMED_REDO) emit RecordedStep(token, false);
+            });
 }
 
 void TSciControl::PollStatus() {
@@ -309,6 +331,52 @@ void TSciControl::PollStatus() {
         FLastOvertype = overtype;
         emit StatusChanged(false);
     }
+}
+
+void TSciControl::SetLineNumbers(bool show, bool leadingZeros, int digits) {
+    FDigits = std::max(1, digits);
+    FLeadingZeros = show && leadingZeros;
+    // The component counts lines only without zeros: with them the margin
+    // shows texts of our own, kept for the lines in view.
+    setMarginType(0, FLeadingZeros ? TextMarginRightJustified : NumberMargin);
+    if (!FLeadingZeros) SendScintilla(SCI_MARGINTEXTCLEARALL);
+    setMarginLineNumbers(0, show && !FLeadingZeros);
+    if (show)
+        setMarginWidth(0, QString(FDigits + 1, u'9'));
+    else
+        setMarginWidth(0, 0);
+    UpdateLineNumberTexts();
+}
+
+void TSciControl::UpdateLineNumberTexts() {
+    if (!FLeadingZeros) return;
+    const long lines = SendScintilla(SCI_GETLINECOUNT);
+    const long first =
+        SendScintilla(SCI_DOCLINEFROMVISIBLE, SendScintilla(SCI_GETFIRSTVISIBLELINE));
+    const long onScreen = std::max(SendScintilla(SCI_LINESONSCREEN), 100L);
+    const long last =
+        std::min(lines - 1, SendScintilla(SCI_DOCLINEFROMVISIBLE,
+                                          SendScintilla(SCI_GETFIRSTVISIBLELINE) + onScreen));
+    for (long line = first; line <= last; ++line) {
+        const QByteArray text = QByteArray::number(line + 1).rightJustified(FDigits, '0');
+        // Setting a text repaints the margin: only what changed.
+        if (LineNumberText(static_cast<int>(line + 1)).toLatin1() != text) {
+            SendScintilla(SCI_MARGINSETTEXT, static_cast<uintptr_t>(line), text.constData());
+            SendScintilla(SCI_MARGINSETSTYLE, static_cast<uintptr_t>(line),
+                          static_cast<long>(STYLE_LINENUMBER));
+        }
+    }
+}
+
+QString TSciControl::LineNumberText(int line) const {
+    if (marginWidth(0) == 0) return QString();
+    if (!FLeadingZeros) return QString::number(line);
+    const long length = SendScintilla(SCI_MARGINGETTEXT, static_cast<uintptr_t>(line - 1),
+                                      static_cast<const char*>(nullptr));
+    QByteArray buf(static_cast<qsizetype>(length) + 1, '\0');
+    SendScintilla(SCI_MARGINGETTEXT, static_cast<uintptr_t>(line - 1), buf.data());
+    buf.truncate(static_cast<qsizetype>(length));
+    return QString::fromLatin1(buf);
 }
 
 bool TSciControl::InsertMode() const {
@@ -525,6 +593,19 @@ bool TSciControl::ExecuteCommand(uint16_t command) {
         send(FColumnMode && rect ? rect : stream);
         if (FLineMode) SendScintilla(SCI_SETSELECTIONMODE, long(SC_SEL_LINES));
     };
+    // The component remembers the column over short lines by itself; without
+    // "Keep cursor position" a line that is too short sets the new column.
+    const bool forgetColumn = !(FOptions & KeepCaretX) && !(FOptions & ScrollPastEol);
+    auto vertical = [&](unsigned int msg) {
+        send(msg);
+        if (forgetColumn) send(SCI_CHOOSECARETX);
+    };
+    auto extendVertical = [&](unsigned int stream, unsigned int rect) {
+        extend(stream, rect);
+        if (forgetColumn) send(SCI_CHOOSECARETX);
+    };
+    // A read-only text takes no edit, and the caret does not move as if it had.
+    if (isReadOnly() && ChangesText(command)) return true;
     if (command >= GotoMarker0 && command < GotoMarker0 + 10) {
         GotoBookmark(command - GotoMarker0);
         return true;
@@ -541,10 +622,10 @@ bool TSciControl::ExecuteCommand(uint16_t command) {
         send(SCI_CHARRIGHT);
         break;
     case Up:
-        send(SCI_LINEUP);
+        vertical(SCI_LINEUP);
         break;
     case Down:
-        send(SCI_LINEDOWN);
+        vertical(SCI_LINEDOWN);
         break;
     case WordLeft:
         send(SCI_WORDLEFT);
@@ -562,10 +643,10 @@ bool TSciControl::ExecuteCommand(uint16_t command) {
             send(SCI_LINEEND);
         break;
     case PageUp:
-        send(SCI_PAGEUP);
+        vertical(SCI_PAGEUP);
         break;
     case PageDown:
-        send(SCI_PAGEDOWN);
+        vertical(SCI_PAGEDOWN);
         break;
     case PageTop:
         send(SCI_STUTTEREDPAGEUP);
@@ -586,10 +667,10 @@ bool TSciControl::ExecuteCommand(uint16_t command) {
         extend(SCI_CHARRIGHTEXTEND, SCI_CHARRIGHTRECTEXTEND);
         break;
     case SelUp:
-        extend(SCI_LINEUPEXTEND, SCI_LINEUPRECTEXTEND);
+        extendVertical(SCI_LINEUPEXTEND, SCI_LINEUPRECTEXTEND);
         break;
     case SelDown:
-        extend(SCI_LINEDOWNEXTEND, SCI_LINEDOWNRECTEXTEND);
+        extendVertical(SCI_LINEDOWNEXTEND, SCI_LINEDOWNRECTEXTEND);
         break;
     case SelWordLeft:
         extend(SCI_WORDLEFTEXTEND, 0);
@@ -608,10 +689,10 @@ bool TSciControl::ExecuteCommand(uint16_t command) {
             extend(SCI_LINEENDEXTEND, SCI_LINEENDRECTEXTEND);
         break;
     case SelPageUp:
-        extend(SCI_PAGEUPEXTEND, SCI_PAGEUPRECTEXTEND);
+        extendVertical(SCI_PAGEUPEXTEND, SCI_PAGEUPRECTEXTEND);
         break;
     case SelPageDown:
-        extend(SCI_PAGEDOWNEXTEND, SCI_PAGEDOWNRECTEXTEND);
+        extendVertical(SCI_PAGEDOWNEXTEND, SCI_PAGEDOWNRECTEXTEND);
         break;
     case SelEditorTop:
         extend(SCI_DOCUMENTSTARTEXTEND, 0);
@@ -708,7 +789,10 @@ bool TSciControl::ExecuteCommand(uint16_t command) {
             SmartTab();
         break;
     case ShiftTab:
-        send(SCI_BACKTAB);
+        if ((FOptions & TabIndent) && FBuffer.BlockBegin().Line != FBuffer.BlockEnd().Line)
+            this->BlockIndent(false);
+        else
+            send(SCI_BACKTAB);
         break;
     case UpperCase:
         ChangeCase(true);
@@ -762,6 +846,7 @@ TSourceEditor::TSourceEditor(QWidget* parent) : QWidget(parent), FControl(new TS
     setFocusProxy(FControl);
     connect(FControl, &TSciControl::StatusChanged, this, &TSourceEditor::StatusChanged);
     connect(FControl, &TSciControl::HelpRequested, this, &TSourceEditor::HelpRequested);
+    connect(FControl, &TSciControl::RecordedStep, this, &TSourceEditor::RecordedStep);
     connect(FControl, &TSciControl::GutterClicked, this, &TSourceEditor::GutterClicked);
 }
 
@@ -947,8 +1032,18 @@ QsciLexer* TSourceEditor::Lexer() const {
 void TSourceEditor::StyleAll() {
     FControl->SendScintilla(QsciScintilla::SCI_COLOURISE, 0L, -1L);
 }
+int TSourceEditor::StyleAt(TBufferCoord pos) const {
+    return static_cast<int>(
+        FControl->SendScintilla(QsciScintilla::SCI_GETSTYLEAT, FControl->Buffer().ToSci(pos).Pos));
+}
 int TSourceEditor::MarginWidth(int margin) const {
     return FControl->marginWidth(margin);
+}
+void TSourceEditor::SetLineNumbers(bool show, bool leadingZeros, int digits) {
+    FControl->SetLineNumbers(show, leadingZeros, digits);
+}
+QString TSourceEditor::LineNumberText(int line) const {
+    return FControl->LineNumberText(line);
 }
 bool TSourceEditor::event(QEvent* event) {
     // Whether a key belongs to the editor or to an action is the component's

@@ -47,8 +47,16 @@ public:
     bool CanRedo() const override;
     void Undo() override;
     void Redo() override;
+    // Modified means away from the save point of the editor's undo history,
+    // so undoing back to the saved text makes the document unmodified again.
     bool Modified() const override;
+    // true: a step of its own in the undo history (undoing it returns to
+    // where the document was); false: the current text is the saved one.
     void SetModified(bool modified) override;
+    // A change that is not in the text (the encoding) as a step of the undo
+    // history: undoing and redoing it report `token` (not 0) through the
+    // editor's RecordedStep signal.
+    void RecordUndoStep(int token);
 
     // Conversions (public for tests and for the editor's own commands).
     struct TSciPos {
@@ -64,7 +72,6 @@ private:
     TBufferCoord Clamp(TBufferCoord c) const;
 
     TSciControl* FEditor;
-    bool FForcedModified = false;
 };
 
 // The editor control of a document window. It holds the editor component
@@ -136,14 +143,22 @@ public:
     void SetLexer(QsciLexer* lexer);
     QsciLexer* Lexer() const;
     void StyleAll();
+    // The lexer's style of the character at a position.
+    int StyleAt(TBufferCoord pos) const;
     // Width of a margin in pixels (0: line numbers, 1: bookmarks).
     int MarginWidth(int margin) const;
+    // Line numbers in margin 0, `digits` wide, with leading zeros when asked;
+    // the text the margin shows for a line ("" when it shows none).
+    void SetLineNumbers(bool show, bool leadingZeros, int digits);
+    QString LineNumberText(int line) const;
 
 signals:
     // Caret column, caret line, insert mode or modified flag changed; `modifiedChanged`
     // tells whether the last one was among them.
     void StatusChanged(bool modifiedChanged);
     void HelpRequested();
+    // A step of RecordUndoStep was undone (`undone`) or redone.
+    void RecordedStep(int token, bool undone);
     // A left click into the gutter (line numbers or marks) on a line (from 1).
     void GutterClicked(int line);
 

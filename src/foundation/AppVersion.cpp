@@ -33,7 +33,7 @@ QString ProgramVersion() {
 
 QString ProgramName() {
     const QString name = QStringLiteral(QUILL_PROGRAM_NAME);
-    return name.isEmpty() ? QStringLiteral("Tagsmith") : name;
+    return name.isEmpty() ? QStringLiteral("Quill") : name;
 }
 
 QString Copyright() {

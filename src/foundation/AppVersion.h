@@ -15,7 +15,7 @@ QString ProgVers(const QString& version);
 QString SplashCopyright(const QString& copyright);
 // The program's own version and names.
 QString ProgramVersion();
-QString ProgramName(); // "Tagsmith" unless the build names another
+QString ProgramName(); // "Quill" unless the build names another
 QString Copyright();
 
 } // namespace AppVersion

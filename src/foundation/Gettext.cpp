@@ -1,4 +1,5 @@
 #include "foundation/Gettext.h"
+#include "foundation/UiLocale.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -63,6 +64,19 @@ void SelectLanguage(const QString& code, const QString& localeDir) {
 
 QString CurrentLanguage() {
     return g_language;
+}
+
+QLocale UiLocale() {
+    return g_language.isEmpty() ? QLocale(QLocale::English) : QLocale(g_language);
+}
+
+QString FormatDateTime(const QDateTime& time) {
+    const QLocale locale = UiLocale();
+    QString date = locale.dateFormat(QLocale::ShortFormat);
+    if (!date.contains(QLatin1String("yyyy")))
+        date.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    return locale.toString(time.date(), date) + u' ' +
+           locale.toString(time.time(), QLocale::ShortFormat);
 }
 
 } // namespace Gettext

@@ -147,12 +147,45 @@ QString CertificateFingerprint(X509* cert) {
     return pairs.join(u':');
 }
 
+QString VerifyErrorText(long verifyResult) {
+    switch (verifyResult) {
+    case X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT:
+        return Tr("The certificate is self-signed.");
+    case X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN:
+        return Tr("The certificate chain ends in a self-signed certificate that is not trusted.");
+    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT:
+    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY:
+    case X509_V_ERR_UNABLE_TO_VERIFY_LEAF_SIGNATURE:
+        return Tr("The issuer of the certificate is not known.");
+    case X509_V_ERR_CERT_UNTRUSTED:
+    case X509_V_ERR_CERT_REJECTED:
+        return Tr("The certificate is not trusted.");
+    case X509_V_ERR_CERT_HAS_EXPIRED:
+        return Tr("The certificate has expired.");
+    case X509_V_ERR_CERT_NOT_YET_VALID:
+        return Tr("The certificate is not valid yet.");
+    case X509_V_ERR_CERT_REVOKED:
+        return Tr("The certificate has been revoked.");
+    case X509_V_ERR_HOSTNAME_MISMATCH:
+    case X509_V_ERR_IP_ADDRESS_MISMATCH:
+        return Tr("The certificate was issued for another server name.");
+    case X509_V_ERR_CERT_SIGNATURE_FAILURE:
+    case X509_V_ERR_CERT_CHAIN_TOO_LONG:
+    case X509_V_ERR_INVALID_CA:
+    case X509_V_ERR_INVALID_PURPOSE:
+        return Tr("The certificate is not valid for this use.");
+    case X509_V_ERR_UNSPECIFIED:
+        return Tr("The server sent no certificate.");
+    default:
+        return QString::fromUtf8(X509_verify_cert_error_string(verifyResult));
+    }
+}
+
 TCerticateInfo CertificateInfo(X509* cert, const QString& host, int port, long verifyResult) {
     TCerticateInfo info;
     info.Server = host.contains(u':') ? QStringLiteral("ftps://[%1]:%2").arg(host).arg(port)
                                       : QStringLiteral("ftps://%1:%2").arg(host).arg(port);
-    if (verifyResult != X509_V_OK)
-        info.VerifyError = QString::fromUtf8(X509_verify_cert_error_string(verifyResult));
+    if (verifyResult != X509_V_OK) info.VerifyError = VerifyErrorText(verifyResult);
     if (!cert) return info;
     info.Version = static_cast<int32_t>(X509_get_version(cert) + 1);
     info.SerialNumber = static_cast<int32_t>(ASN1_INTEGER_get(X509_get0_serialNumber(cert)));

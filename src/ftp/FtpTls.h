@@ -39,6 +39,9 @@ private:
 
 // The details of a server certificate for the confirmation.
 TCerticateInfo CertificateInfo(X509* cert, const QString& host, int port, long verifyResult);
+// Why a certificate was not accepted, in the UI language (OpenSSL's own
+// English text for the rare reasons without a translation of ours).
+QString VerifyErrorText(long verifyResult);
 // SHA-256 fingerprint as "AB:CD:...".
 QString CertificateFingerprint(X509* cert);
 // The texts of OpenSSL's error queue (emptied), one line.

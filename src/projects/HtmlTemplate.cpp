@@ -126,7 +126,25 @@ QString ExpandTemplate(const QString& templateFile, TTemplateReporter* reporter,
     if (error) error->clear();
     const QFileInfo info(templateFile);
     if (!info.exists() || info.isDir()) return QString();
-    const QString fileName = info.absoluteFilePath();
+    TextFile::TContent content;
+    QString reason;
+    if (!TextFile::Read(info.absoluteFilePath(), content, &reason)) {
+        if (reporter) {
+            const QString text =
+                FormatSafe(Tr("Processing HTML template: %s"), {info.absoluteFilePath()});
+            reporter->ShowAction(text);
+            reporter->Log(text, ReportIndent);
+        }
+        if (error) *error = reason;
+        return QString();
+    }
+    return ExpandTemplate(templateFile, content, reporter, error);
+}
+
+QString ExpandTemplate(const QString& templateFile, const TextFile::TContent& content,
+                       TTemplateReporter* reporter, QString* error) {
+    if (error) error->clear();
+    const QString fileName = QFileInfo(templateFile).absoluteFilePath();
     if (reporter) {
         const QString text = FormatSafe(Tr("Processing HTML template: %s"), {fileName});
         reporter->ShowAction(text);
@@ -136,10 +154,7 @@ QString ExpandTemplate(const QString& templateFile, TTemplateReporter* reporter,
         if (error) *error = reason;
         return QString();
     };
-
-    TextFile::TContent content;
     QString reason;
-    if (!TextFile::Read(fileName, content, &reason)) return fail(reason);
     // A final line break ends the last line; it does not start an empty one.
     QStringList lines = content.Text.split(u'\n');
     if (lines.size() > 1 && lines.constLast().isEmpty()) lines.removeLast();

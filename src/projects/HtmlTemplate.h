@@ -1,5 +1,7 @@
 #pragma once
 
+#include "document/TextFile.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -40,3 +42,8 @@ TTemplateResult ExpandTemplateLines(const QStringList& lines);
 // texts for the transfer's status window and log are reported.
 QString ExpandTemplate(const QString& templateFile, TTemplateReporter* reporter = nullptr,
                        QString* error = nullptr);
+// The same for a template whose text is given (an open document with its
+// unsaved edits): `content` gives the text, its encoding, byte order mark and
+// line-break style; `templateFile` only names the page.
+QString ExpandTemplate(const QString& templateFile, const TextFile::TContent& content,
+                       TTemplateReporter* reporter = nullptr, QString* error = nullptr);

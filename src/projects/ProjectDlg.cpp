@@ -172,9 +172,12 @@ void TProjectDialog::ShowConnectionPage(int mode) {
     FPages->setVisible(mode != tmOff);
     FTypesPanel->setVisible(mode != tmOff);
     if (!FLoading && FProject) {
-        // Switching to a page shows the project's own values again.
-        if (mode == tmDirect) hcShare->setEditText(FProject->RemotePath);
-        if (mode == tmFtp) hcRemoteDir->setEditText(FProject->RemotePath);
+        // Switching back to the project's own kind of connection shows its
+        // values again; the path of the other kind means nothing here.
+        if (mode == FProject->TransferMode) {
+            if (mode == tmDirect) hcShare->setEditText(FProject->RemotePath);
+            if (mode == tmFtp) hcRemoteDir->setEditText(FProject->RemotePath);
+        }
     }
     adjustSize();
 }

@@ -16,7 +16,8 @@ TSelectProjectDialog::TSelectProjectDialog(QWidget* parent) : QDialog(parent) {
     layout->addWidget(lbProjects, 1);
     auto* row = new QHBoxLayout;
     auto* open = new QPushButton(Tr("Open"), this);
-    auto* other = new QPushButton(Tr("Other"), this);
+    // "Other" is also a tool page: the button has its own translation.
+    auto* other = new QPushButton(TrC("button", "Other"), this);
     auto* create = new QPushButton(Tr("New"), this);
     btnUnsorted = new QPushButton(Tr("Unsorted"), this);
     btnUnsorted->setCheckable(true);

@@ -6,6 +6,7 @@
 #include "foundation/AppPaths.h"
 #include "foundation/AppVersion.h"
 #include "foundation/Gettext.h"
+#include "foundation/UiLocale.h"
 #include "ftp/FtpUtils.h"
 #include "projects/PasswordPrompt.h"
 #include "projects/ProjectInfo.h"
@@ -62,6 +63,12 @@ public:
         if (percent == FLastPercent && done != total) return;
         FLastPercent = percent;
         Post([=](TTransferStatus& w) { w.UpdateProgress(total, done); });
+    }
+    void SetTotal(int files, int64_t bytes) override {
+        Post([=](TTransferStatus& w) { w.SetTotal(files, bytes); });
+    }
+    void FileHandled(int64_t bytes, bool sent) override {
+        Post([=](TTransferStatus& w) { w.FileHandled(bytes, sent); });
     }
     void ShowError(const QString& text) override {
         // A stopped run is not held up by a box nobody waits for.
@@ -218,7 +225,7 @@ bool TTransferController::ConfirmCertificate(const TCerticateInfo& info) {
            "%s\r\nSubject: %s\r\nIssuer: %s\r\nValid until: %s\r\nFingerprint (SHA-256): "
            "%s\r\n\r\nConnect anyway and trust this certificate for the project?"),
         {info.VerifyError, info.Server, info.Subject, info.Issuer,
-         info.ValidUntil.toString(Qt::ISODate), info.Fingerprint});
+         Gettext::FormatDateTime(info.ValidUntil.toLocalTime()), info.Fingerprint});
     return MessageDialog(TMsgPos::CenterMain(), MainCaption(), TMsgText::Raw(QString(), text),
                          TMsgKind::Confirmation, mbYes | mbNo, mbNo) == mbYes;
 }
@@ -267,6 +274,8 @@ void TTransferController::Transfer() {
     QString subDirs = project->SubDirs;
     QString fileName = document;
     int bits = document.isEmpty() ? selChangedDocs : selCurrentFile;
+    // Without a current file the dialog falls back to the changed files.
+    if (FLastChoice >= 0) bits = FLastChoice;
     const QPoint pos = QCursor::pos() + QPoint(-200, 25);
     if (!AskRequest || !AskRequest(dest, project->ProjPath, filter, subDirs, fileName, bits, pos))
         return;
@@ -274,6 +283,9 @@ void TTransferController::Transfer() {
     project = FHost.ActiveProject();
     if (!project || project->TransferMode == tmOff) return;
     if (filter != QLatin1String("*.*")) FFilter = filter;
+    // Synchronising and overwriting are chosen anew each time: both can
+    // delete or replace more than the user has in mind.
+    FLastChoice = bits & (7 | TransferSubDirsBit);
     TTransferRequest request = TTransferRequest::FromBits(bits);
     request.Mask = filter;
     if (request.Selection == selChosenDir) {
@@ -327,8 +339,8 @@ void TTransferController::DeleteRemoteDirectory() {
         return;
     }
     const QPoint mouse = QCursor::pos();
-    if (!ConfirmDialog(TMsgPos{mouse.x(), mouse.y()}, MainCaption(),
-                       MsgFormat(Tr("Delete whole directory: \r\n%s?"), {text})))
+    if (!ConfirmDestructive(TMsgPos{mouse.x(), mouse.y()}, MainCaption(),
+                            MsgFormat(Tr("Delete whole directory: \r\n%s?"), {text})))
         return;
     FLog.Enabled = FHost.UseLogFile();
     FLog.LogName = FHost.AppPaths().LogName;

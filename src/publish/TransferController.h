@@ -147,5 +147,8 @@ private:
     bool FAskedServerPassword = false;
     bool FAskedProxyPassword = false;
     QString FFilter;
+    // The selection and subdirectory choice of the last transfer dialog
+    // (-1 before the first): the next one starts on it.
+    int FLastChoice = -1;
     std::vector<std::function<void()>> FIdleActions;
 };

@@ -198,6 +198,10 @@ void TTransferDialog::Prepare(const QString& dest, const QString& projectRoot,
     // "Only current file:" needs a current file.
     rbTransferMode0->setEnabled(!fileName.isEmpty());
     rbTransferMode1->setEnabled(!fileName.isEmpty());
+    // The keyboard starts on the choice the dialog opens with.
+    for (QRadioButton* rb :
+         {rbTransferMode0, rbTransferMode1, rbTransferMode2, rbTransferMode3, rbTransferMode4})
+        if (rb->isChecked()) rb->setFocus();
 }
 
 void TTransferDialog::SelectionChanged() {

@@ -34,6 +34,22 @@ bool IsTemplate(const QString& name) {
     return Extension(name).compare(QLatin1String("htt"), Qt::CaseInsensitive) == 0;
 }
 
+// Reports a file of a copy pass as handled when its turn ends: sent, or
+// skipped as up to date.
+class THandledFile {
+public:
+    THandledFile(TTransferReporter& reporter, const QString& file)
+        : FReporter(reporter), FBytes(QFileInfo(file).size()) {}
+    ~THandledFile() { FReporter.FileHandled(FBytes, Sent); }
+    THandledFile(const THandledFile&) = delete;
+    THandledFile& operator=(const THandledFile&) = delete;
+    bool Sent = false;
+
+private:
+    TTransferReporter& FReporter;
+    int64_t FBytes;
+};
+
 // Templates first, so that the page a template makes is fresh before the
 // page itself comes up in the same folder.
 QStringList SendOrder(const QStringList& files) {
@@ -358,6 +374,7 @@ bool TTransferEngine::RunSelection(const TTransferRequest& r, TTransferOutcome& 
         if (!Stopped() && !FConnectionLost) {
             FReporter.StartCopy();
             FLog.LogLine(4, Tr("Copy files"));
+            ReportTotal(QString(), true, true, QStringLiteral("*.*"));
             const bool goOn =
                 ftp ? UploadFtpPass(QString(), QString(), true, true, QStringLiteral("*.*"),
                                     r.Overwrite)
@@ -412,6 +429,7 @@ bool TTransferEngine::RunSelection(const TTransferRequest& r, TTransferOutcome& 
     if (!Stopped() && !FConnectionLost) {
         FReporter.StartCopy();
         FLog.LogLine(4, Tr("Copy files"));
+        ReportTotal(rel, filterOn, r.SubDirs, mask);
         const bool goOn =
             ftp ? UploadFtpPass(rel, QString(), filterOn, r.SubDirs, mask, r.Overwrite)
                 : CopyLocalPass(rel, filterOn, r.SubDirs, mask, r.Overwrite);
@@ -425,6 +443,15 @@ bool TTransferEngine::ChangedDocuments(const TTransferRequest& r, TTransferOutco
     FReporter.StartCopy();
     FLog.LogLine(4, Tr("Copy files"));
     FExactName = true;
+    {
+        int files = 0;
+        int64_t bytes = 0;
+        QString rel;
+        for (const QString& document : r.ChangedDocuments)
+            if (RelativeInside(FProject.ProjPath, QFileInfo(document).absolutePath(), rel))
+                CountCandidates(rel, false, false, QFileInfo(document).fileName(), files, bytes);
+        FReporter.SetTotal(files, bytes);
+    }
     bool early = false;
     for (const QString& document : r.ChangedDocuments) {
         if (Stopped()) break;
@@ -460,6 +487,30 @@ bool TTransferEngine::ChangedDocuments(const TTransferRequest& r, TTransferOutco
     return true;
 }
 
+void TTransferEngine::ReportTotal(const QString& rel, bool filterOn, bool subDirs,
+                                  const QString& mask) {
+    int files = 0;
+    int64_t bytes = 0;
+    CountCandidates(rel, filterOn, subDirs, mask, files, bytes);
+    FReporter.SetTotal(files, bytes);
+}
+
+void TTransferEngine::CountCandidates(const QString& rel, bool filterOn, bool subDirs,
+                                      const QString& mask, int& files, int64_t& bytes) const {
+    // The files the copy passes look at, with the same rules.
+    const QString folder = LocalFolder(rel);
+    const TFolderEntries local = ReadFolder(folder);
+    if (subDirs)
+        for (const QString& sub : local.Folders)
+            CountCandidates(Join(rel, sub), filterOn, subDirs, mask, files, bytes);
+    for (const QString& name : local.Files) {
+        if (name.startsWith(u'~') || !MatchesMask(name, mask) || !PassesFilter(name, filterOn))
+            continue;
+        ++files;
+        bytes += QFileInfo(folder + u'/' + name).size();
+    }
+}
+
 bool TTransferEngine::MatchesMask(const QString& name, const QString& mask) const {
     return FExactName ? name == mask : NameMatchesMask(name, mask);
 }
@@ -492,6 +543,7 @@ bool TTransferEngine::CopyLocalPass(const QString& rel, bool filterOn, bool subD
         if (Stopped()) break;
         if (name.startsWith(u'~') || !MatchesMask(name, mask) || !PassesFilter(name, filterOn))
             continue;
+        THandledFile handled(FReporter, LocalFolder(rel) + u'/' + name);
         QString stalePage;
         const QString source = PrepareSource(LocalFolder(rel), name, &stalePage);
         if (source.isEmpty()) {
@@ -524,6 +576,7 @@ bool TTransferEngine::CopyLocalPass(const QString& rel, bool filterOn, bool subD
             return false;
         }
         sent.insert(sendName);
+        handled.Sent = true;
         LogFileCopied(rel, sendName, source);
     }
     // No empty folders are left behind at the destination.
@@ -633,6 +686,7 @@ bool TTransferEngine::UploadFtpPass(const QString& rel, const QString& enter, bo
             if (Stopped()) break;
             if (name.startsWith(u'~') || !MatchesMask(name, mask) || !PassesFilter(name, filterOn))
                 continue;
+            THandledFile handled(FReporter, LocalFolder(rel) + u'/' + name);
             QString stalePage;
             const QString source = PrepareSource(LocalFolder(rel), name, &stalePage);
             if (source.isEmpty()) {
@@ -686,6 +740,7 @@ bool TTransferEngine::UploadFtpPass(const QString& rel, const QString& enter, bo
                 FLog.LogLine(12, Ftp->ErrorReport());
             }
             sent.insert(sendName);
+            handled.Sent = true;
             LogFileCopied(rel, sendName, source);
         }
     }

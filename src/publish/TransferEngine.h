@@ -59,6 +59,16 @@ public:
     virtual void SetError(const QString& text) = 0;
     // A negative or zero total resets the display.
     virtual void UpdateProgress(int64_t total, int64_t done) = 0;
+    // The whole copy phase: how many files it may send, with their sizes;
+    // then each of them as it is sent or found up to date.
+    virtual void SetTotal(int files, int64_t bytes) {
+        Q_UNUSED(files);
+        Q_UNUSED(bytes);
+    }
+    virtual void FileHandled(int64_t bytes, bool sent) {
+        Q_UNUSED(bytes);
+        Q_UNUSED(sent);
+    }
     // An error box in the middle of a run (the run waits for it).
     virtual void ShowError(const QString& text) = 0;
 
@@ -151,6 +161,10 @@ private:
     bool RunSelection(const TTransferRequest& request, TTransferOutcome& outcome);
     bool ChangedDocuments(const TTransferRequest& request, TTransferOutcome& outcome);
 
+    // Reports how many files a copy pass with these arguments may send.
+    void ReportTotal(const QString& rel, bool filterOn, bool subDirs, const QString& mask);
+    void CountCandidates(const QString& rel, bool filterOn, bool subDirs, const QString& mask,
+                         int& files, int64_t& bytes) const;
     bool CopyLocalPass(const QString& rel, bool filterOn, bool subDirs, const QString& mask,
                        bool overwrite);
     void SyncLocalPass(const QString& destRel, const QString& localRel, bool hasLocal,

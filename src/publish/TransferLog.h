@@ -7,7 +7,7 @@
 // The transfer log: a text file beside the configuration file ("<ini>.log")
 // to which every transfer and remote delete appends one section:
 //
-//   Tagsmith (Vers. 0.1.0)
+//   Quill (Vers. 0.1.0)
 //   Transfer files to server: 2026-01-02 10:11:12
 //     FTP: example.org ==> /site
 //       Copy files

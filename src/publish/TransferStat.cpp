@@ -8,8 +8,10 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -19,16 +21,8 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-namespace {
-
-QString D(const char* text) {
-    return TrD(DomainDialogs, text);
-}
-
-} // namespace
-
 TTransferStatus::TTransferStatus(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(D("Transfer status"));
+    setWindowTitle(TrD(DomainDialogs, "Transfer status"));
     setModal(false);
     auto* layout = new QVBoxLayout(this);
     ActionLabel = new QLabel(this);
@@ -41,7 +35,7 @@ TTransferStatus::TTransferStatus(QWidget* parent) : QDialog(parent) {
     layout->addWidget(ActionLabel);
     layout->addWidget(DestLabel);
     layout->addWidget(DirLabel);
-    layout->addWidget(new QLabel(D("Protocol:"), this));
+    layout->addWidget(new QLabel(TrD(DomainDialogs, "Protocol:"), this));
     lbxLog = new QListWidget(this);
     lbxLog->setMinimumHeight(120);
     // A line per file: rows of one height keep adding a row cheap at any count.
@@ -52,12 +46,27 @@ TTransferStatus::TTransferStatus(QWidget* parent) : QDialog(parent) {
     layout->addWidget(StatusLabel);
     pbTransfer = new TNewProgressBar(this);
     layout->addWidget(pbTransfer);
-    auto* row = new QHBoxLayout;
     ProgLabel = new QLabel(this);
-    row->addWidget(ProgLabel, 1);
-    Button = new QPushButton(D("Cancel"), this);
+    layout->addWidget(ProgLabel);
+    // The whole run: files and bytes of the copy phase, and the time left.
+    pbTotal = new TNewProgressBar(this);
+    pbTotal->setObjectName(QStringLiteral("pbTotal"));
+    pbTotal->hide();
+    layout->addWidget(pbTotal);
+    auto* row = new QHBoxLayout;
+    TotalLabel = new QLabel(this);
+    TotalLabel->setObjectName(QStringLiteral("TotalLabel"));
+    TimeLabel = new QLabel(this);
+    TimeLabel->setObjectName(QStringLiteral("TimeLabel"));
+    row->addWidget(TotalLabel, 1);
+    row->addWidget(TimeLabel);
+    Button = new QPushButton(TrD(DomainDialogs, "Cancel"), this);
     row->addWidget(Button);
     layout->addLayout(row);
+    // Long paths are shortened in the middle to the window's width, not the
+    // other way round.
+    for (QLabel* label : {ActionLabel, DestLabel, DirLabel, StatusLabel, ProgLabel, TotalLabel})
+        label->setSizePolicy(QSizePolicy::Ignored, label->sizePolicy().verticalPolicy());
     connect(Button, &QPushButton::clicked, this, [this] { ButtonClick(); });
     resize(420, 360);
     cw = width();
@@ -88,6 +97,15 @@ QString TTransferStatus::Shorten(const QLabel* label, const QString& text, int w
     return QFontMetrics(label->font()).elidedText(text, Qt::ElideMiddle, std::max(40, width));
 }
 
+void TTransferStatus::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    // The heading and the folder follow the window's width.
+    cw = width();
+    SetAction(FAction);
+    SetTarget(FTarget);
+    SetDir(FDir);
+}
+
 void TTransferStatus::ShowWindow(const QString& title, const QString& action,
                                  const QString& target) {
     FStopped = false;
@@ -98,12 +116,13 @@ void TTransferStatus::ShowWindow(const QString& title, const QString& action,
     ProgLabel->clear();
     pbTransfer->SetPosition(0);
     pbTransfer->show();
+    ClearTotal();
     StatusLabel->setWordWrap(false);
     StatusLabel->setFixedHeight(16);
     StatusLabel->clear();
     lbxLog->clear();
     SetDir(QString());
-    Button->setText(D("Cancel"));
+    Button->setText(TrD(DomainDialogs, "Cancel"));
     Button->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
     setModal(false);
     show();
@@ -111,19 +130,19 @@ void TTransferStatus::ShowWindow(const QString& title, const QString& action,
 }
 
 void TTransferStatus::StartDelete() {
-    SetAction(D("Deleting"));
-    lbxLog->addItem(D("Delete files:"));
+    SetAction(TrD(DomainDialogs, "Deleting"));
+    lbxLog->addItem(TrD(DomainDialogs, "Delete files:"));
 }
 
 void TTransferStatus::StartSync() {
-    SetAction(D("Synchronizing"));
-    lbxLog->addItem(D("Delete files:"));
+    SetAction(TrD(DomainDialogs, "Synchronizing"));
+    lbxLog->addItem(TrD(DomainDialogs, "Delete files:"));
 }
 
 void TTransferStatus::StartCopy() {
-    SetAction(D("Copying to"));
+    SetAction(TrD(DomainDialogs, "Copying to"));
     if (lbxLog->count() == 1) lbxLog->clear();
-    lbxLog->addItem(D("Copy files:"));
+    lbxLog->addItem(TrD(DomainDialogs, "Copy files:"));
 }
 
 void TTransferStatus::SetAction(const QString& text) {
@@ -177,19 +196,11 @@ void TTransferStatus::SetPosition(int percent) {
 }
 
 QString TTransferStatus::SizeText(int64_t bytes) {
-    const char* units[] = {"B", "KB", "MB", "GB", "TB"};
-    double value = static_cast<double>(bytes);
-    int unit = 0;
-    while (value >= 1024.0 && unit < 4) {
-        value /= 1024.0;
-        ++unit;
-    }
-    if (unit == 0) return QStringLiteral("%1 B").arg(bytes);
-    return QStringLiteral("%1 %2").arg(value, 0, 'f', 1).arg(QLatin1String(units[unit]));
+    return TransferSizeText(bytes);
 }
 
 QString TTransferStatus::ProgressText(int64_t total, int64_t done) {
-    return FormatSafe(D("%s of %s copied"), {SizeText(done), SizeText(total)});
+    return FormatSafe(TrD(DomainDialogs, "%s of %s copied"), {SizeText(done), SizeText(total)});
 }
 
 void TTransferStatus::UpdateProgress(int64_t total, int64_t done) {
@@ -201,31 +212,62 @@ void TTransferStatus::UpdateProgress(int64_t total, int64_t done) {
         pbTransfer->SetPosition(0);
         ProgLabel->clear();
     }
+    FOverall.SetCurrent(total > 0 ? done : 0);
+    ShowTotal();
+}
+
+void TTransferStatus::SetTotal(int files, int64_t bytes) {
+    FOverall.Start(files, bytes, Clock ? Clock() : QDateTime::currentMSecsSinceEpoch());
+    pbTotal->setVisible(FOverall.Active());
+    ShowTotal();
+}
+
+void TTransferStatus::FileHandled(int64_t bytes, bool sent) {
+    FOverall.FileHandled(bytes, sent);
+    ShowTotal();
+}
+
+void TTransferStatus::ShowTotal() {
+    if (!FOverall.Active()) return;
+    pbTotal->SetPosition(FOverall.Percent());
+    TotalLabel->setText(FOverall.Text());
+    TimeLabel->setText(TOverallProgress::TimeLeftText(
+        FOverall.SecondsLeft(Clock ? Clock() : QDateTime::currentMSecsSinceEpoch())));
+}
+
+void TTransferStatus::ClearTotal() {
+    FOverall.Clear();
+    pbTotal->SetPosition(0);
+    pbTotal->hide();
+    TotalLabel->clear();
+    TimeLabel->clear();
 }
 
 QString TTransferStatus::ResultText(bool stopped, int deleted, int copied, bool* isError) {
     if (isError) *isError = false;
-    if (stopped) return D("Canceled by user!");
+    if (stopped) return TrD(DomainDialogs, "Canceled by user!");
     if (deleted < 0) {
         if (isError) *isError = true;
-        return D("Error during file transfer!");
+        return TrD(DomainDialogs, "Error during file transfer!");
     }
-    if (deleted == 0 && copied == 0) return D("Nothing to do!");
-    if (deleted == 0) return FormatSafe(D("%u file(s) copied"), {copied});
-    if (copied == 0) return FormatSafe(D("%u file(s) deleted!"), {deleted});
-    return FormatSafe(D("%u file(s) deleted\r\n%u file(s) copied!"), {deleted, copied});
+    if (deleted == 0 && copied == 0) return TrD(DomainDialogs, "Nothing to do!");
+    if (deleted == 0) return FormatSafe(TrD(DomainDialogs, "%u file(s) copied"), {copied});
+    if (copied == 0) return FormatSafe(TrD(DomainDialogs, "%u file(s) deleted!"), {deleted});
+    return FormatSafe(TrD(DomainDialogs, "%u file(s) deleted\r\n%u file(s) copied!"),
+                      {deleted, copied});
 }
 
 void TTransferStatus::CloseWindow(int deleted, int copied) {
     hide();
     pbTransfer->SetPosition(0);
     ProgLabel->clear();
+    ClearTotal();
     bool error = false;
     QString text = ResultText(FStopped, deleted, copied, &error);
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     ShowStatusText(text, error ? Qt::red : Qt::blue, true);
     WStatus = true;
-    Button->setText(D("OK"));
+    Button->setText(TrD(DomainDialogs, "OK"));
     Button->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton));
     QApplication::beep();
     // Waiting for "OK" blocks the other windows, not the program: the window
@@ -250,6 +292,15 @@ void TTransferStatus::ButtonClick() {
 void TTransferStatus::reject() {
     // Esc and the window's close button act like the button.
     ButtonClick();
+}
+
+void TTransferStatus::hideEvent(QHideEvent* event) {
+    QDialog::hideEvent(event);
+    if (event->spontaneous()) return;
+    // Where the user moved the window stays its place: shown again it is not
+    // centred anew, and the next session finds it there too.
+    setAttribute(Qt::WA_Moved);
+    SaveBounds();
 }
 
 void TTransferStatus::closeEvent(QCloseEvent* event) {

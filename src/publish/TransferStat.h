@@ -1,7 +1,10 @@
 #pragma once
 
+#include "publish/TransferProgress.h"
+
 #include <QDialog>
 #include <cstdint>
+#include <functional>
 
 class QLabel;
 class QListWidget;
@@ -29,6 +32,9 @@ public:
     void StartSync();
     void StartDelete();
     void UpdateProgress(int64_t total, int64_t done);
+    // The whole copy phase: files and bytes it may send, then each file handled.
+    void SetTotal(int files, int64_t bytes);
+    void FileHandled(int64_t bytes, bool sent);
     void SetPosition(int percent);
     void SetAction(const QString& text);
     void SetTarget(const QString& text);
@@ -49,6 +55,8 @@ public:
 
     // Whether the final state waits for "OK" (off when the program must go on).
     bool WaitForOk = true;
+    // Milliseconds for the time left (tests set their own clock).
+    std::function<int64_t()> Clock;
 
     QLabel* ActionLabel = nullptr;
     QLabel* DestLabel = nullptr;
@@ -57,6 +65,9 @@ public:
     QLabel* StatusLabel = nullptr;
     TNewProgressBar* pbTransfer = nullptr;
     QLabel* ProgLabel = nullptr;
+    TNewProgressBar* pbTotal = nullptr;
+    QLabel* TotalLabel = nullptr;
+    QLabel* TimeLabel = nullptr;
     QPushButton* Button = nullptr;
 
 signals:
@@ -68,6 +79,8 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void ButtonClick();
@@ -75,6 +88,8 @@ private:
     void AddLogLine(const QString& text);
     QString Shorten(const QLabel* label, const QString& text, int width) const;
     void SaveBounds();
+    void ShowTotal();
+    void ClearTotal();
 
     bool WStatus = false;
     bool FStopped = false;
@@ -85,4 +100,5 @@ private:
     QString FAction;
     QString FDir;
     QString FTarget;
+    TOverallProgress FOverall;
 };

@@ -131,6 +131,7 @@ THauptForm::THauptForm(const TCommandLine& commandLine, TAppPromptContext& promp
     FSearchPage->LoadSettings(TUnicodeIniFile::CreateForRead(Paths.IniName), Settings.FileReplace);
 
     TranslateWindow::Translate(this, DomainDefault);
+    ShowPageKeysInTips();
     connect(qApp, &QGuiApplication::applicationStateChanged, this,
             &THauptForm::OnApplicationStateChanged);
     FHtmPath = StdPath;
@@ -146,6 +147,18 @@ THauptForm::~THauptForm() {
     delete FSearchPage;
     delete FAnchorPage;
     delete FMacroPanel;
+    // The new instance starts once every window of this one is gone and has
+    // written its sections. The children go after this body in the order
+    // they were made: a child made now goes last.
+    if (FRestartRequested) {
+        const QString program = QCoreApplication::applicationFilePath();
+        const QStringList arguments = RestartArguments();
+        const auto launch = RestartLauncher;
+        auto* last = new QObject(this);
+        connect(last, &QObject::destroyed, [launch, program, arguments] {
+            if (launch) launch(program, arguments);
+        });
+    }
 }
 
 void THauptForm::SetAuthoringPrompts(TAuthoringPrompts* prompts) {
@@ -275,12 +288,13 @@ bool THauptForm::SaveSettings() {
     Settings.Form.Top = FNormalBounds.y();
     Settings.Form.Width = FNormalBounds.width();
     Settings.Form.Height = FNormalBounds.height();
-    if (FTopPanel->isVisible()) Settings.Form.EditSplit = std::max(100, FTopPanel->height());
-    if (FTopPanel->isVisible() && FTopPanel->currentWidget() == FMacroPanel)
+    // The window is already hidden when it closes: what counts is whether
+    // the panels themselves are shown.
+    if (!FTopPanel->isHidden()) Settings.Form.EditSplit = std::max(100, FTopPanel->height());
+    if (!FTopPanel->isHidden() && FTopPanel->currentWidget() == FMacroPanel)
         Settings.Form.MacroSplit = FMacroPanel->ListWidth();
     Settings.Form.MacroSplit = std::max(Settings.Form.MacroSplit, FMacroPanel->MinimumListWidth());
-    Settings.Form.FormSplit =
-        FLeftPanel->isVisible() ? FLeftPanel->width() : Settings.Form.FormSplit;
+    if (!FLeftPanel->isHidden()) Settings.Form.FormSplit = FLeftPanel->width();
     Settings.FileReplace = FSearchPage->FileReplace();
     Settings.FindText = FEdit->Dialog()->GetFindText();
     Settings.ReplaceText = FEdit->Dialog()->GetReplaceText();
@@ -327,9 +341,4 @@ bool THauptForm::AskRestart(const QString& question) {
     FRestartRequested = true;
     close();
     return FRestartRequested;
-}
-
-bool THauptForm::StartRestart() {
-    if (!FRestartRequested) return false;
-    return QProcess::startDetached(QCoreApplication::applicationFilePath(), RestartArguments());
 }

@@ -20,6 +20,7 @@
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
+#include <QProcess>
 #include <QSet>
 #include <array>
 #include <functional>
@@ -185,12 +186,15 @@ public:
 
     // Restart after a change that needs one (language, dictionaries): asks
     // `question`; on Yes checks that the program can be started again and
-    // closes the main window. The new instance is started by StartRestart()
-    // once the event loop has ended.
+    // closes the main window. The new instance is started with
+    // RestartLauncher once this window and all its children are destroyed.
     bool AskRestart(const QString& question);
     bool RestartRequested() const { return FRestartRequested; }
-    bool StartRestart();
     QStringList RestartArguments() const;
+    std::function<bool(const QString& program, const QStringList& arguments)> RestartLauncher =
+        [](const QString& program, const QStringList& arguments) {
+            return QProcess::startDetached(program, arguments);
+        };
 
     // Writes the main window's settings.
     bool SaveSettings();
@@ -233,6 +237,10 @@ private:
     void ShowTabHint(int index);
     void ShowTabContextMenu(int index, const QPoint& globalPos);
     void ShowDocumentContextMenu(const QPoint& globalPos);
+    void UpdateFileBarWidth();
+    void SwitchPanelPage(int step);
+    void SwitchToolPage(int step);
+    void ShowPageKeysInTips();
     void SelectDocumentFromList();
     void ActionAutosaveExecute();
     void BuildLanguageMenu(QMenu* menu);

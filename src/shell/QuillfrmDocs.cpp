@@ -56,13 +56,23 @@ void THauptForm::ConnectDocumentManager() {
         FDocArea->removeWidget(doc);
         if (FSearchPage) FSearchPage->UpdateSearchScope();
     });
-    connect(FDocuments, &TDocumentManager::DocumentRenamed, this, [this](TMDIForm* doc) {
-        AddRecentFile(doc->TextName());
-        const int index = FTabs->IndexOfDocId(doc->DocId());
-        FTabs->setTabText(index, QFileInfo(doc->TextName()).fileName());
-        FTabs->setTabToolTip(index, doc->TextName());
-        if (FSearchPage) FSearchPage->UpdateSearchScope();
-    });
+    connect(FDocuments, &TDocumentManager::DocumentRenamed, this,
+            [this](TMDIForm* doc, const QString& oldName) {
+                AddRecentFile(doc->TextName());
+                if (ActProject) {
+                    // The project's entry moves to the new name with the document's state.
+                    if (!oldName.isEmpty()) ActProject->Remove(oldName);
+                    TTextProps props;
+                    props.CursorPos = doc->Buffer().CaretXY();
+                    props.TxtLangId = doc->TextLangId();
+                    props.DateFormat = doc->TextDateFormat();
+                    ActProject->Add(doc->TextName(), props);
+                }
+                const int index = FTabs->IndexOfDocId(doc->DocId());
+                FTabs->setTabText(index, QFileInfo(doc->TextName()).fileName());
+                FTabs->setTabToolTip(index, doc->TextName());
+                if (FSearchPage) FSearchPage->UpdateSearchScope();
+            });
     connect(FDocuments, &TDocumentManager::FileClosed, this, [this](const QString& fileName) {
         if (ActProject) ActProject->Remove(fileName);
     });
@@ -257,12 +267,20 @@ QStringList THauptForm::SaveFilters(TFileTypes type) const {
 
 void THauptForm::OnApplicationStateChanged(Qt::ApplicationState state) {
     if (FClosing) return;
-    if (state == Qt::ApplicationActive) {
-        if (TMDIForm* doc = ActiveMDI()) {
-            doc->UpdateText();
-            doc->FocusEditor();
-        }
-    } else {
+    if (state != Qt::ApplicationActive) {
         ShowTabHint(-1);
+        return;
     }
+    TMDIForm* doc = ActiveMDI();
+    if (doc) doc->UpdateText();
+    // What the user was in the middle of comes to the front: a running
+    // transfer's status window, else an open modal dialog.
+    TTransferStatus* status = FTransfer ? FTransfer->StatusWindow() : nullptr;
+    if (status && status->isVisible()) {
+        status->raise();
+    } else if (QWidget* modal = QApplication::activeModalWidget()) {
+        modal->raise();
+        modal->activateWindow();
+    }
+    if (doc) doc->FocusEditor();
 }

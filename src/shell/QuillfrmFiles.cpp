@@ -7,6 +7,7 @@
 #include "common/WidgetPrompt.h"
 #include "document/QuillMDI.h"
 #include "document/SourceEditor.h"
+#include "document/TextFile.h"
 #include "foundation/Gettext.h"
 #include "projects/HtmlTemplate.h"
 
@@ -59,7 +60,7 @@ void THauptForm::BuildOpenMenu() {
     QAction* clear = FOpenMenu->addAction(Tr("Clear list"));
     clear->setEnabled(FRecentFiles.Count() > 0);
     connect(clear, &QAction::triggered, this, [this] {
-        if (ConfirmDialog(MousePos(), Tr("Delete all entries from file list?")))
+        if (ConfirmDestructive(MousePos(), QString(), Tr("Delete all entries from file list?")))
             FRecentFiles.ClearAll();
     });
 }
@@ -90,8 +91,8 @@ void THauptForm::ActionTemplateExecute() {
         return;
     const QString file = IncludeTrailingDelimiter(folder) + TemplateName;
     if (QFileInfo::exists(file) &&
-        !ConfirmDialog(MousePos(), MainCaption(),
-                       MsgFormat(Tr("Overwrite existing template:\r\n%s?"), {file})))
+        !ConfirmDestructive(MousePos(), MainCaption(),
+                            MsgFormat(Tr("Overwrite existing template:\r\n%s?"), {file})))
         return;
     doc->SaveTemplate(file);
     ShowStatus(true);
@@ -100,8 +101,15 @@ void THauptForm::ActionTemplateExecute() {
 void THauptForm::ActionSaveHtmlExecute() {
     TMDIForm* doc = ActiveMDI();
     if (!doc || doc->FileType() != ftHtml) return;
+    // The page is made of what the editor shows, saved or not, written like
+    // the document would be.
+    TextFile::TContent content;
+    content.Text = doc->Buffer().Text();
+    content.Encoding = doc->Encoding();
+    content.HadBom = doc->UseBom();
+    content.LineBreak = doc->LineBreak();
     QString error;
-    const QString html = ExpandTemplate(doc->TextName(), nullptr, &error);
+    const QString html = ExpandTemplate(doc->TextName(), content, nullptr, &error);
     if (html.isEmpty()) {
         ErrorDialog(TMsgText::Raw(
             QString(), Tr("Error writing HTML template!") +
@@ -113,8 +121,10 @@ void THauptForm::ActionSaveHtmlExecute() {
 
 void THauptForm::ActionRootDirExecute() {
     QString folder = StdPath;
-    if (!SelectFolder(Tr("Root directory for projects"), false, false, folder, StdPath)) return;
-    StdPath = IncludeTrailingDelimiter(folder);
+    if (SelectFolder(Tr("Root directory for projects"), false, false, folder, StdPath))
+        StdPath = IncludeTrailingDelimiter(folder);
+    // Chosen or not, the user goes on writing where he was.
     ProjFilePath = StdPath + QStringLiteral("Quill-Projects");
     ShowStatus(false);
+    if (TMDIForm* doc = ActiveMDI()) doc->FocusEditor();
 }

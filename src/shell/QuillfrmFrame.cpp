@@ -9,6 +9,7 @@
 #include "document/QuillMDI.h"
 #include "document/SourceEditor.h"
 #include "document/TextFile.h"
+#include "foundation/Format.h"
 #include "foundation/Gettext.h"
 #include "keyboard/KeyLayout.h"
 #include "lang/LangIds.h"
@@ -36,6 +37,8 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -86,6 +89,15 @@ const TActionDef ActionTable[] = {
     {"ActionClearServer", 3006, N_("&Delete remote directory"),
      N_("Delete all project files on the server"), N_("Project")},
     {"ActionShowLog", 0, N_("&Show log file"), N_("Show log file"), N_("File")},
+    // The pages of the left panel and the tool pages, from the keyboard.
+    {"ActionNextPanelPage", 0, N_("Next panel page"), N_("Next page of the left panel"),
+     N_("Global"), VK_NEXT, ssCtrl | ssShift},
+    {"ActionPreviousPanelPage", 0, N_("Previous panel page"), N_("Previous page of the left panel"),
+     N_("Global"), VK_PRIOR, ssCtrl | ssShift},
+    {"ActionNextToolPage", 0, N_("Next tool page"), N_("Next tool page"), N_("Global"), VK_NEXT,
+     ssAlt},
+    {"ActionPreviousToolPage", 0, N_("Previous tool page"), N_("Previous tool page"), N_("Global"),
+     VK_PRIOR, ssAlt},
     {"ActionShowMacros", 0, N_("&Text macros"), N_("Show text macros"), N_("Macros"),
      0x79 /* F10 */, ssCtrl},
     // document window actions
@@ -195,6 +207,10 @@ void THauptForm::CreateActions() {
     });
     on("ActionPreviousWin", [this] { FDocuments->ActivatePrevious(); });
     on("ActionNextWin", [this] { FDocuments->ActivateNext(); });
+    on("ActionNextPanelPage", [this] { SwitchPanelPage(1); });
+    on("ActionPreviousPanelPage", [this] { SwitchPanelPage(-1); });
+    on("ActionNextToolPage", [this] { SwitchToolPage(1); });
+    on("ActionPreviousToolPage", [this] { SwitchToolPage(-1); });
     auto* encodings = new QActionGroup(this);
     for (const char* name :
          {"ActionToUtf8", "ActionToUtf16LE", "ActionToUtf16BE", "ActionToAnsi"}) {
@@ -218,6 +234,9 @@ void THauptForm::CreateActions() {
     for (const TActionDef& d : ActionTable)
         if (d.Tag > 1001 && isDocumentAction(d.Name))
             keys.push_back({static_cast<uint16_t>(d.Tag), d.Key, d.Shift});
+    // The undo and redo keys every editor has, as second strokes.
+    keys.push_back({2014, 'Z', ssCtrl});
+    keys.push_back({2022, 'Z', ssCtrl | ssShift});
     for (const KeyLayout::TActionKey& k : TMacroPanel::DefaultKeys())
         keys.push_back(k);
     // The edit commands see every other key, for the one they take only when free.
@@ -236,13 +255,18 @@ void THauptForm::CreateActions() {
         QAction* a = FActions.value(QLatin1String(d.Name));
         QList<QKeySequence> shortcuts;
         if (d.Tag > 1001) {
-            const TKeyStroke* s = KeyLayout::Find(ActKeyStrokes, static_cast<uint16_t>(d.Tag));
-            if (s && s->Key) shortcuts << QKeySequence(QtCombination(s->Key, s->Shift));
+            for (const TKeyStroke& s : ActKeyStrokes)
+                if (s.Command == d.Tag && s.Key)
+                    shortcuts << QKeySequence(QtCombination(s.Key, s.Shift));
         } else if (d.Key) {
             shortcuts << QKeySequence(QtCombination(d.Key, d.Shift));
         }
-        // "&Save" has a second key of its own.
+        // "&Save" has a second key of its own, and so have the document walks.
         if (qstrcmp(d.Name, "ActionSave") == 0) shortcuts << QKeySequence(Qt::CTRL | Qt::Key_S);
+        if (qstrcmp(d.Name, "ActionNextWin") == 0)
+            shortcuts << QKeySequence(Qt::CTRL | Qt::Key_Tab);
+        if (qstrcmp(d.Name, "ActionPreviousWin") == 0)
+            shortcuts << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab);
         a->setShortcuts(shortcuts);
     }
 }
@@ -439,6 +463,10 @@ void THauptForm::UpdateWindowMenu() {
     FWindowMenu->addAction(FActions.value("ActionShowLog"));
     FWindowMenu->addAction(FActions.value("ActionCloseall"));
     FWindowMenu->addSeparator();
+    for (const char* name : {"ActionNextPanelPage", "ActionPreviousPanelPage", "ActionNextToolPage",
+                             "ActionPreviousToolPage"})
+        FWindowMenu->addAction(FActions.value(QLatin1String(name)));
+    FWindowMenu->addSeparator();
     const QList<TMDIForm*> docs = DocumentsInTabOrder();
     TMDIForm* active = ActiveMDI();
     int n = 0;
@@ -616,11 +644,14 @@ void THauptForm::ShowTabContextMenu(int index, const QPoint& globalPos) {
     QAction* close = menu.addAction(Tr("&Close page"));
     QAction* path = menu.addAction(Tr("Select file &path"));
     QAction* save = menu.addAction(Tr("&Save file"));
-    save->setEnabled(doc && doc->Modified());
+    // While files are searched, replaced or sent, no document is closed or
+    // written over them.
+    close->setEnabled(!Busy());
+    save->setEnabled(!Busy() && doc && doc->Modified());
     const int id = doc ? doc->DocId() : 0;
     connect(close, &QAction::triggered, this, [this, id] {
         TMDIForm* d = DocumentById(id);
-        if (!d) return;
+        if (!d || Busy()) return;
         const int former = FTabs->currentIndex();
         if (!CloseDocument(d)) return;
         if (former >= 0 && former < FTabs->count()) ActivateTab(former);
@@ -631,7 +662,7 @@ void THauptForm::ShowTabContextMenu(int index, const QPoint& globalPos) {
     });
     connect(save, &QAction::triggered, this, [this, id] {
         if (TMDIForm* d = DocumentById(id))
-            if (d->Modified()) FDocuments->Save(d);
+            if (d->Modified() && !Busy()) FDocuments->Save(d);
     });
     menu.exec(globalPos + QPoint(15, 0));
 }
@@ -749,7 +780,60 @@ void THauptForm::ShowWithStoredGeometry() {
     if (TMDIForm* doc = ActiveMDI()) doc->FocusEditor();
 }
 
+void THauptForm::UpdateFileBarWidth() {
+    // The file tool bar lines up with the left panel, but stays wide enough for its buttons.
+    const int width = std::max(210, FLeftPanel->isHidden() ? 0 : FLeftPanel->width());
+    FFilesBar->setFixedWidth(width);
+    if (FStatusPanels[0]) FStatusPanels[0]->setFixedWidth(width);
+}
+
+namespace {
+
+// The first control of a page that Tab would reach.
+QWidget* FirstTabStop(QWidget* page) {
+    for (QWidget* w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain())
+        if (page->isAncestorOf(w) && w->isVisible() && w->isEnabled() &&
+            (w->focusPolicy() & Qt::TabFocus))
+            return w;
+    return nullptr;
+}
+
+int Step(int index, int step, int count) {
+    return ((index + step) % count + count) % count;
+}
+
+} // namespace
+
+void THauptForm::SwitchPanelPage(int step) {
+    if (FLeftPanel->isHidden() || FLeftPanel->count() == 0) return;
+    FLeftPanel->setCurrentIndex(Step(FLeftPanel->currentIndex(), step, FLeftPanel->count()));
+    // The keyboard goes with the page.
+    if (QWidget* first = FirstTabStop(FLeftPanel->currentWidget()))
+        first->setFocus(Qt::TabFocusReason);
+}
+
+void THauptForm::SwitchToolPage(int step) {
+    if (FToolPages->count() == 0) return;
+    FToolPages->setCurrentIndex(Step(FToolPages->currentIndex(), step, FToolPages->count()));
+}
+
+void THauptForm::ShowPageKeysInTips() {
+    auto keys = [this](const char* next, const char* previous) {
+        return FormatSafe(
+            Tr("Next page: %s\nPrevious page: %s"),
+            {FActions.value(QLatin1String(next))->shortcut().toString(QKeySequence::NativeText),
+             FActions.value(QLatin1String(previous))
+                 ->shortcut()
+                 .toString(QKeySequence::NativeText)});
+    };
+    FLeftPanel->tabBar()->setToolTip(keys("ActionNextPanelPage", "ActionPreviousPanelPage"));
+    FToolPages->tabBar()->setToolTip(keys("ActionNextToolPage", "ActionPreviousToolPage"));
+}
+
 bool THauptForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == FLeftPanel && (event->type() == QEvent::Resize ||
+                                  event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        UpdateFileBarWidth();
     auto* w = qobject_cast<QWidget*>(watched);
     if (w && w->window() == this) {
         // Enter on the "Search in files" page starts the search, from any control of this window.

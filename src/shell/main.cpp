@@ -2,6 +2,7 @@
 // version, publishing), or the hand-over of the files to the instance that
 // runs on this configuration already, or the main window, its second start-up
 // phase and the message loop.
+#include "common/DialogKeys.h"
 #include "common/WidgetPrompt.h"
 #include "foundation/AppPaths.h"
 #include "foundation/CommandLine.h"
@@ -113,6 +114,7 @@ int main(int argc, char* argv[]) {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quill"));
+    DialogKeys::Install(&app);
     QGuiApplication::setDesktopFileName(QLatin1String(ActionIcons::AppId));
     QApplication::setWindowIcon(ActionIcons::ProgramIcon());
 
@@ -164,9 +166,9 @@ int main(int argc, char* argv[]) {
                 instance->SetReceiver(
                     [&form](const QStringList& files) { OpenHandedFiles(form, files); });
             result = QApplication::exec();
-            // The new instance of a restart must not hand itself over to this one.
+            // The new instance of a restart must not hand itself over to this one;
+            // the form starts it once all its windows are gone.
             if (instance) instance->Release();
-            if (form.RestartRequested()) form.StartRestart();
         }
         prompts.SetProjects(nullptr);
         prompts.SetPasswords(nullptr);

@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QStyle>
@@ -105,6 +106,8 @@ TSearchResultsView::TSearchResultsView(QWidget* parent) : QWidget(parent) {
         tvSearchresults->setCurrentItem(item);
         OpenSelected();
     });
+    // Enter opens the result as a double-click does.
+    tvSearchresults->installEventFilter(this);
 
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(btnOpenTree);
@@ -117,6 +120,17 @@ TSearchResultsView::TSearchResultsView(QWidget* parent) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(group);
+}
+
+bool TSearchResultsView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == tvSearchresults && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            OpenSelected();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TSearchResultsView::Clear() {

@@ -78,6 +78,9 @@ public:
     QPushButton* CollapseButton() const { return btnCloseTree; }
     QPushButton* OpenButton() const { return btnOpen; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void InsertTopLevel(TResultItem* item);
 

@@ -271,23 +271,21 @@ TEST_F(TOptionFixture, TextDocumentsHaveNoHighlighting) {
 }
 
 TEST_F(TOptionFixture, TokenListsNameTheHighlighterAttributes) {
-    const char* const html[] = {
-        "Text (abcdefg)",          "Comment (<!-- .. --!>)", "Tags (<body> <b>)",
-        "Attributes (width href)", "Values (\"http;//..\")", "Symbols",
-        "Entities  (&nbsp;)",      "Unknown Tags",           "Spaces"};
-    const char* const css[] = {"Comments",         "Properties", "Colors",     "Numbers",
-                               "@-Rules",          "Selectors",  "Attributes", "Spaces",
-                               "Strings",          "Symbols",    "Text",       "Values",
-                               "Important Marker", "Undefinined"};
+    const char* const html[] = {"Text (abcdefg)",         "Comment (<!-- .. --!>)",
+                                "Tags (<body> <b>)",      "Attributes (width href)",
+                                "Values (\"http;//..\")", "Symbols",
+                                "Entities  (&nbsp;)",     "Unknown Tags"};
+    const char* const css[] = {"Comments",   "Properties",       "@-Rules",    "Selectors",
+                               "Attributes", "Strings",          "Symbols",    "Text",
+                               "Values",     "Important Marker", "Undefinined"};
     const char* const js[] = {"Comments", "Identifiers", "Key Words", "Events",     "Numbers",
                               "Spaces",   "Strings",     "Symbols",   "Undefinined"};
-    const char* const php[] = {"Comments", "Identifiers", "Key Words", "Numbers",    "Spaces",
-                               "Strings",  "Symbols",     "Variables", "Undefinined"};
+    const char* const php[] = {"Comments", "Identifiers", "Key Words", "Numbers",
+                               "Strings",  "Symbols",     "Variables"};
     const char* const vbs[] = {"Comments", "Identifiers", "Key Words", "Numbers",
                                "Spaces",   "Strings",     "Symbols",   "Undefinined"};
-    const char* const perl[] = {"Comments",  "Identifiers", "Key Words", "Numbers",
-                                "Operators", "Pragmas",     "Spaces",    "Strings",
-                                "Symbols",   "Variables",   "Invalid"};
+    const char* const perl[] = {"Comments", "Identifiers", "Key Words", "Numbers", "Operators",
+                                "Spaces",   "Strings",     "Variables", "Invalid"};
     struct TCase {
         TFileTypes Type;
         THighlighterKind Kind;
@@ -312,15 +310,41 @@ TEST_F(TOptionFixture, TokenListsNameTheHighlighterAttributes) {
         for (int i = 0; i < dialog.TokenList()->count(); ++i)
             EXPECT_EQ(dialog.TokenList()->item(i)->text(), QString::fromUtf8(c.Tokens[size_t(i)]));
     }
-    // Every token type that has styles names styles the lexer has.
+    // Every token type offered names styles the lexer has: one without any
+    // would change nothing when edited.
     for (int k = 0; k < HighlighterCount; ++k) {
         QsciLexer* lexer = Lexers::Create(static_cast<THighlighterKind>(k), nullptr);
-        for (const TTokenType& t : TokenTypes(static_cast<THighlighterKind>(k)))
+        for (const TTokenType& t : TokenTypes(static_cast<THighlighterKind>(k))) {
+            EXPECT_FALSE(t.Styles.empty()) << LexerName(THighlighterKind(k)) << " " << t.Key;
             for (int style : t.Styles)
                 EXPECT_FALSE(lexer->description(style).isEmpty())
                     << LexerName(THighlighterKind(k)) << " " << style;
+        }
         delete lexer;
     }
+}
+
+TEST_F(TOptionFixture, EventHandlersOfAScriptHaveTheirOwnStyle) {
+    // What "Events" colours: the names of event handlers, not other words.
+    TSourceEditor editor;
+    QsciLexer* lexer = Lexers::Create(hkJs, &editor);
+    editor.SetLexer(lexer);
+    editor.Buffer().LoadText("window.onload = start;\nel.addEventListener('click', go);");
+    editor.StyleAll();
+    const auto& types = TokenTypes(hkJs);
+    const auto events = std::find_if(types.begin(), types.end(), [](const TTokenType& t) {
+        return qstrcmp(t.Key, "Events") == 0;
+    });
+    ASSERT_NE(events, types.end());
+    auto isEvent = [&](TBufferCoord at) {
+        const int style = editor.StyleAt(at);
+        return std::find(events->Styles.begin(), events->Styles.end(), style) !=
+               events->Styles.end();
+    };
+    EXPECT_TRUE(isEvent({8, 1}));   // onload
+    EXPECT_TRUE(isEvent({4, 2}));   // addEventListener
+    EXPECT_FALSE(isEvent({1, 1}));  // window
+    EXPECT_FALSE(isEvent({17, 1})); // start
 }
 
 TEST_F(TOptionFixture, ChangesStayOnTheCopyUntilStored) {
@@ -361,10 +385,10 @@ TEST_F(TOptionFixture, ChangesStayOnTheCopyUntilStored) {
     EXPECT_TRUE(Same(scheme, stored));
 }
 
-TEST_F(TOptionFixture, SevenCheckBoxesMapToTheirOptionBits) {
+TEST_F(TOptionFixture, EightCheckBoxesMapToTheirOptionBits) {
     using namespace EditorOption;
-    const uint32_t bits[] = {SmartTabs,         TabsToSpaces,  AutoIndent, ShowSpecialChars,
-                             AltSetsColumnMode, ScrollPastEol, KeepCaretX};
+    const uint32_t bits[] = {SmartTabs,        TabsToSpaces,      TabIndent,     AutoIndent,
+                             ShowSpecialChars, AltSetsColumnMode, ScrollPastEol, KeepCaretX};
     THtmlOptionsDialog dialog;
     for (uint32_t bit : bits) {
         SCOPED_TRACE(bit);

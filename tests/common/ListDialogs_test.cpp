@@ -154,6 +154,23 @@ TEST_F(EditListEntriesTest, RemovingEverythingGivesAnEmptyList) {
     EXPECT_EQ(index, -1);
 }
 
+TEST_F(EditListEntriesTest, EnterAfterRemoveMeansOkNotRemoveAgain) {
+    TListEntries list = Entries({"a", "b", "c"});
+    int index = 0;
+    bool removeIsDefault = true;
+    WhenModal([&](QWidget* w) {
+        auto* d = static_cast<TEditHistListDialog*>(w);
+        Select(d->lbxStringList, {0});
+        d->btnDelete->setFocus();
+        QTest::keyClick(d->btnDelete, Qt::Key_Space); // "Remove" from the keyboard
+        removeIsDefault = d->btnDelete->isDefault();
+        QTest::keyClick(d->btnDelete, Qt::Key_Return);
+    });
+    ASSERT_TRUE(EditListEntries({-1, -1}, "", "", index, false, true, list));
+    EXPECT_FALSE(removeIsDefault);
+    EXPECT_EQ(TextsOf(list), QStringList({"b", "c"}));
+}
+
 TEST_F(EditListEntriesTest, RenameRefusesAnotherEntrysTextInAnyCase) {
     TEditHistListDialog dialog;
     QStringList asked;

@@ -220,6 +220,35 @@ TEST_F(ShellDirDialogTest, CreateNewFolderSelectsItAndReportsFailure) {
     EXPECT_EQ(dialog.CurrentFolder(), site);
 }
 
+TEST_F(ShellDirDialogTest, ATypedFolderThatDoesNotExistIsExplainedAndCreated) {
+    const QString site = MakeDir("site");
+    const QString wanted = site + "/new/deeper";
+    TShellDirDialog dialog;
+    dialog.PositionAt(site);
+    TypeFolder(&dialog, wanted);
+    EXPECT_FALSE(dialog.btnOk->isEnabled());
+    EXPECT_EQ(dialog.lbFree->text(), "Directory does not exist: \"Create new folder\" creates it.");
+    QString askedTitle, offered;
+    dialog.AskText = [&](const QString& title, const QString&, QString& text) {
+        askedTitle = title;
+        offered = text;
+        return true;
+    };
+    dialog.spbNew->click();
+    EXPECT_EQ(askedTitle, "Create new folder");
+    EXPECT_EQ(offered, wanted);
+    EXPECT_TRUE(QFileInfo(wanted).isDir());
+    EXPECT_EQ(dialog.CurrentFolder(), wanted);
+    EXPECT_TRUE(dialog.btnOk->isEnabled());
+
+    // Cancel creates nothing.
+    TypeFolder(&dialog, site + "/never");
+    dialog.AskText = [](const QString&, const QString&, QString&) { return false; };
+    dialog.spbNew->click();
+    EXPECT_FALSE(QFileInfo::exists(site + "/never"));
+    EXPECT_FALSE(dialog.btnOk->isEnabled());
+}
+
 TEST_F(ShellDirDialogTest, DeleteFolderDefinitelyKeepsLinkTargetsAndMovesUp) {
     const QString outside = MakeDir("outside");
     WriteFile("outside/keep.txt", "k");

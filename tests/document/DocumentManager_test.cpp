@@ -35,6 +35,18 @@ TEST(IdList, MostRecentlyUsedOrder) {
     EXPECT_EQ(ids.Previous(), 0);
 }
 
+TEST(IdList, NextAndPreviousNeedTwoIds) {
+    // With one document there is nothing to walk to: 0, and the list stays.
+    TIdList ids;
+    ids.Add(7);
+    EXPECT_EQ(ids.Next(), 0);
+    EXPECT_EQ(ids.Previous(), 0);
+    EXPECT_EQ(ids.Ids(), QList<int>{7});
+    ids.Add(8);
+    EXPECT_EQ(ids.Next(), 7);
+    EXPECT_EQ(ids.Previous(), 8);
+}
+
 namespace {
 
 void SetMTime(const QString& file, const QDateTime& t) {

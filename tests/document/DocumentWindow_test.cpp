@@ -223,6 +223,93 @@ TEST(EditorKeys, SmartTabAndEnhancedEnd) {
     EXPECT_EQ(editor.Buffer().CaretXY(), (TBufferCoord{5, 2}));
 }
 
+TEST(EditorKeys, UpAndDownKeepTheColumnAsTheOptionSays) {
+    using namespace EditorOption;
+    const uint32_t noPastEol = Default & ~ScrollPastEol;
+    struct TCase {
+        const char* Name;
+        uint32_t Options;
+        TBufferCoord OneDown, TwoDowns;
+    } cases[] = {
+        {"the short line sets the column", noPastEol, {3, 2}, {3, 3}},
+        {"Keep cursor position", noPastEol | KeepCaretX, {3, 2}, {9, 3}},
+        {"Cursor behind line end", Default, {9, 2}, {9, 3}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TSourceEditor editor;
+        editor.ApplyOptions(c.Options);
+        // Blanks only: with a proportional font a column past a line end is
+        // as wide as a blank.
+        editor.Buffer().LoadText(QString(10, u' ') + "\n  \n" + QString(10, u' '));
+        // Put there by the program (a reopened document, a search result):
+        // the first Down starts from that column, not from column 1.
+        editor.Buffer().SetCaretXY({9, 1});
+        editor.ExecuteCommand(EditorCmd::Down);
+        EXPECT_EQ(editor.Buffer().CaretXY(), c.OneDown);
+        editor.ExecuteCommand(EditorCmd::Down);
+        EXPECT_EQ(editor.Buffer().CaretXY(), c.TwoDowns);
+    }
+}
+
+TEST(EditorKeys, TabAndShiftTabIndentASelectionOfSeveralLines) {
+    TSourceEditor editor;
+    editor.ApplyOptions(EditorOption::Default);
+    ASSERT_TRUE(editor.EditorOptions() & EditorOption::TabIndent) << "on by default";
+    editor.SetEditorTabWidth(2);
+    editor.Buffer().LoadText("<ul>\n<li>a</li>\n<li>b</li>\n</ul>");
+    editor.Buffer().SetSelection({1, 2}, {1, 4}); // lines 2 and 3
+    editor.ExecuteCommand(EditorCmd::Tab);
+    EXPECT_EQ(editor.Buffer().Text(), "<ul>\n  <li>a</li>\n  <li>b</li>\n</ul>");
+    EXPECT_EQ(editor.Buffer().BlockBegin(), (TBufferCoord{1, 2}));
+    editor.ExecuteCommand(EditorCmd::Tab);
+    EXPECT_EQ(editor.Buffer().LineText(3), "    <li>b</li>");
+    editor.ExecuteCommand(EditorCmd::ShiftTab);
+    editor.ExecuteCommand(EditorCmd::ShiftTab);
+    EXPECT_EQ(editor.Buffer().Text(), "<ul>\n<li>a</li>\n<li>b</li>\n</ul>");
+    // Within one line Tab still replaces the selection.
+    editor.Buffer().SetSelection({5, 2}, {6, 2});
+    editor.ExecuteCommand(EditorCmd::Tab);
+    EXPECT_EQ(editor.Buffer().LineText(2), "<li> </li>"); // up to the next tab stop
+}
+
+TEST(EditorKeys, ReadOnlyEditorTakesNoTabOrLineBreak) {
+    TSourceEditor editor;
+    editor.ApplyOptions(EditorOption::Default);
+    editor.Buffer().LoadText("<p>\n  x\n</p>");
+    editor.SetReadOnly(true);
+    for (uint16_t command : {EditorCmd::Tab, EditorCmd::ShiftTab, EditorCmd::LineBreak,
+                             EditorCmd::BlockIndent, EditorCmd::InsertLine}) {
+        SCOPED_TRACE(command);
+        editor.Buffer().SetCaretXY({8, 2}); // behind the line end
+        editor.ExecuteCommand(command);
+        EXPECT_EQ(editor.Buffer().Text(), "<p>\n  x\n</p>");
+        EXPECT_EQ(editor.Buffer().CaretXY(), (TBufferCoord{8, 2}));
+    }
+}
+
+TEST(EditorKeys, UndoBackToTheSavedTextIsNotModified) {
+    TSourceEditor editor;
+    editor.Buffer().LoadText("abc");
+    auto type = [&](const QString& text) {
+        editor.Buffer().SetCaretXY({4, 1});
+        editor.Buffer().SetSelText(text);
+    };
+    type("d");
+    EXPECT_TRUE(editor.Buffer().Modified());
+    editor.Buffer().Undo();
+    EXPECT_FALSE(editor.Buffer().Modified());
+    type("d");
+    editor.Buffer().SetModified(false); // saved with "abcd"
+    type("e");
+    editor.Buffer().Undo();
+    EXPECT_FALSE(editor.Buffer().Modified());
+    editor.Buffer().Undo(); // before the save: modified again
+    EXPECT_TRUE(editor.Buffer().Modified());
+    editor.Buffer().Redo();
+    EXPECT_FALSE(editor.Buffer().Modified());
+}
+
 TEST(EditorKeys, BookmarksFollowTheirLine) {
     TSourceEditor editor;
     editor.Buffer().LoadText("a\nb\nc");
@@ -233,6 +320,33 @@ TEST(EditorKeys, BookmarksFollowTheirLine) {
     editor.Buffer().SetSelText("new\n");
     editor.ExecuteCommand(301 + 4);
     EXPECT_EQ(editor.Buffer().CaretXY(), (TBufferCoord{2, 4}));
+}
+
+TEST_F(DocumentWindow, GutterShowsLeadingZerosWhenAsked) {
+    TMDIForm doc(&Host, ftText);
+    doc.resize(400, 300);
+    QStringList lines;
+    for (int i = 1; i <= 12; ++i)
+        lines << QString::number(i);
+    doc.Buffer().LoadText(lines.join(u'\n'));
+    const TSynEditProperties props = DefaultEditProperties(ftText, RgbInt(255, 255, 255));
+    TSynGutterProperties gutter;
+    gutter.LeadingZeros = true;
+    gutter.DigitCount = 3;
+    doc.SetProperties(nullptr, props, gutter);
+    TSourceEditor* editor = doc.TextBuffer();
+    EXPECT_EQ(editor->LineNumberText(1), "001");
+    EXPECT_EQ(editor->LineNumberText(12), "012");
+    // Lines added above move the numbers along.
+    doc.Buffer().SetCaretXY({1, 1});
+    doc.Buffer().SetSelText("a\nb\n");
+    EXPECT_EQ(editor->LineNumberText(14), "014");
+    gutter.LeadingZeros = false;
+    doc.SetProperties(nullptr, props, gutter);
+    EXPECT_EQ(editor->LineNumberText(14), "14");
+    gutter.ShowLineNumbers = false;
+    doc.SetProperties(nullptr, props, gutter);
+    EXPECT_EQ(editor->LineNumberText(14), "");
 }
 
 TEST_F(DocumentWindow, HtmlFileTakesThePresetEncodingAndItsHeaderFollows) {
@@ -269,8 +383,19 @@ TEST(HeaderCharset, TheFourSearches) {
         {R"(<meta http-equiv="Content-Type" content="text/html; charset=UTF-16">)", seUTF16LE},
         {R"(<meta http-equiv="Content-Type" content="text/html; charset=iso-8859-1">)", seAnsi},
         {R"(<meta http-equiv="Content-Type" content="text/html; charset=windows-1252">)", seAnsi},
-        {R"(<meta charset="UTF-8">)", seAnsi},                               // short form not read
-        {R"(<meta http-equiv="Content-Type" content="text/html">)", seAnsi}, // no charset
+        {R"(<meta charset="UTF-8">)", seUTF8}, // the short form of HTML5
+        {R"(<META CharSet = 'utf-16' />)", seUTF16LE},
+        {R"(<meta charset=iso-8859-1>)", seAnsi},
+        {R"(<meta name="x" charset=utf-8/>)", seUTF8},
+        {R"(<metadata charset="UTF-8">)", seAnsi},     // another element
+        {R"(<meta content="charset=UTF-8">)", seAnsi}, // only the attribute counts
+        {R"(<meta charset="UTF-8)", seAnsi},           // unclosed
+        {R"(<meta charset="UTF-16"><meta charset="UTF-8">)", seUTF16LE}, // the first one
+        // With both forms the long one is read, as it always was.
+        {"<meta charset=\"UTF-8\">\n<meta http-equiv=\"Content-Type\" "
+         "content=\"text/html; charset=ISO-8859-1\">",
+         seAnsi},
+        {R"(<meta http-equiv="Content-Type" content="text/html">)", seAnsi},     // no charset
         {R"(<meta http-equiv='Content-Type' content='charset=UTF-8'>)", seAnsi}, // single quotes
         {"<meta http-equiv=\"Content-Type\" content=\"text/html;\n charset = UTF-8\">",
          seAnsi}, // " UTF-8" != "UTF-8"
@@ -292,12 +417,93 @@ TEST_F(DocumentWindow, ChangeEncodingRewritesTheHeaderAndKeepsTheSelection) {
     EXPECT_EQ(doc.Buffer().BlockEnd(), (TBufferCoord{2, 3}));
     EXPECT_EQ(doc.Buffer().CaretXY(), (TBufferCoord{1, 3}));
     EXPECT_TRUE(doc.Modified());
-    // A CSS file without a declaration only changes its encoding.
+}
+
+TEST_F(DocumentWindow, ChangeEncodingWithoutADeclarationStillMarksTheDocumentModified) {
+    // The next save writes other bytes: the document is changed, and Save is offered.
+    const QString name = QuillTest::WriteFile("s.css", "p { }");
     TMDIForm css(&Host, ftCss);
-    css.Buffer().LoadText("p { }");
+    css.SetUseBom(false);
+    ASSERT_TRUE(css.LoadText(name));
+    ASSERT_FALSE(css.Modified());
+    css.ChangeEncoding(seAnsi); // its own encoding: nothing changes
+    EXPECT_FALSE(css.Modified());
     css.ChangeEncoding(seUTF16BE);
     EXPECT_EQ(css.Encoding(), seUTF16BE);
+    EXPECT_EQ(css.Buffer().Text(), "p { }");
+    EXPECT_TRUE(css.Modified());
+    // It is a step of the undo history like an edit: undone, the document is
+    // back where it was saved.
+    css.Buffer().Undo();
+    EXPECT_EQ(css.Encoding(), seAnsi);
     EXPECT_FALSE(css.Modified());
+    css.Buffer().Redo();
+    EXPECT_EQ(css.Encoding(), seUTF16BE);
+    EXPECT_TRUE(css.Modified());
+    ASSERT_TRUE(css.SaveText());
+    EXPECT_EQ(QuillTest::ReadFile(name), QByteArray("\0p\0 \0{\0 \0}", 10));
+}
+
+TEST_F(DocumentWindow, TheShortMetaCharsetIsReadAndRewrittenBothWays) {
+    // A UTF-8 page in an ANSI project, and a Windows-1252 page in a UTF-8 one:
+    // each is saved in the project's encoding and says so.
+    struct TCase {
+        QByteArray File;
+        TSynEncoding Preset;
+        QByteArray Saved;
+    } cases[] = {
+        {"<!DOCTYPE html>\n<meta charset=\"utf-8\">\n<p>caf\xC3\xA9</p>\n", seAnsi,
+         "<!DOCTYPE html>\n<meta charset=\"ISO-8859-1\">\n<p>caf\xE9</p>\n"},
+        {"<!DOCTYPE html>\n<meta charset=iso-8859-1>\n<p>caf\xE9</p>\n", seUTF8,
+         "<!DOCTYPE html>\n<meta charset=UTF-8>\n<p>caf\xC3\xA9</p>\n"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.File.constData());
+        const QString name = QuillTest::WriteFile("page.html", c.File);
+        TMDIForm doc(&Host, ftHtml);
+        doc.SetEncoding(c.Preset);
+        doc.SetUseBom(false);
+        ASSERT_TRUE(doc.LoadText(name));
+        EXPECT_EQ(doc.Encoding(), c.Preset);
+        EXPECT_EQ(doc.GetEncodingFromHeader(), c.Preset);
+        EXPECT_TRUE(doc.Modified());
+        ASSERT_TRUE(doc.SaveText());
+        EXPECT_EQ(QuillTest::ReadFile(name), c.Saved);
+    }
+    // "Change encoding" rewrites both forms when a page has both.
+    TMDIForm doc(&Host, ftHtml);
+    doc.Buffer().LoadText("<meta charset=\"ISO-8859-1\">\n<meta http-equiv=\"Content-Type\" "
+                          "content=\"text/html; charset=ISO-8859-1\">");
+    doc.ChangeEncoding(seUTF8);
+    EXPECT_EQ(doc.Buffer().Text(), "<meta charset=\"UTF-8\">\n<meta http-equiv=\"Content-Type\" "
+                                   "content=\"text/html; charset=UTF-8\">");
+    doc.Buffer().Undo(); // one step, the encoding with its declarations
+    EXPECT_EQ(doc.Buffer().LineText(1), "<meta charset=\"ISO-8859-1\">");
+    EXPECT_TRUE(doc.Buffer().LineText(2).contains("charset=ISO-8859-1\""));
+    EXPECT_EQ(doc.Encoding(), seAnsi);
+    EXPECT_FALSE(doc.Modified());
+}
+
+TEST_F(DocumentWindow, UndoingTheConversionOfAPageGoesBackToItsFile) {
+    // Read into an ANSI project, a UTF-8 page is converted: one undo gives
+    // the file's text and encoding back, unmodified; a reload converts again.
+    const QString name =
+        QuillTest::WriteFile("u.html", "<meta charset=\"UTF-8\">\n<p>caf\xC3\xA9</p>");
+    TMDIForm doc(&Host, ftHtml);
+    doc.SetEncoding(seAnsi);
+    ASSERT_TRUE(doc.LoadText(name));
+    ASSERT_TRUE(doc.Modified());
+    doc.Buffer().Undo();
+    EXPECT_EQ(doc.Encoding(), seUTF8);
+    EXPECT_EQ(doc.Buffer().LineText(1), "<meta charset=\"UTF-8\">");
+    EXPECT_FALSE(doc.Modified());
+    doc.SetEncoding(seAnsi);
+    ASSERT_TRUE(doc.ReLoadText());
+    EXPECT_EQ(doc.Encoding(), seAnsi);
+    EXPECT_TRUE(doc.Modified());
+    doc.Buffer().Undo();
+    EXPECT_EQ(doc.Encoding(), seUTF8);
+    EXPECT_FALSE(doc.Modified());
 }
 
 TEST_F(DocumentWindow, SavingCharactersTheEncodingCannotHoldAsks) {
@@ -454,6 +660,27 @@ TEST_F(DocumentWindow, TemplateAndAutosaveCopiesLoseNoCharacter) {
     ansi.Buffer().SetSelText(QString::fromUtf8("caf\xC3\xA9"));
     ansi.SaveTextToTemp(); // representable: the document's own encoding
     EXPECT_EQ(QuillTest::ReadFile(ansi.TsvName()), QByteArray("caf\xE9"));
+}
+
+TEST_F(DocumentWindow, ANewDocumentFromATemplateIsReadLikeADocument) {
+    // A UTF-8 template with LF breaks in an ANSI project: the new page says
+    // what it will be written in, keeps the template's breaks, and starts unmodified.
+    const QString tmpl = QuillTest::WriteFile(
+        "web/~template.html",
+        "<!DOCTYPE html>\n<meta charset=\"UTF-8\">\n<p>caf\xC3\xA9</p>\n$3,4\n");
+    TMDIForm doc(&Host, ftHtml);
+    doc.SetUseBom(false);
+    doc.InitNewText("*New1", QuillTest::Home() + "/web/", seAnsi, QString(), tmpl);
+    EXPECT_EQ(doc.Encoding(), seAnsi);
+    EXPECT_EQ(doc.Buffer().LineText(2), "<meta charset=\"ISO-8859-1\">");
+    EXPECT_EQ(doc.Buffer().CaretXY(), (TBufferCoord{4, 3}));
+    EXPECT_EQ(doc.LineBreak(), lbLF);
+    EXPECT_FALSE(doc.Modified());
+    EXPECT_FALSE(doc.Buffer().CanUndo());
+    const QString page = QuillTest::Home() + "/web/page.html";
+    ASSERT_TRUE(doc.SaveAs(page));
+    EXPECT_EQ(QuillTest::ReadFile(page),
+              QByteArray("<!DOCTYPE html>\n<meta charset=\"ISO-8859-1\">\n<p>caf\xE9</p>"));
 }
 
 TEST_F(DocumentWindow, FullDiskIsReportedWithTheFileNameAndKeepsTheEdits) {

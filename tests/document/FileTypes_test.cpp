@@ -45,9 +45,9 @@ TEST(FileTypes, EditedExtensionListDecides) {
 }
 
 TEST(FileTypes, DefaultOptionBits) {
-    // 40632723 = bits 0, 1, 4, 7, 8, 18, 19, 21, 22, 25.
+    // 57409939 = bits 0, 1, 4, 7, 8, 18, 19, 21, 22, 24 (tab-indent), 25.
     uint32_t bits = 0;
-    for (int b : {0, 1, 4, 7, 8, 18, 19, 21, 22, 25})
+    for (int b : {0, 1, 4, 7, 8, 18, 19, 21, 22, 24, 25})
         bits |= 1u << b;
     EXPECT_EQ(bits, EditorOption::Default);
     const TSynEditProperties text = DefaultEditProperties(ftText, 0);

@@ -41,7 +41,7 @@ def test_two_files_edit_quit_and_configuration(s, args):
     check(config.get("stdpath") == web + "/", "StdPath: %r" % config.get("stdpath"))
     check(config.get("autosave") == "7", "AutoSave not kept: %r" % config.get("autosave"))
     check(sections["html"].get("tabwidth") == "4", "HTML TabWidth not kept")
-    check(sections["html"].get("options") == "40632723", "HTML Options: %r" % sections["html"].get("options"))
+    check(sections["html"].get("options") == "57409939", "HTML Options: %r" % sections["html"].get("options"))
     form = sections["form"]
     check(form.get("state") == "0", "State: %r" % form.get("state"))
     check(int(form.get("width", 0)) == 900 and int(form.get("height", 0)) == 640,

@@ -493,8 +493,7 @@ TEST_F(FtpServers, CertificateForAnotherHostIsNotTrusted) {
         return false;
     };
     EXPECT_FALSE(ftp.DoConnect(1, true));
-    EXPECT_TRUE(shown.VerifyError.contains(QLatin1String("mismatch"), Qt::CaseInsensitive))
-        << shown.VerifyError.toStdString();
+    EXPECT_EQ(shown.VerifyError, "The certificate was issued for another server name.");
     EXPECT_TRUE(shown.Issuer.contains(QLatin1String("Quill Test Root")))
         << shown.Issuer.toStdString();
 }

@@ -2,9 +2,12 @@
 #include "foundation/CommandLine.h"
 #include "foundation/Gettext.h"
 #include "foundation/IniFileUtils.h"
+#include "foundation/UiLocale.h"
+#include "ftp/FtpTls.h"
 #include "lang/LangUtils.h"
 #include "lang/TranslateWindow.h"
 #include "projects/FtpProxyDlg.h"
+#include "publish/TransferStat.h"
 #include "support/TestEnv.h"
 
 #include <QAction>
@@ -15,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+#include <openssl/x509_vfy.h>
 
 namespace {
 
@@ -68,6 +72,22 @@ TEST_F(Translation, SharedDialogsUseTheirDomainAndTextsInCodeFollow) {
     // Languages without a catalogue show the English texts.
     Gettext::SelectLanguage("fr", LocaleDir);
     EXPECT_EQ(Tr("Project name:"), "Project name:");
+}
+
+TEST_F(Translation, StatusWindowAndCertificateQuestionSpeakTheUiLanguage) {
+    Gettext::SelectLanguage("de", LocaleDir);
+    EXPECT_EQ(TTransferStatus::ResultText(true, 0, 0, nullptr), "Vom Benutzer abgebrochen!");
+    EXPECT_EQ(TTransferStatus::ProgressText(3 * 1024 * 1024, 1536 * 1024),
+              "1,5 MB von 3,0 MB kopiert");
+    EXPECT_EQ(VerifyErrorText(X509_V_ERR_CERT_HAS_EXPIRED), "Das Zertifikat ist abgelaufen.");
+    EXPECT_EQ(Gettext::FormatDateTime(QDateTime(QDate(2027, 3, 5), QTime(14, 7))),
+              "05.03.2027 14:07");
+    Gettext::SelectLanguage("hu", LocaleDir);
+    EXPECT_EQ(
+        VerifyErrorText(X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT),
+        QString::fromUtf8("A tan\xC3\xBAs\xC3\xADtv\xC3\xA1ny \xC3\xB6nal\xC3\xA1\xC3\xADrt."));
+    // Reasons without a text of ours keep OpenSSL's own.
+    EXPECT_EQ(VerifyErrorText(X509_V_ERR_OUT_OF_MEM), "out of memory");
 }
 
 TEST_F(Translation, LanguageCodeAtStart) {

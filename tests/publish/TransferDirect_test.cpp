@@ -108,6 +108,29 @@ TEST_F(TransferDirect, PublishesNewAndChangedFilesOnly) {
     EXPECT_EQ(RunAll(false, true).Copied, 3);
 }
 
+TEST_F(TransferDirect, OverallProgressCountsTheFilesOfTheCopyPhase) {
+    Put(site, QStringLiteral("index.html"), "home", 0);
+    Put(site, QStringLiteral("css/site.css"), "body{}", 0);
+    Put(site, QStringLiteral("notes.txt"), "not a project type", 0);
+    Put(site, QStringLiteral("~preview.html"), "never sent", 0);
+    auto progress = [&] {
+        QStringList out;
+        for (const QString& call : reporter.Calls)
+            if (call.startsWith(QLatin1String("total:")) ||
+                call.startsWith(QLatin1String("handled:")))
+                out << call;
+        reporter.Calls.clear();
+        return out;
+    };
+    // The total is known before the first file goes; every candidate ends
+    // as handled, sent or not, so the bar reaches its end.
+    RunAll();
+    EXPECT_EQ(progress(), (QStringList{"total:2|10", "handled:6|sent", "handled:4|sent"}));
+    SetTime(site + QStringLiteral("/index.html"), 3);
+    RunAll();
+    EXPECT_EQ(progress(), (QStringList{"total:2|10", "handled:6|skipped", "handled:4|sent"}));
+}
+
 TEST_F(TransferDirect, SynchronisingDeletesExactlyTheFilesGoneLocally) {
     Put(site, QStringLiteral("index.html"), "home");
     Put(site, QStringLiteral("css/site.css"), "body{}");
@@ -397,7 +420,7 @@ TEST(TransferLogFile, OffWritesNothingAndWriteErrorsStopLoggingOnce) {
     log.LogSummary(4, -1, 3);
     log.CloseLog();
     EXPECT_EQ(QuillTest::ReadFile(name),
-              QByteArray("Tagsmith (Vers. ") + AppVersion::ProgramVersion().toUtf8() +
+              QByteArray("Quill (Vers. ") + AppVersion::ProgramVersion().toUtf8() +
                   ")\r\nTransfer files to server: NOW\r\n        *** Error copying: a\r\n"
                   "      Root directory\r\n      Directory: sub\r\n    2 file(s) deleted\r\n"
                   "    3 file(s) copied\r\n    Error on file transfer!\r\nFinished: NOW\r\n\r\n");

@@ -93,6 +93,12 @@ public:
         if (OnProgress) OnProgress(total, done);
     }
     void ShowError(const QString& text) override { Errors << text; }
+    void SetTotal(int files, int64_t bytes) override {
+        Calls << QStringLiteral("total:%1|%2").arg(files).arg(bytes);
+    }
+    void FileHandled(int64_t bytes, bool sent) override {
+        Calls << QStringLiteral("handled:%1|%2").arg(bytes).arg(sent ? "sent" : "skipped");
+    }
     void FileDone(TFileEvent event, const QString& path) override {
         static const char* const names[] = {
             "sent:", "deleted:", "failed:", "would send:", "would delete:"};
@@ -119,7 +125,7 @@ inline QStringList ReadLog(const QString& file) {
 inline QStringList Body(const QStringList& log) {
     qsizetype start = -1;
     for (qsizetype i = 0; i < log.size(); ++i)
-        if (log[i].startsWith(QLatin1String("Tagsmith (Vers."))) start = i;
+        if (log[i].startsWith(QLatin1String("Quill (Vers."))) start = i;
     if (start < 0) return log;
     QStringList body = log.mid(start + 2);
     while (!body.isEmpty() &&

@@ -13,6 +13,7 @@
 #include "publish/TransferStat.h"
 #include "support/ScriptedPrompt.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -188,6 +189,63 @@ TEST(TransferStatusWindow, CancelThenFinalState) {
     EXPECT_FALSE(w.isVisible());
 }
 
+TEST(TransferStatusWindow, OverallProgressAndTimeLeft) {
+    TTransferStatus w;
+    w.WaitForOk = false;
+    int64_t now = 0;
+    w.Clock = [&] { return now; };
+    w.ShowWindow(QStringLiteral("FTP: host"), QStringLiteral("Trying to connect"),
+                 QStringLiteral("/www"));
+    // Before the copy phase is counted there is no overall bar.
+    EXPECT_TRUE(w.pbTotal->isHidden());
+    EXPECT_EQ(w.TotalLabel->text(), "");
+    w.StartCopy();
+    w.SetTotal(4, 4 * 1024 * 1024);
+    EXPECT_FALSE(w.pbTotal->isHidden());
+    EXPECT_EQ(w.TotalLabel->text(), "0 of 4 files, 0 B of 4.0 MB");
+    EXPECT_EQ(w.TimeLabel->text(), "");
+    // A skipped file counts as done but says nothing about the speed.
+    now = 2000;
+    w.FileHandled(1024 * 1024, false);
+    EXPECT_EQ(w.pbTotal->Position(), 25);
+    EXPECT_EQ(w.TimeLabel->text(), "");
+    // 1 MB sent in 4 s in all: the 2 MB left take 8 s more.
+    now = 4000;
+    w.UpdateProgress(1024 * 1024, 512 * 1024);
+    w.FileHandled(1024 * 1024, true);
+    EXPECT_EQ(w.TotalLabel->text(), "2 of 4 files, 2.0 MB of 4.0 MB");
+    EXPECT_EQ(w.pbTotal->Position(), 50);
+    EXPECT_EQ(w.TimeLabel->text(), "Time left: 0:08");
+    // The file being sent counts with its bytes so far.
+    w.UpdateProgress(1024 * 1024, 512 * 1024);
+    EXPECT_EQ(w.TotalLabel->text(), "2 of 4 files, 2.5 MB of 4.0 MB");
+    // Files and bytes never go past the total.
+    for (int i = 0; i < 5; ++i)
+        w.FileHandled(2 * 1024 * 1024, true);
+    EXPECT_EQ(w.TotalLabel->text(), "4 of 4 files, 4.0 MB of 4.0 MB");
+    EXPECT_EQ(w.pbTotal->Position(), 100);
+    // The next run starts without the last one's figures.
+    w.CloseWindow(0, 4);
+    w.ShowWindow(QStringLiteral("FTP: host"), QStringLiteral("Trying to connect"),
+                 QStringLiteral("/www"));
+    EXPECT_TRUE(w.pbTotal->isHidden());
+    EXPECT_EQ(w.TotalLabel->text(), "");
+}
+
+TEST(TransferStatusWindow, LongPathsAreShortenedInTheMiddle) {
+    TTransferStatus w;
+    w.WaitForOk = false;
+    const QString path = QStringLiteral("/srv/www/") + QString(200, u'x') + QStringLiteral("/end");
+    w.ShowWindow(QStringLiteral("FTP: host"), QStringLiteral("Copying to"), path);
+    const QString shown = w.DestLabel->text();
+    EXPECT_TRUE(shown.startsWith(QLatin1String("/srv/"))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QLatin1String("/end"))) << shown.toStdString();
+    EXPECT_LT(shown.size(), path.size());
+    // A wider window shows more of it.
+    w.resize(w.width() + 300, w.height());
+    EXPECT_GT(w.DestLabel->text().size(), shown.size());
+}
+
 // -------------------------------------------------------------- controller
 
 class THostStub final : public TTransferHost {
@@ -296,7 +354,7 @@ TEST_F(TransferController, PublishesOnAWorkerAndLogs) {
     EXPECT_EQ(host.BusyStates, (QList<bool>{true, false}));
     const QStringList log = ReadLog(host.PathsOfTest.LogName);
     ASSERT_GE(log.size(), 4);
-    EXPECT_TRUE(log[0].startsWith(QLatin1String("Tagsmith (Vers. ")));
+    EXPECT_TRUE(log[0].startsWith(QLatin1String("Quill (Vers. ")));
     EXPECT_TRUE(log[1].startsWith(QLatin1String("Transfer files to server: ")));
     EXPECT_TRUE(log.contains(QStringLiteral("    2 file(s) copied")));
     EXPECT_TRUE(log[log.size() - 2].startsWith(QLatin1String("Finished: ")));
@@ -312,6 +370,39 @@ TEST_F(TransferController, PublishesOnAWorkerAndLogs) {
     EXPECT_FALSE(QFileInfo::exists(host.PathsOfTest.LogName));
     QuillTest::Prompt().ExpectMessage(QStringLiteral("Log file not found!"), mbOk);
     controller->ShowLog();
+}
+
+TEST_F(TransferController, TheDialogStartsOnTheLastChoiceWithoutItsRiskyOptions) {
+    Put(site, QStringLiteral("index.html"), "home");
+    answer = selAllFiles | TransferSubDirsBit | TransferSyncBit | TransferOverwriteBit;
+    Run(&TTransferController::Transfer);
+    EXPECT_EQ(askedRequest, selChangedDocs);
+    Run(&TTransferController::Transfer);
+    // The selection comes back; synchronising and overwriting do not.
+    EXPECT_EQ(askedRequest, selAllFiles | TransferSubDirsBit);
+    answer = -1; // a cancelled dialog changes nothing
+    Run(&TTransferController::Transfer);
+    EXPECT_EQ(askedRequest, selAllFiles | TransferSubDirsBit);
+    Run(&TTransferController::Transfer);
+    EXPECT_EQ(askedRequest, selAllFiles | TransferSubDirsBit);
+}
+
+TEST(TransferDialog, FocusStartsOnTheCheckedChoice) {
+    const QString root = QuillTest::MakeDir(QStringLiteral("site"));
+    const QString file = QuillTest::WriteFile(QStringLiteral("site/page.html"), "x");
+    for (int request : {int(selChosenDir), int(selChangedDocs), int(selCurrentDir)}) {
+        TTransferDialog dlg;
+        dlg.Prepare(QStringLiteral("/srv/www"), root, QString(), QString(), file, request,
+                    QPoint(10, 10));
+        dlg.show();
+        QApplication::setActiveWindow(&dlg);
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        auto* radio = qobject_cast<QRadioButton*>(focus);
+        ASSERT_NE(radio, nullptr) << request;
+        EXPECT_TRUE(radio->isChecked()) << request;
+        dlg.hide();
+    }
 }
 
 TEST_F(TransferController, RefusalsAndQuestions) {
@@ -333,10 +424,13 @@ TEST_F(TransferController, RefusalsAndQuestions) {
     EXPECT_EQ(Tree(site), QStringList{"index.html"});
     host.Project.RemotePath = dest;
 
-    // Deleting asks first.
+    // Deleting asks first, with No as the default answer.
     Put(dest, QStringLiteral("old.html"), "old");
-    QuillTest::Prompt().ExpectMessage(QStringLiteral("Delete whole directory: \r\n") + dest + u'?',
-                                      mbNo);
+    QuillTest::Prompt().ExpectMessage([&](const TMessageRequest& r) {
+        EXPECT_EQ(r.Text, QStringLiteral("Delete whole directory: \r\n") + dest + u'?');
+        EXPECT_EQ(r.DefaultButton, mbNo);
+        return r.DefaultButton;
+    });
     Run(&TTransferController::DeleteRemoteDirectory);
     EXPECT_EQ(Tree(dest), QStringList{"old.html"});
     QuillTest::Prompt().ExpectMessage(QStringLiteral("Delete whole directory"), mbYes);

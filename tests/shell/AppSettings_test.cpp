@@ -38,7 +38,7 @@ TEST(AppSettings, DefaultsOfAnEmptyFile) {
     EXPECT_EQ(s.CustomColors[0], 0xB8FFFF);
     EXPECT_EQ(s.CustomColors[8], 0x003080);
     const TSynEditProperties& html = s.EditProps[ftHtml];
-    EXPECT_EQ(html.Options, 40632723u);
+    EXPECT_EQ(html.Options, 40632723u | EditorOption::TabIndent);
     EXPECT_EQ(html.Types, "html,htm,htt");
     EXPECT_EQ(html.Font.Name, "Courier New");
     EXPECT_EQ(html.BgColor, RgbInt(250, 251, 252));

@@ -476,6 +476,14 @@ TEST_F(MainWindow, SaveAsHtmlExpandsTheTemplate) {
     ASSERT_TRUE(Form->Action("ActionSaveHtml")->isEnabled());
     Form->Action("ActionSaveHtml")->trigger();
     EXPECT_TRUE(QuillTest::ReadFile(Web + "/page.html").contains("<h1>Home</h1>"));
+    // Unsaved edits of the template go into the page, and the template on
+    // disk stays as it was.
+    TEditorBuffer& b = Form->ActiveMDI()->Buffer();
+    b.SetCaretXY({1, 5});
+    b.SetSelText("<p>unsaved</p>");
+    Form->Action("ActionSaveHtml")->trigger();
+    EXPECT_TRUE(QuillTest::ReadFile(Web + "/page.html").contains("<p>unsaved</p>"));
+    EXPECT_FALSE(QuillTest::ReadFile(htt).contains("unsaved"));
     // A document that is no template cannot be saved as HTML.
     Form->OpenDocument(File("plain.html"));
     EXPECT_FALSE(Form->Action("ActionSaveHtml")->isEnabled());
@@ -596,6 +604,31 @@ TEST_F(MainWindow, KeysRunOneCommandOfEachNewToolPage) {
     b.LoadText(QString());
     QTest::keyClicks(editor, "ab");
     EXPECT_EQ(b.Text(), "ab");
+}
+
+TEST_F(MainWindow, UndoAndRedoOnTheUsualKeysBesideTheLayoutsOwn) {
+    Start({File("a.html", "")});
+    TMDIForm* doc = Form->ActiveMDI();
+    TSourceEditor* editor = FocusedEditor(Form.get());
+    TEditorBuffer& b = doc->Buffer();
+    struct TCase {
+        const char* Name;
+        Qt::Key Key;
+        Qt::KeyboardModifiers Mods;
+        const char* After;
+    } cases[] = {
+        {"Ctrl+Z", Qt::Key_Z, Qt::ControlModifier, ""},
+        {"Shift+Ctrl+Z", Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, "ab"},
+        {"Alt+Backspace", Qt::Key_Backspace, Qt::AltModifier, ""},
+        {"Shift+Alt+Backspace", Qt::Key_Backspace, Qt::AltModifier | Qt::ShiftModifier, "ab"},
+    };
+    QTest::keyClicks(editor, "ab");
+    ASSERT_EQ(b.Text(), "ab");
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        PressKey(editor, c.Key, c.Mods);
+        EXPECT_EQ(b.Text(), c.After);
+    }
 }
 
 TEST_F(MainWindow, DateAndFileSizeChoicesAreKeptByDocumentAndProgram) {

@@ -1,4 +1,5 @@
 // Projects through the real main window, offscreen.
+#include "common/HListBox.h"
 #include "document/QuillMDI.h"
 #include "document/SourceEditor.h"
 #include "foundation/IniFileUtils.h"
@@ -22,7 +23,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSpinBox>
+#include <QSplitter>
+#include <QTabWidget>
 #include <QTimer>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -105,7 +109,7 @@ TEST_F(Projects, FilesOnTheCommandLinePickTheirProjectWithoutAsking) {
     EXPECT_EQ(Form->ActProject->ProjName, "Site B");
     EXPECT_EQ(Form->HtmPath(), B + "/");
     EXPECT_EQ(TabTexts(), (QStringList{"one.html", "two.css"}));
-    EXPECT_EQ(Form->ApplicationTitle, "Tagsmith - Site B");
+    EXPECT_EQ(Form->ApplicationTitle, "Quill - Site B");
     EXPECT_EQ(Form->ProjectBox()->currentText(), "Site B");
 }
 
@@ -440,6 +444,76 @@ TEST_F(Projects, AnUnreadableConfigurationIsKeptAsideAndTheStartUsesDefaults) {
     EXPECT_EQ(TUnicodeIniFile::CreateForRead(Ini()).LoadState(), TUnicodeIniFile::lsLoaded);
 }
 
+TEST_F(Projects, SaveAsMovesTheDocumentsEntryInTheProject) {
+    const QString one = QuillTest::WriteFile("sites/a/one.html", "<p>one</p>\n");
+    QuillTest::WriteFile("sites/a/two.html", "<p>two</p>\n");
+    ASSERT_TRUE(Start({one, A + "/two.html"}));
+    Form->ActivateTab(0);
+    Form->ActiveMDI()->Buffer().SetCaretXY({3, 1});
+    auto names = [&] {
+        QStringList out;
+        for (const TTextFileInfo& f : Form->ActProject->FileList)
+            out << f.Name;
+        return out;
+    };
+    ASSERT_EQ(names(), (QStringList{"one.html", "two.html"}));
+    QuillTest::Prompt().ExpectFiles({A + "/renamed.html"});
+    Form->Action("ActionSaveAs")->trigger();
+    ASSERT_EQ(Form->ActiveMDI()->TextName(), A + "/renamed.html");
+    // The old name is gone from the project; the new one carries the caret.
+    const QStringList after = names();
+    EXPECT_FALSE(after.contains("one.html"));
+    ASSERT_TRUE(after.contains("renamed.html"));
+    for (const TTextFileInfo& f : Form->ActProject->FileList)
+        if (f.Name == "renamed.html") {
+            EXPECT_EQ(f.Props.CursorPos, (TBufferCoord{3, 1}));
+        }
+}
+
+TEST_F(Projects, LeftPanelWidthIsKeptAndTheFileBarFollowsIt) {
+    ASSERT_TRUE(Start());
+    auto* split = Form->findChild<QSplitter*>("Splitter2");
+    auto* left = Form->findChild<QTabWidget*>("pcLeft");
+    auto* files = Form->findChild<QToolBar*>("tbFiles");
+    ASSERT_TRUE(split && left && files);
+    const int total = split->sizes().value(0) + split->sizes().value(1);
+    // The file bar is as wide as the panel, but never narrower than 210.
+    split->setSizes({320, total - 320});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(files->width(), left->width());
+    // Hidden, the panel leaves the bar at its least width.
+    left->hide();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(files->width(), 210);
+    left->show();
+    split->setSizes({300, total - 300});
+    QCoreApplication::processEvents();
+    const int width = left->width();
+    Restart();
+    EXPECT_EQ(TUnicodeIniFile::CreateForRead(Ini()).ReadInteger("Form", "FormSplit", -1), width);
+    EXPECT_EQ(Form->findChild<QTabWidget*>("pcLeft")->width(), width);
+}
+
+TEST_F(Projects, TheRestartedInstanceStartsAfterEveryWindowHasWrittenItsPlace) {
+    ASSERT_TRUE(Start());
+    QFile::remove(Ini());
+    int launches = 0;
+    bool statusWrittenFirst = false;
+    Form->RestartLauncher = [&](const QString&, const QStringList&) {
+        ++launches;
+        // The transfer status window writes its place when it goes.
+        statusWrittenFirst = TUnicodeIniFile::CreateForRead(Ini()).SectionExists("TransferStatus");
+        return true;
+    };
+    QuillTest::Prompt().ExpectMessage("Restart now?", mbYes);
+    EXPECT_TRUE(Form->AskRestart("Restart now?"));
+    EXPECT_EQ(launches, 0); // the window is closed, not yet gone
+    Form.reset();
+    EXPECT_EQ(launches, 1);
+    EXPECT_TRUE(statusWrittenFirst);
+    EXPECT_TRUE(TUnicodeIniFile::CreateForRead(Ini()).SectionExists("TransferStatus"));
+}
+
 TEST(ProjectDialog, BomPortAndPassword) {
     EXPECT_EQ(TProjectDialog::BomRule(seUTF8), qMakePair(true, false));
     EXPECT_EQ(TProjectDialog::BomRule(seUTF16BE), qMakePair(false, true));
@@ -472,6 +546,32 @@ TEST(ProjectDialog, OpeningKeepsTheStoredBomOfAUtf8Project) {
     EXPECT_TRUE(p.Changed);
 }
 
+TEST(ProjectDialog, SwitchingTheConnectionKindKeepsEachKindsOwnPath) {
+    TProjectDialog dialog;
+    TProjectInfo p;
+    p.ProjName = "X";
+    p.TransferMode = tmFtp;
+    p.RemotePath = "/htdocs/site";
+    p.Password = "pw";
+    QString shareAfterSwitch = "unset", ftpAfterSwitchBack;
+    QTimer::singleShot(0, &dialog, [&] {
+        dialog.cbConnection->setCurrentIndex(tmDirect);
+        shareAfterSwitch = dialog.hcShare->currentText();
+        dialog.cbConnection->setCurrentIndex(tmFtp);
+        ftpAfterSwitchBack = dialog.hcRemoteDir->currentText();
+        dialog.cbConnection->setCurrentIndex(tmDirect);
+        dialog.hcShare->setEditText(QuillTest::Home());
+        dialog.accept();
+    });
+    ASSERT_TRUE(dialog.Execute(QPoint(-1, -1), "Edit", p, true, {}, "/srv/"));
+    // The FTP folder is not a local folder.
+    EXPECT_EQ(shareAfterSwitch, "");
+    EXPECT_EQ(ftpAfterSwitchBack, "/htdocs/site");
+    EXPECT_EQ(p.TransferMode, tmDirect);
+    EXPECT_EQ(p.RemotePath, QuillTest::Home());
+}
+
+#include "common/HListBox.h"
 #include "tools/SearchPage.h"
 #include "tools/SearchResults.h"
 
@@ -510,7 +610,9 @@ TEST_F(Projects, SearchInTheProjectFilesAndJumpToAMatch) {
     QTreeWidgetItem* file = tree->topLevelItem(0);
     file->setExpanded(true);
     tree->setCurrentItem(file->child(0));
-    page->ResultsView()->OpenSelected();
+    // Enter on a result opens it; it does not search again.
+    QTest::keyClick(tree, Qt::Key_Return);
+    EXPECT_FALSE(page->Running());
     ASSERT_NE(Form->ActiveMDI(), nullptr);
     EXPECT_TRUE(Form->ActiveMDI()->TextName().endsWith("one.html"));
     EXPECT_EQ(Form->ActiveMDI()->Buffer().SelText(), "needle");

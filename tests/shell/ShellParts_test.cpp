@@ -10,7 +10,7 @@ TEST(AppVersion, VersionTexts) {
     EXPECT_EQ(AppVersion::ProgVers("6.4.0.0"), " (Version 6.4.0)");
     EXPECT_EQ(AppVersion::SplashCopyright("(C) 2026 Brightfold, all rights"),
               "(C) 2026 Brightfold\n    all rights");
-    EXPECT_EQ(AppVersion::ProgramName(), "Tagsmith");
+    EXPECT_EQ(AppVersion::ProgramName(), "Quill");
 }
 
 TEST(InputNumber, RangeCheckOnOk) {

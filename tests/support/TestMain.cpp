@@ -2,6 +2,8 @@
 // every test, and a QApplication for the widgets.
 #include "support/TestEnv.h"
 
+#include "common/DialogKeys.h"
+
 #include <QApplication>
 #include <QtGlobal>
 
@@ -13,6 +15,8 @@ int main(int argc, char** argv) {
     QuillTest::InstallEnvironment();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quill-tests"));
+    // The keyboard rules of the program's windows, as main() installs them.
+    DialogKeys::Install(&app);
     const int result = RUN_ALL_TESTS();
     QuillTest::RemoveEnvironment();
     return result;

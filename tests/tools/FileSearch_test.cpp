@@ -342,7 +342,7 @@ class FileSearchPrompt : public TQuillTest {};
 
 TEST_F(FileSearchPrompt, MissingFolderIsReported) {
     QuillTest::Prompt().ExpectMessage([](const TMessageRequest& r) {
-        EXPECT_EQ(r.Caption, "Tagsmith");
+        EXPECT_EQ(r.Caption, "Quill");
         EXPECT_EQ(r.Text, "Directory:\r\n/no/such\r\nnot found!");
         EXPECT_EQ(r.Kind, TMsgKind::Error);
         return int(mbOk);

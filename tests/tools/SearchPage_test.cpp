@@ -394,7 +394,7 @@ TEST_F(SearchPageTest, ReplaceWithoutConfirmationAsksNothing) {
     Check("cbConfirm")->setChecked(false);
     Combo("hcReplace")->setEditText("older");
     QuillTest::Prompt().ExpectMessage([](const TMessageRequest& r) {
-        EXPECT_EQ(r.Caption, "Tagsmith");
+        EXPECT_EQ(r.Caption, "Quill");
         EXPECT_EQ(r.Text, "Are you sure to change the selected files?");
         EXPECT_EQ(r.Kind, TMsgKind::Confirmation);
         return int(mbYes);
