@@ -396,6 +396,8 @@ void THauptForm::CreateMenus() {
     for (const char* name : {"ActionToUtf8", "ActionToUtf16LE", "ActionToUtf16BE", "ActionToAnsi"})
         encoding->addAction(FActions.value(QLatin1String(name)));
     FEdit->FillEditMenu(edit);
+    edit->addSeparator();
+    FAuthoring->FillEditMenu(edit);
 
     QMenu* insert = menuBar()->addMenu(TrC("menu", "&Insert"));
     insert->setObjectName(QStringLiteral("itmInsert"));
@@ -512,6 +514,9 @@ void THauptForm::CreateToolBars() {
     FDocumentBar->addSeparator();
     FDocumentBar->addAction(FActions.value("ActionPreviousWin"));
     FDocumentBar->addAction(FActions.value("ActionNextWin"));
+    FDocumentBar->addSeparator();
+    FDocumentBar->addAction(FAuthoring->Action(QStringLiteral("ActionEditTag")));
+    FDocumentBar->addAction(FAuthoring->Action(QStringLiteral("ActionImageMap")));
     for (const char* name : {"ActionSelectDoc", "ActionTransfer", "ActionShowLog", "ActionExit"})
         FToolsBar->addAction(FActions.value(QLatin1String(name)));
 }
@@ -684,6 +689,8 @@ void THauptForm::ShowDocumentContextMenu(const QPoint& globalPos) {
     QMenu* encoding = menu.addMenu(Tr("Change &encoding"));
     for (const char* name : {"ActionToUtf8", "ActionToUtf16LE", "ActionToUtf16BE", "ActionToAnsi"})
         encoding->addAction(FActions.value(QLatin1String(name)));
+    menu.addSeparator();
+    FAuthoring->FillContextMenu(&menu, doc->TagAtMouse().TagType);
     menu.addSeparator();
     menu.addMenu(FAuthoring->CreateInsertCodeMenu(&menu));
     doc->UpdateControls();
