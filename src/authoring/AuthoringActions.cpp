@@ -1,4 +1,5 @@
 #include "authoring/AuthoringActions.h"
+#include "tools/Anchors.h"
 
 #include "authoring/AuthoringIcons.h"
 #include "authoring/HtmlOptDlg.h"
@@ -14,6 +15,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPointer>
+#include <QRandomGenerator>
 
 // ---------------------------------------------------------------------------
 // TMDIAuthoringContext
@@ -53,6 +55,29 @@ void TMDIAuthoringContext::SetLastSizeFile(const QString& file) {
     if (FDocument) FDocument->SetLastSizeFile(file);
 }
 
+TTagMark TMDIAuthoringContext::TagMark() const {
+    return FDocument ? FDocument->TagAtMouse() : TTagMark{};
+}
+void TMDIAuthoringContext::ResetTagMark() {
+    if (FDocument) FDocument->ResetTagMark();
+}
+int TMDIAuthoringContext::MailKey() {
+    // Only to keep the address from address harvesters: no secret.
+    return static_cast<int>(QRandomGenerator::global()->bounded(128, 256));
+}
+QStringList TMDIAuthoringContext::DocumentAnchors() const {
+    QStringList anchors;
+    if (!FDocument) return anchors;
+    QList<TTextLine> entries;
+    Anchors::ReadAnchors(FDocument->Buffer().Text(), entries);
+    for (const TTextLine& e : std::as_const(entries))
+        anchors << Anchors::EntryWithoutMarks(e.Text);
+    return anchors;
+}
+void TMDIAuthoringContext::OpenTextDocument(const QString& text) {
+    if (FDocument && Markup().OpenTextDocument) Markup().OpenTextDocument(FDocument, text);
+}
+
 QString TMDIAuthoringContext::ClipboardText() const {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     return data && data->hasText() ? data->text() : QString();
@@ -66,15 +91,18 @@ void TMDIAuthoringContext::RunLongWork(const QString& title, TLongWork work, TLo
     bool* fileSizeDecimal = FFileSizeDecimal;
     TLinkHistories* histories = FHistories;
     const TTextChange* caseMode = FCaseMode;
+    TMarkupShared* markup = FMarkup;
     // The work is a child of the document: closing the document stops it.
-    new TBackgroundWork(
-        FDocument, title, std::move(work),
-        [document, colors, prompts, fileSizeDecimal, histories, caseMode, done = std::move(done)] {
-            if (!document) return;
-            TMDIAuthoringContext context(*colors, *prompts, fileSizeDecimal, histories, caseMode);
-            context.SetDocument(document);
-            done(context);
-        });
+    new TBackgroundWork(FDocument, title, std::move(work),
+                        [document, colors, prompts, fileSizeDecimal, histories, caseMode, markup,
+                         done = std::move(done)] {
+                            if (!document) return;
+                            TMDIAuthoringContext context(*colors, *prompts, fileSizeDecimal,
+                                                         histories, caseMode);
+                            context.SetDocument(document);
+                            context.SetMarkup(markup);
+                            done(context);
+                        });
 }
 
 // ---------------------------------------------------------------------------

@@ -55,6 +55,15 @@ class QMenu;
 class QToolBar;
 class TMDIForm;
 
+// What the commands on markup share across documents: the character
+// reference table, the options of "Remove tags" and how a new text document
+// is opened (named after `from`, with `text`).
+struct TMarkupShared {
+    THtmlCharTable CharTable;
+    TRemoveTagsOptions RemoveTags;
+    std::function<void(TMDIForm* from, const QString& text)> OpenTextDocument;
+};
+
 // The context of a document window: its editor and fields, plus the
 // program's custom colours and prompts.
 class TMDIAuthoringContext final : public TAuthoringContext {
@@ -70,6 +79,8 @@ public:
 
     void SetDocument(TMDIForm* document) { FDocument = document; }
     TMDIForm* Document() const { return FDocument; }
+    // The program's shared markup data (without it: an empty table of its own).
+    void SetMarkup(TMarkupShared* markup) { FMarkup = markup; }
 
     TEditorBuffer& Buffer() override;
     TFileTypes FileType() const override;
@@ -95,9 +106,20 @@ public:
     // The work runs on a thread of its own while a progress window offers to
     // stop it; it ends with the document.
     void RunLongWork(const QString& title, TLongWork work, TLongWorkDone done) override;
+    const THtmlCharTable& CharTable() const override { return Markup().CharTable; }
+    TRemoveTagsOptions& RemoveTagsOptions() override { return Markup().RemoveTags; }
+    TTagMark TagMark() const override;
+    void ResetTagMark() override;
+    int MailKey() override;
+    QStringList DocumentAnchors() const override;
+    void OpenTextDocument(const QString& text) override;
 
 private:
+    TMarkupShared& Markup() const { return FMarkup ? *FMarkup : FOwnMarkup; }
+
     TMDIForm* FDocument = nullptr;
+    TMarkupShared* FMarkup = nullptr;
+    mutable TMarkupShared FOwnMarkup;
     TCustomColors& FCustomColors;
     TAuthoringPrompts& FPrompts;
     bool FOwnFileSizeDecimal = true;
@@ -162,8 +184,14 @@ public:
     TToolPages* CreateToolPages(QWidget* parent);
     QMenu* CreateCodesMenu(QWidget* parent);      // "&Codes"
     QMenu* CreateInsertCodeMenu(QWidget* parent); // "Insert &code"
-    // "&Codes", "&Date" and the clipboard as a script argument.
+    // "&Codes", "&Date", the clipboard as a script argument, the character
+    // references and the encoded mail address.
     void FillInsertMenu(QMenu* insert);
+    // The conversions and clean-up of the document ("&Edit").
+    void FillEditMenu(QMenu* edit);
+    // The editor's context menu: the tag editor and the image map (enabled
+    // by the tag under the last mouse press), references and decoding.
+    void FillContextMenu(QMenu* menu, TTagType tagUnderCaret);
 
 signals:
     void CommandExecuted(const QString& actionName);

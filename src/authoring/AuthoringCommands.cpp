@@ -4,6 +4,7 @@
 #include "authoring/FileSizeText.h"
 #include "authoring/HtStrings.h"
 #include "authoring/LinkLogic.h"
+#include "authoring/MarkupCommands.h"
 #include "authoring/ScriptArgument.h"
 #include "authoring/TagEngine.h"
 #include "common/MsgDialogs.h"
@@ -402,7 +403,8 @@ bool ExecuteAuthoringCommand(const TAuthoringCommand& c, TAuthoringContext& cont
     case ikBgPosition:
         return BackgroundPositionCommand(engine, c);
     case ikSnippet:
-        engine.InsertSnippet(open.split(u'\n'), c.CaretShift, b.TabWidth() + 1);
+        engine.InsertSnippet(open.split(u'\n'), c.CaretShift,
+                             c.Start1 > 0 ? c.Start1 : b.TabWidth() + 1);
         return true;
     case ikTableSkeleton: {
         int rows = c.Start1;
@@ -460,6 +462,18 @@ bool ExecuteAuthoringCommand(const TAuthoringCommand& c, TAuthoringContext& cont
         return FileSizeCommand(engine, context);
     case ikHash:
         return HashCommand(context, c);
+    case ikHtmlCode:
+    case ikCvToHtml:
+    case ikCvToIso:
+    case ikWordToIso:
+    case ikMailtoCode:
+    case ikDecode:
+    case ikEditTag:
+    case ikTagCase:
+    case ikReflow:
+    case ikRemoveTags:
+    case ikImageMap:
+        return ExecuteMarkupCommand(c, context);
     case ikLink:
     case ikMailto:
     case ikImage:

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "authoring/HtmlCharTable.h"
+#include "authoring/ImageMap.h"
 #include "authoring/LinkHistories.h"
+#include "authoring/TagCleanup.h"
 #include "foundation/Types.h"
 
 #include <QDate>
@@ -99,6 +102,15 @@ struct TFileSizeRequest {
     bool Comma = true;   // decimal comma, else point
 };
 
+// The image map editor: the image of a map and its areas.
+struct TImageMapRequest {
+    QString Folder;    // the document's folder: base of the image file and of area links
+    QString ImageFile; // as the image tag writes it
+    QString MapName;
+    TAreaList Areas;     // in/out
+    QStringList Anchors; // the document's anchors, offered for area links
+};
+
 // The value prompts of the authoring commands. Every function returns false
 // when the user cancelled; the in/out arguments are then left unchanged.
 class TAuthoringPrompts {
@@ -127,6 +139,12 @@ public:
     virtual bool AskLink(TLinkRequest& request) = 0;
     virtual bool AskDate(TDateRequest& request) = 0;
     virtual bool AskFileSize(TFileSizeRequest& request) = 0;
+    // The character reference dialog: the chosen reference ("&auml;").
+    virtual bool ChooseCharRef(const THtmlCharTable& table, QString& reference) = 0;
+    // The options of "Remove tags", changed only on OK.
+    virtual bool AskRemoveTagsOptions(TRemoveTagsOptions& options) = 0;
+    // The image map editor; false when it was cancelled or could not show the image.
+    virtual bool EditImageMap(TImageMapRequest& request) = 0;
     // The URL dialog (TURLEingabeDialog).
     virtual bool AskRef(TRefRequest& request) = 0;
     // The image dialog (TImageDialog).
@@ -185,6 +203,21 @@ public:
     virtual QLocale Locale() const = 0;
     // Runs `work` and then `done`, unless the user stops it or the document goes away.
     virtual void RunLongWork(const QString& title, TLongWork work, TLongWorkDone done) = 0;
+
+    // The character reference table of the program (loaded at start).
+    virtual const THtmlCharTable& CharTable() const = 0;
+    // The options of "Remove tags", kept while the program runs.
+    virtual TRemoveTagsOptions& RemoveTagsOptions() = 0;
+    // The link or image tag under the last mouse press, and forgetting it.
+    virtual TTagMark TagMark() const = 0;
+    virtual void ResetTagMark() = 0;
+    // The key of an encoded mail address: 128 .. 255, chosen at random.
+    virtual int MailKey() = 0;
+    // The named anchors of the document, as a list offers them.
+    virtual QStringList DocumentAnchors() const = 0;
+    // A new, unsaved text document holding `text`, named like this document
+    // with the extension "txt", with a tab right after the current one.
+    virtual void OpenTextDocument(const QString& text) = 0;
 };
 
 // The locale of the user interface's language.
@@ -226,6 +259,18 @@ public:
         done(*this);
     }
 
+    const THtmlCharTable& CharTable() const override { return FCharTable; }
+    TRemoveTagsOptions& RemoveTagsOptions() override { return FRemoveTags; }
+    TTagMark TagMark() const override { return FTagMark; }
+    void ResetTagMark() override { FTagMark = TTagMark{}; }
+    int MailKey() override { return FMailKey; }
+    QStringList DocumentAnchors() const override { return FAnchors; }
+    // Records the text instead of opening a document.
+    void OpenTextDocument(const QString& text) override {
+        ++FOpenedCount;
+        FOpenedText = text;
+    }
+
     void SetFileType(TFileTypes type) { FFileType = type; }
     void SetTextPath(const QString& path) { FTextPath = path; }
     void SetAtCursor(QPoint p) { FAtCursor = p; }
@@ -236,6 +281,13 @@ public:
     void SetLocale(const QLocale& locale) { FLocale = locale; }
     // The title of the last long work (empty when none ran).
     QString LongWorkTitle() const { return FLongWorkTitle; }
+    THtmlCharTable& Table() { return FCharTable; }
+    void SetTagMark(const TTagMark& mark) { FTagMark = mark; }
+    void SetMailKey(int key) { FMailKey = key; }
+    void SetAnchors(const QStringList& anchors) { FAnchors = anchors; }
+    // How many documents OpenTextDocument was asked for, and the last one's text.
+    int OpenedCount() const { return FOpenedCount; }
+    const QString& OpenedText() const { return FOpenedText; }
 
 private:
     TEditorBuffer& FBuffer;
@@ -254,4 +306,11 @@ private:
     QDate FToday = QDate::currentDate();
     QLocale FLocale = QLocale(QLocale::English);
     QString FLongWorkTitle;
+    THtmlCharTable FCharTable;
+    TRemoveTagsOptions FRemoveTags;
+    TTagMark FTagMark;
+    int FMailKey = 200;
+    QStringList FAnchors;
+    int FOpenedCount = 0;
+    QString FOpenedText;
 };

@@ -110,6 +110,13 @@ TToolPages* TAuthoringActions::CreateToolPages(QWidget* parent) {
     AddActions(global, {"ActionLink", "ActionMailto", "ActionImage", "ActionTarget", "ActionGoto",
                         "ActionHorLine", "ActionFixSpace", "ActionComment", "ActionDiv",
                         "ActionQuote", "ActionSection", "ActionSpan", "ActionNewline"});
+    // The mail address button offers the encoded address beside the plain one.
+    if (auto* mail = qobject_cast<QToolButton*>(global->widgetForAction(A("ActionMailto")))) {
+        auto* menu = new QMenu(mail);
+        AddActions(menu, {"ActionMailto", "ActionMailtoCode"});
+        mail->setMenu(menu);
+        mail->setPopupMode(QToolButton::MenuButtonPopup);
+    }
     QMenu* structure =
         dropDown(global, N_("Html structure"), "HtmlStructure",
                  {"ActionHead", "ActionTitle", "ActionBody", "ActionBgColor", "ActionBgImg"});
@@ -234,8 +241,9 @@ TToolPages* TAuthoringActions::CreateToolPages(QWidget* parent) {
               "ActionStyleBgRpt", "ActionStyleBgAtt", "ActionStyleBg"});
 
     QToolBar* other = pages->AddPage(QStringLiteral(N_("Other")));
-    dropDown(other, N_("JavaScript implementation"), "JavaScript",
-             {"ActionJSInclude", "ActionJSBody", "ActionJSLink", "", "ActionJsText"});
+    dropDown(
+        other, N_("JavaScript implementation"), "JavaScript",
+        {"ActionJSInclude", "ActionJSBody", "ActionJSLink", "", "ActionJsText", "ActionJsDecode"});
     dropDown(other, N_("Insert hash value of file"), "HashValues",
              {"ActionHashMD5", "ActionHashSHA1", "ActionHashSHA256"});
     AddActions(other, {"ActionFileSize", "ActionDate", "ActionColor", ""});
@@ -337,5 +345,24 @@ void TAuthoringActions::FillInsertMenu(QMenu* insert) {
     insert->addMenu(CreateCodesMenu(insert));
     SubMenu(insert, N_("&Date"), QStringLiteral("itmDate"),
             {"ActionDate", "ActionMonth", "ActionYear"});
-    AddActions(insert, {"ActionJsText"});
+    AddActions(insert, {"ActionJsText", "", "ActionHtmlCode", "ActionMailtoCode"});
+}
+
+void TAuthoringActions::FillEditMenu(QMenu* edit) {
+    AddActions(edit, {"ActionCvToIso", "ActionCvToHtml", "ActionWordToIso", "", "ActionLowerTags",
+                      "ActionUpperTags", "ActionWrapBlock", "ActionRemoveTags"});
+}
+
+void TAuthoringActions::FillContextMenu(QMenu* menu, TTagType tagUnderCaret) {
+    // Stand-ins that run the actions: disabling the actions themselves would
+    // take their keys away after the menu closed.
+    for (const auto& [name, enabled] : {std::pair{"ActionEditTag", tagUnderCaret != ttNone},
+                                        std::pair{"ActionImageMap", tagUnderCaret == ttImg}}) {
+        QAction* action = A(name);
+        QAction* item = menu->addAction(action->icon(), action->text());
+        item->setObjectName(QStringLiteral("pmi") + QLatin1String(name + 6));
+        item->setEnabled(enabled && action->isEnabled());
+        connect(item, &QAction::triggered, action, &QAction::trigger);
+    }
+    AddActions(menu, {"ActionWordToIso", "ActionDecode"});
 }

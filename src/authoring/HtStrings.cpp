@@ -85,43 +85,47 @@ constexpr bool Block = false;
 // The parts in the order of the document window's action list, which is
 // also the order of the keyboard layout's categories.
 std::vector<TAuthoringCommand> BuildTable() {
-    std::vector<TAuthoringCommand> table = {
-        // Global
-        Wrap("ActionHead", "ActionHeadExecute", N_("Html &head"), N_("Document head"), 4401, Global,
-             Block, "<head>", "</head>"),
-        Wrap("ActionTitle", "ActionTitleExecute", N_("&Title"), N_("Document title"), 4402, Global,
-             Inline, "<title>", "</title>"),
-        // Its Ctrl+L would go to the list item anyway.
-        Special("ActionLink", "ActionLinkExecute", N_("&Link"), N_("Insert link"), 4403, Global,
-                ikLink, "a {}"),
-        Wrap("ActionSection", "ActionSectionExecute", N_("&Paragraph"), N_("Paragraph"), 4404,
-             Global, Inline, "<p>", "</p>", {'P', C}),
-        Special("ActionMailto", "ActionMailtoExecute", N_("&uncoded mail address"),
-                N_("Insert mail address"), 4405, Global, ikMailto),
-        Special("ActionImage", "ActionImageExecute", N_("Insert &image"), N_("Insert image"), 4406,
-                Global, ikImage, "img {}", "", {'I', C | A}),
-        Special("ActionTarget", "ActionTargetExecute", N_("&Anchor"), N_("Insert anchor"), 4407,
-                Global, ikTarget, "a {}", "", {'T', S | C}),
-        Special("ActionGoto", "ActionGotoExecute", N_("&Goto"), N_("Link to local anchor"), 4408,
-                Global, ikGoto, "a {}", "", {'G', S | C}),
-        TextBreak("ActionHorLine", "ActionHorLineExecute", N_("Hor. &line"), N_("Horizontal line"),
-                  4409, Global, "<hr>", {'H', S | C}),
-        Text("ActionFixSpace", "ActionFixSpaceExecute", N_("Fix &space"), N_("Fixed space"), 4410,
-             Global, "&nbsp;", 0, {VkSpace, C}),
-        Special("ActionComment", "ActionCommentExecute", N_("&Comment"), N_("Comment"), 4411,
-                Global, ikComment, "", "", {'K', S | C}),
-        Wrap("ActionDiv", "ActionDivExecute", N_("Text&region"), N_("Text region"), 4412, Global,
-             Block, "<div>", "</div>"),
-        Wrap("ActionBody", "ActionBodyExecute", N_("&Body"), N_("Document body"), 4414, Global,
-             Block, "<body>", "</body>"),
-        Wrap("ActionQuote", "ActionQuoteExecute", N_("&Citation"), N_("Citation"), 4417, Global,
-             Block, "<blockquote>", "</blockquote>"),
-        Wrap("ActionSpan", "ActionSpanExecute", N_("&Inline container"), N_("Inline container"),
-             4418, Global, Inline, "<span>", "</span>"),
-    };
+    std::vector<TAuthoringCommand> table = CommandRows::EditRows();
+    table.insert(
+        table.end(),
+        {
+            // Global
+            Wrap("ActionHead", "ActionHeadExecute", N_("Html &head"), N_("Document head"), 4401,
+                 Global, Block, "<head>", "</head>"),
+            Wrap("ActionTitle", "ActionTitleExecute", N_("&Title"), N_("Document title"), 4402,
+                 Global, Inline, "<title>", "</title>"),
+            // Its Ctrl+L would go to the list item anyway.
+            Special("ActionLink", "ActionLinkExecute", N_("&Link"), N_("Insert link"), 4403, Global,
+                    ikLink, "a {}"),
+            Wrap("ActionSection", "ActionSectionExecute", N_("&Paragraph"), N_("Paragraph"), 4404,
+                 Global, Inline, "<p>", "</p>", {'P', C}),
+            Special("ActionMailto", "ActionMailtoExecute", N_("&uncoded mail address"),
+                    N_("Insert mail address"), 4405, Global, ikMailto),
+            Special("ActionImage", "ActionImageExecute", N_("Insert &image"), N_("Insert image"),
+                    4406, Global, ikImage, "img {}", "", {'I', C | A}),
+            Special("ActionTarget", "ActionTargetExecute", N_("&Anchor"), N_("Insert anchor"), 4407,
+                    Global, ikTarget, "a {}", "", {'T', S | C}),
+            Special("ActionGoto", "ActionGotoExecute", N_("&Goto"), N_("Link to local anchor"),
+                    4408, Global, ikGoto, "a {}", "", {'G', S | C}),
+            TextBreak("ActionHorLine", "ActionHorLineExecute", N_("Hor. &line"),
+                      N_("Horizontal line"), 4409, Global, "<hr>", {'H', S | C}),
+            Text("ActionFixSpace", "ActionFixSpaceExecute", N_("Fix &space"), N_("Fixed space"),
+                 4410, Global, "&nbsp;", 0, {VkSpace, C}),
+            Special("ActionComment", "ActionCommentExecute", N_("&Comment"), N_("Comment"), 4411,
+                    Global, ikComment, "", "", {'K', S | C}),
+            Wrap("ActionDiv", "ActionDivExecute", N_("Text&region"), N_("Text region"), 4412,
+                 Global, Block, "<div>", "</div>"),
+            Wrap("ActionBody", "ActionBodyExecute", N_("&Body"), N_("Document body"), 4414, Global,
+                 Block, "<body>", "</body>"),
+            Wrap("ActionQuote", "ActionQuoteExecute", N_("&Citation"), N_("Citation"), 4417, Global,
+                 Block, "<blockquote>", "</blockquote>"),
+            Wrap("ActionSpan", "ActionSpanExecute", N_("&Inline container"), N_("Inline container"),
+                 4418, Global, Inline, "<span>", "</span>"),
+        });
     auto append = [&table](std::vector<TAuthoringCommand> rows) {
         table.insert(table.end(), rows.begin(), rows.end());
     };
+    append(CommandRows::MarkupGlobalRows());
     append(CommandRows::StyleRows());
     append({
         // Fonts

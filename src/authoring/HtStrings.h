@@ -48,6 +48,18 @@ enum TInsertKind {
     ikYear,     // the current year
     ikFileSize, // the size of a chosen file
     ikHash,     // Open ("MD5", "SHA1", "SHA256") + ": " + the digest of a chosen file
+    // Markup already in the document (MarkupCommands.h)
+    ikHtmlCode,   // a reference chosen in the character reference dialog
+    ikCvToHtml,   // characters 160 .. 255 of the whole document to references
+    ikCvToIso,    // references of the whole document to characters
+    ikWordToIso,  // references of the selection or the run at the caret to characters
+    ikMailtoCode, // a mail link written by a script from an encoded address
+    ikDecode,     // shows the text of an encoded address
+    ikEditTag,    // the link or image tag under the caret in its dialog
+    ikTagCase,    // the tags of the document in lower case, or upper case when Open is "upper"
+    ikReflow,     // the selection or the caret's line re-wrapped at the right edge
+    ikRemoveTags, // the document's text without tags into a new text document
+    ikImageMap,   // the map of the image under the caret in the image map editor
     // Links, images and anchors (in a style sheet each writes the rule Open, caret at Close)
     ikLink,   // the URL dialog: a link around the selected text
     ikMailto, // the mail address dialog: a mail link around the selected text
@@ -80,7 +92,7 @@ struct TAuthoringCommand {
     const char* Label1 = "";  // translatable labels of the text and number prompts
     const char* Label2 = "";
     const char* Values = ""; // comma-separated list (CSS values, never translated)
-    int Start1 = 0;          // start numbers of the two-number prompt
+    int Start1 = 0; // start numbers of the two-number prompt; ikSnippet: the caret's column
     int Start2 = 0;
     TLinkFilter Filter = lfNone;
 };

@@ -31,6 +31,17 @@ std::vector<TAuthoringCommand> OtherRows() {
         Row({"ActionJsText", N_("&Text as JS argument"),
              N_("Text of the clipboard as a Javascript argument"), 4806, Other},
             ikJsText),
+        // The function that the encoded mail addresses call; the caret ends below it.
+        SnippetRow({"ActionJsDecode", N_("&Decode mail address"),
+                    N_("Script function that decodes encoded mail addresses"), 4807, Other},
+                   "// Writes a mail link from the number list of an encoded address\n"
+                   "%indent%// Encode mail address\n"
+                   "%indent%%tab%function MailEncode (Name,Text) {\n"
+                   "%indent%%tab%  var ac=Text.split(\":\"); var s=\"\";\n"
+                   "%indent%%tab%for(i=1;i<ac.length;++i){s+=String.fromCharCode(Number(ac[i])^"
+                   "(Number(ac[0])));}\n"
+                   "%indent%%tab%document.write('<a href=\"mailto:'+s+'\">'+Name+'</a>');}",
+                   6, 1),
         Row({"ActionHashMD5", N_("&MD5 hash value"), N_("MD5 hash value of a file"), 4808, Other},
             ikHash, "MD5"),
         Row({"ActionHashSHA1", N_("SHA&1 hash value"), N_("SHA1 hash value of a file"), 4809,

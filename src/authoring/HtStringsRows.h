@@ -84,9 +84,13 @@ inline TAuthoringCommand LinkRow(const THead& h, TInsertKind kind, const char* o
     return c;
 }
 
-inline TAuthoringCommand SnippetRow(const THead& h, const char* lines, int lineOffset) {
+// The caret ends `lineOffset` lines below the caret's line, at `column`
+// (0: one tab step in).
+inline TAuthoringCommand SnippetRow(const THead& h, const char* lines, int lineOffset,
+                                    int column = 0) {
     TAuthoringCommand c = Row(h, ikSnippet, lines);
     c.CaretShift = lineOffset;
+    c.Start1 = column;
     return c;
 }
 
@@ -124,6 +128,8 @@ inline TAuthoringCommand AskRow(const THead& h, TInsertKind kind, const char* fo
 }
 
 // The parts of the catalogue, each in action-list order.
+std::vector<TAuthoringCommand> EditRows();
+std::vector<TAuthoringCommand> MarkupGlobalRows();
 std::vector<TAuthoringCommand> StyleRows();
 std::vector<TAuthoringCommand> TableRows();
 std::vector<TAuthoringCommand> OtherRows();

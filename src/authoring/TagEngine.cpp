@@ -195,20 +195,23 @@ void TTagEngine::InsertBlock(const QString& open, const QString& close) {
     b.SetSelection(p, q);
 }
 
+int TTagEngine::IndentWidth() const {
+    TEditorBuffer& b = FContext.Buffer();
+    int w = 0;
+    if (b.AutoIndent()) {
+        const QString line = b.LineText(b.CaretXY().Line);
+        while (w < line.size() && line[w].unicode() <= 32)
+            ++w;
+    }
+    return w == 0 ? b.TabWidth() : w;
+}
+
 QString TTagEngine::ExpandPlaceholders(const QString& text) const {
     TEditorBuffer& b = FContext.Buffer();
     QString result = text;
     const QString indentKey = QStringLiteral("%indent%");
-    if (result.contains(indentKey, Qt::CaseInsensitive)) {
-        int w = 0;
-        if (b.AutoIndent()) {
-            const QString line = b.LineText(b.CaretXY().Line);
-            while (w < line.size() && line[w].unicode() <= 32)
-                ++w;
-        }
-        if (w == 0) w = b.TabWidth();
-        ReplaceNoCase(result, indentKey, Blanks(w));
-    }
+    if (result.contains(indentKey, Qt::CaseInsensitive))
+        ReplaceNoCase(result, indentKey, Blanks(IndentWidth()));
     ReplaceNoCase(result, QStringLiteral("%tab%"), Blanks(b.TabWidth()));
     return result;
 }

@@ -21,6 +21,9 @@ public:
     // (inline) or as an indented block. In a style sheet a tag pair becomes
     // a CSS rule, always as a block.
     void InsertTagPair(const QString& open, const QString& close, bool inlineMode);
+    // The indentation the placeholders and the block wrap use: the leading
+    // white space of the caret line (with auto-indent), else the tab width.
+    int IndentWidth() const;
     // "%indent%" and "%tab%" (in any letter case) as blanks.
     QString ExpandPlaceholders(const QString& text) const;
     // Inserts lines (each followed by a line break) and puts the caret on the

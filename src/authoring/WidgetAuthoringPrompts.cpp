@@ -2,13 +2,17 @@
 
 #include "authoring/DateDlg.h"
 #include "authoring/FileSizeDlg.h"
+#include "authoring/HtmlCharDlg.h"
 #include "authoring/HtmlNumDlg.h"
 #include "authoring/ImageDlg.h"
+#include "authoring/ImgMapEdit.h"
 #include "authoring/InpText.h"
 #include "authoring/LinkDialogs.h"
 #include "authoring/NumDlg.h"
+#include "authoring/RemoveTagsDlg.h"
 #include "authoring/SelectColorDlg.h"
 #include "authoring/StyleDlg.h"
+#include "foundation/Gettext.h"
 
 #include <QCursor>
 
@@ -88,4 +92,34 @@ bool TWidgetAuthoringPrompts::AskDate(TDateRequest& request) {
 bool TWidgetAuthoringPrompts::AskFileSize(TFileSizeRequest& request) {
     TFileSizeDialog dialog(FParent);
     return dialog.Execute(request, TPromptPos::Mouse());
+}
+
+bool TWidgetAuthoringPrompts::ChooseCharRef(const THtmlCharTable& table, QString& reference) {
+    THtmlCharDialog dialog(FParent);
+    return dialog.Execute(table, reference);
+}
+
+bool TWidgetAuthoringPrompts::AskRemoveTagsOptions(TRemoveTagsOptions& options) {
+    TRemoveTagsDialog dialog(FParent);
+    return dialog.Execute(options);
+}
+
+bool TWidgetAuthoringPrompts::EditImageMap(TImageMapRequest& request) {
+    TImageMapEditor editor(FParent);
+    if (!FIniName.isEmpty()) editor.LoadFromIni(FIniName, QStringLiteral("ImageMap"));
+    return editor.Execute(request, [this](TAreaData& area, const TImageMapRequest& map) {
+        TRefRequest ref;
+        ref.Caption = Tr("Link for selected region");
+        ref.Folder = map.Folder;
+        ref.AreaMode = true;
+        ref.Anchors = map.Anchors;
+        ref.Title = area.Title;
+        ref.Text = area.Alt;
+        ref.Address = area.Link;
+        if (!AskRef(ref)) return false;
+        area.Title = ref.Title;
+        area.Alt = ref.Text;
+        area.Link = ref.Address;
+        return true;
+    });
 }

@@ -31,13 +31,20 @@ public:
     bool AskLink(TLinkRequest& request) override;
     bool AskDate(TDateRequest& request) override;
     bool AskFileSize(TFileSizeRequest& request) override;
+    bool ChooseCharRef(const THtmlCharTable& table, QString& reference) override;
+    bool AskRemoveTagsOptions(TRemoveTagsOptions& options) override;
+    bool EditImageMap(TImageMapRequest& request) override;
     bool AskRef(TRefRequest& request) override;
     bool AskImage(TImageRequest& request) override;
     bool AskMailAddress(QString& address) override;
     bool ChooseFromList(TListChoice& request) override;
 
+    // The configuration file where the image map editor keeps its place.
+    void SetIniName(const QString& iniName) { FIniName = iniName; }
+
 private:
     QPointer<QWidget> FParent;
+    QString FIniName;
     TLinkHistories FOwnHistories;
     TLinkHistories* FHistories;
     // Children of the parent when there is one: they may go before we do.

@@ -2,6 +2,7 @@
 
 #include "document/FileTypes.h"
 #include "document/Highlighting.h"
+#include "document/TagMark.h"
 #include "document/TextFile.h"
 #include "document/TextSearch.h"
 #include "foundation/Types.h"
@@ -19,14 +20,6 @@ class TDocumentHost;
 class TSourceEditor;
 class TSciEditorBuffer;
 class TEditorBuffer;
-
-enum TTagType { ttNone, ttHRef, ttImg };
-
-struct TTagMark {
-    TTagType TagType = ttNone;
-    TBufferCoord TagStart;
-    TBufferCoord TagEnd;
-};
 
 // Where a document's file stood on disk when the document last read or wrote
 // it. Size and modification time to the millisecond both count: a program
@@ -183,9 +176,12 @@ public:
     TBufferCoord BookmarkPos(int slot) const; // Line 0 when the slot is free
 
     // The tag under a buffer position (HTML documents only).
-    static TTagMark FindTagAt(const TEditorBuffer& buffer, TBufferCoord pos);
-    // The tag under the last mouse click.
+    static TTagMark FindTagAt(const TEditorBuffer& buffer, TBufferCoord pos) {
+        return ::FindTagAt(buffer, pos);
+    }
+    // The tag under the last mouse click; the commands that used it reset it.
     const TTagMark& TagAtMouse() const { return FTagMark; }
+    void ResetTagMark() { FTagMark = TTagMark{}; }
 
 signals:
     void ContextMenuRequested(const QPoint& globalPos);

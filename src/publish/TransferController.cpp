@@ -216,7 +216,7 @@ bool TTransferController::ConfirmCertificate(const TCerticateInfo& info) {
                "now (SHA-256): %s\r\nSubject: %s\r\nIssuer: %s\r\nValid until: %s\r\n%s\r\n\r\n"
                "Connect anyway and trust the new certificate for the project?"),
             {info.Server, info.PinnedFingerprint, info.Fingerprint, info.Subject, info.Issuer,
-             info.ValidUntil.toString(Qt::ISODate), info.VerifyError});
+             Gettext::FormatDateTime(info.ValidUntil.toLocalTime()), info.VerifyError});
         return MessageDialog(TMsgPos::CenterMain(), MainCaption(), TMsgText::Raw(QString(), text),
                              TMsgKind::Warning, mbYes | mbNo, mbNo) == mbYes;
     }

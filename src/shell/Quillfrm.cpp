@@ -95,10 +95,17 @@ THauptForm::THauptForm(const TCommandLine& commandLine, TAppPromptContext& promp
     LoadHighlighterSchemes();
 
     // The authoring commands run on the active document.
-    FAuthoringPrompts = std::make_unique<TWidgetAuthoringPrompts>(this, &FLinkHistories);
+    auto widgetPrompts = std::make_unique<TWidgetAuthoringPrompts>(this, &FLinkHistories);
+    widgetPrompts->SetIniName(Paths.IniName);
+    FAuthoringPrompts = std::move(widgetPrompts);
+    FMarkup = std::make_unique<TMarkupShared>();
+    FMarkup->OpenTextDocument = [this](TMDIForm* from, const QString& text) {
+        OpenTextDocument(from, text);
+    };
     FAuthoringContext = std::make_unique<TMDIAuthoringContext>(
         Settings.CustomColors, *FAuthoringPrompts, &Settings.FileSizeFormat, &FLinkHistories,
         &LinkCaseMode);
+    FAuthoringContext->SetMarkup(FMarkup.get());
     FAuthoring = new TAuthoringActions(this, [this]() -> TAuthoringContext* {
         TMDIForm* doc = ActiveMDI();
         if (!doc) return nullptr;
@@ -164,6 +171,17 @@ void THauptForm::SetAuthoringPrompts(TAuthoringPrompts* prompts) {
     FAuthoringContext = std::make_unique<TMDIAuthoringContext>(
         Settings.CustomColors, *FAuthoringPrompts, &Settings.FileSizeFormat, &FLinkHistories,
         &LinkCaseMode);
+    FAuthoringContext->SetMarkup(FMarkup.get());
+}
+
+void THauptForm::LoadCharacterTable() {
+    // The language's own table first, the plain one as the fallback.
+    QStringList files;
+    for (const QString& name : THtmlCharTable::FileNames(Gettext::CurrentLanguage())) {
+        const QString found = Paths.FindData(name);
+        if (!found.isEmpty()) files << found;
+    }
+    FMarkup->CharTable.LoadCharList(files);
 }
 
 bool THauptForm::Init() {
@@ -183,6 +201,7 @@ bool THauptForm::Init() {
     FPrompts.FolderHistorySection = QStringLiteral("RecentFolders");
     FPrompts.SetMainWindow(this);
     FLinkHistories.Load(TUnicodeIniFile::CreateForRead(Paths.IniName));
+    LoadCharacterTable();
     LoadMacros();
     FSplash->hide();
     ApplyPreviewSettings();

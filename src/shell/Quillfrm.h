@@ -48,6 +48,7 @@ class TFileBrowser;
 class TPrintCommands;
 class TPrintPrompts;
 class TMDIAuthoringContext;
+struct TMarkupShared;
 class TToolPages;
 class TMDIForm;
 class TAnchorPage;
@@ -105,6 +106,9 @@ public:
     // Documents (QuillfrmDocs.cpp): the manager holds them; the window shows them.
     TDocumentManager& Docs() const { return *FDocuments; }
     TMDIForm* NewWindow(TFileTypes fileType);
+    // A new, unsaved text document named like `from` with the extension
+    // "txt", in its folder, holding `text`, in a tab after the current one.
+    TMDIForm* OpenTextDocument(TMDIForm* from, const QString& text);
     TMDIForm* NewDocument(TFileTypes fileType, bool useCurrentFolder = true);
     bool LoadDocument(const QString& fileName, const TTextProps& props);
     // Opens the file or activates its window (reloading it when the disk copy
@@ -214,6 +218,8 @@ public:
     // Shows the folder of an existing file in the browser, the file selected.
     void SyncFileBrowser(const QString& fileName);
     void ActionViewSettingsExecute();
+    // The tab strip's menu for the tab at `index` (shown on a right click).
+    void FillTabContextMenu(QMenu& menu, int index);
 
     // Preview, reference and help (QuillfrmPreview.cpp)
     void ActionPreviewExecute();
@@ -304,6 +310,7 @@ private:
     void LoadHighlighterSchemes();
     void ApplyTypeSettings(TMDIForm* doc);
     void AddDocumentTab(TMDIForm* doc, int at);
+    void LoadCharacterTable();
     void ConnectDocumentManager();
     void OnTabChanged(int index);
     void OnTabDropped(int from, int to);
@@ -345,6 +352,9 @@ private:
     TAuthoringActions* FAuthoring = nullptr;
     std::unique_ptr<TAuthoringPrompts> FAuthoringPrompts;
     std::unique_ptr<TMDIAuthoringContext> FAuthoringContext;
+    // The character reference table, the options of "Remove tags" and how
+    // their text document opens; shared by every document.
+    std::unique_ptr<TMarkupShared> FMarkup;
     TEditCommands* FEdit = nullptr;
     std::unique_ptr<TEditPrompts> FEditPrompts;
     TPrintCommands* FPrint = nullptr;

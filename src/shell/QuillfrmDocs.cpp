@@ -140,6 +140,22 @@ TMDIForm* THauptForm::NewDocument(TFileTypes fileType, bool useCurrentFolder) {
     return doc;
 }
 
+TMDIForm* THauptForm::OpenTextDocument(TMDIForm* from, const QString& text) {
+    FDocArea->setUpdatesEnabled(false);
+    TMDIForm* doc = NewWindow(ftText);
+    // A new document ("*" like the other new names): saving asks for its
+    // name, so an existing file of that name is never overwritten unasked.
+    QString base = QFileInfo(from->TextName()).completeBaseName();
+    if (base.startsWith(u'*')) base.remove(0, 1);
+    doc->InitNewText(u'*' + base + QStringLiteral(".txt"), from->TextPath(), doc->Encoding());
+    doc->Buffer().LoadText(text);
+    doc->Buffer().SetCaretXY(TBufferCoord{1, 1});
+    doc->Buffer().SetModified(true);
+    AddDocumentTab(doc, FTabs->count() == 0 ? 0 : FTabs->currentIndex() + 1);
+    FDocArea->setUpdatesEnabled(true);
+    return doc;
+}
+
 bool THauptForm::OpenDocument(const QString& fileName) {
     const QFileInfo info(fileName);
     if (!info.exists() || info.isDir()) {

@@ -408,6 +408,8 @@ void THauptForm::CreateMenus() {
     for (const char* name : {"ActionToUtf8", "ActionToUtf16LE", "ActionToUtf16BE", "ActionToAnsi"})
         encoding->addAction(FActions.value(QLatin1String(name)));
     FEdit->FillEditMenu(edit);
+    edit->addSeparator();
+    FAuthoring->FillEditMenu(edit);
 
     QMenu* insert = menuBar()->addMenu(TrC("menu", "&Insert"));
     insert->setObjectName(QStringLiteral("itmInsert"));
@@ -559,6 +561,9 @@ void THauptForm::CreateToolBars() {
     FDocumentBar->addSeparator();
     FDocumentBar->addAction(FActions.value("ActionPreviousWin"));
     FDocumentBar->addAction(FActions.value("ActionNextWin"));
+    FDocumentBar->addSeparator();
+    FDocumentBar->addAction(FAuthoring->Action(QStringLiteral("ActionEditTag")));
+    FDocumentBar->addAction(FAuthoring->Action(QStringLiteral("ActionImageMap")));
     for (const char* name : {"ActionSelectDoc", "ActionTransfer", "ActionShowLog", "ActionPreview",
                              "ActionExtPreview", "ActionShowRef", "ActionExit"})
         FToolsBar->addAction(FActions.value(QLatin1String(name)));
@@ -681,8 +686,13 @@ void THauptForm::ShowTabHint(int index) {
 
 void THauptForm::ShowTabContextMenu(int index, const QPoint& globalPos) {
     if (index < 0) return;
-    TMDIForm* doc = DocumentById(FTabs->DocIdAt(index));
     QMenu menu(this);
+    FillTabContextMenu(menu, index);
+    menu.exec(globalPos + QPoint(15, 0));
+}
+
+void THauptForm::FillTabContextMenu(QMenu& menu, int index) {
+    TMDIForm* doc = DocumentById(FTabs->DocIdAt(index));
     QAction* title = menu.addAction(FTabs->tabText(index));
     title->setEnabled(false);
     menu.addSeparator();
@@ -709,7 +719,6 @@ void THauptForm::ShowTabContextMenu(int index, const QPoint& globalPos) {
         if (TMDIForm* d = DocumentById(id))
             if (d->Modified() && !Busy()) FDocuments->Save(d);
     });
-    menu.exec(globalPos + QPoint(15, 0));
 }
 
 void THauptForm::ShowDocumentContextMenu(const QPoint& globalPos) {
@@ -730,6 +739,8 @@ void THauptForm::ShowDocumentContextMenu(const QPoint& globalPos) {
     QMenu* encoding = menu.addMenu(Tr("Change &encoding"));
     for (const char* name : {"ActionToUtf8", "ActionToUtf16LE", "ActionToUtf16BE", "ActionToAnsi"})
         encoding->addAction(FActions.value(QLatin1String(name)));
+    menu.addSeparator();
+    FAuthoring->FillContextMenu(&menu, doc->TagAtMouse().TagType);
     menu.addSeparator();
     menu.addMenu(FAuthoring->CreateInsertCodeMenu(&menu));
     doc->UpdateControls();

@@ -293,6 +293,7 @@ const TExpectedAction Expected[] = {
     {"ActionJSInclude", "External &Javascript", 4805, "Other", "", "ActionJSIncludeExecute",
      AskFile("Include Javascript", "js/app.js"), "x\n  <script language=\"JavaScript\" src=\"js/app.js\"></script>\n|"},
     {"ActionJsText", "&Text as JS argument", 4806, "Other", "", "ActionJsTextExecute", NoAsk(), "x\n   it&lsquo;s &quot;q&quot;|"},
+    {"ActionJsDecode", "&Decode mail address", 4807, "Other", "", "ActionJsDecodeExecute", NoAsk(), "x\n  // Writes a mail link from the number list of an encoded address\n  // Encode mail address\n    function MailEncode (Name,Text) {\n      var ac=Text.split(\":\"); var s=\"\";\n    for(i=1;i<ac.length;++i){s+=String.fromCharCode(Number(ac[i])^(Number(ac[0])));}\n    document.write('<a href=\"mailto:'+s+'\">'+Name+'</a>');}\n|"},
     {"ActionHashMD5", "&MD5 hash value", 4808, "Other", "", "ActionHashMD5Execute",
      AskFile("Select file", "data/abc.txt"), "x\n  MD5: 900150983cd24fb0d6963f7d28e17f72|"},
     {"ActionHashSHA1", "SHA&1 hash value", 4809, "Other", "", "ActionHashSHA1Execute",
@@ -372,6 +373,29 @@ const TExpectedAction Expected[] = {
     {"ActionStyleBgPos", "&Position", 5060, "Styles", "", "ActionStyleBgPosExecute",
      AskChoice("Background position:", "<user defined>,top,bottom,left,right", "top"), "x\n  background-position:top;|"},
     {"ActionStyleBgTransp", "&Transparent", 5061, "Styles", "", "ActionStyleBgTranspExecute", NoAsk(), "x\n  background-color:transparent;|"},
+};
+
+// The commands on markup already in the document: their behaviour is held
+// by their own tests (CharRefs, TagCleanup, ImageMap, MarkupCommands).
+struct TMarkupAction {
+    const char* Name;
+    const char* Caption;
+    int Tag;
+    const char* Category;
+};
+const TMarkupAction MarkupActions[] = {
+    {"ActionCvToIso", "All &HTML entities  to characters", 2023, "Actions"},
+    {"ActionCvToHtml", "All not &ASCII to HTML entities", 2024, "Actions"},
+    {"ActionLowerTags", "&Lower case tags", 2025, "Actions"},
+    {"ActionUpperTags", "&Upper case tags", 2026, "Actions"},
+    {"ActionWrapBlock", "&Wrap text", 2027, "Actions"},
+    {"ActionRemoveTags", "Remove &tags ..", 2028, "Actions"},
+    {"ActionWordToIso", "&HTML entity to character", 2029, "Actions"},
+    {"ActionDecode", "&Decode text", 2039, "Actions"},
+    {"ActionEditTag", "Edit &tag", 4413, "Global"},
+    {"ActionImageMap", "&Image map", 4415, "Global"},
+    {"ActionMailtoCode", "&Encoded mail address", 4416, "Global"},
+    {"ActionHtmlCode", "&Character entities ..", 0, "Global"},
 };
 // clang-format on
 
@@ -642,11 +666,24 @@ TEST_F(Catalogue, EveryActionIsThereWithItsNameCaptionTagCategoryKeyAndHandler) 
             EXPECT_EQ(a->toolTip(), hint);
         }
     }
+    for (const TMarkupAction& m : MarkupActions) {
+        SCOPED_TRACE(m.Name);
+        expectedNames.insert(QLatin1String(m.Name));
+        QAction* a = FActions->Action(QLatin1String(m.Name));
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->text(), QString::fromUtf8(m.Caption));
+        EXPECT_EQ(a->data().toInt(), m.Tag);
+        EXPECT_EQ(a->property("category").toString(), QLatin1String(m.Category));
+        EXPECT_EQ(a->property("handler").toString(),
+                  QLatin1String(m.Name) + QStringLiteral("Execute"));
+        EXPECT_FALSE(a->property("hint").toString().isEmpty());
+    }
     QSet<QString> actual;
     for (QAction* a : FActions->Actions())
         actual.insert(a->objectName());
     EXPECT_EQ(actual, expectedNames) << "actions missing or not expected";
-    EXPECT_EQ(FActions->Actions().size(), int(std::size(Expected))) << "no action twice";
+    EXPECT_EQ(FActions->Actions().size(), int(std::size(Expected) + std::size(MarkupActions)))
+        << "no action twice";
     EXPECT_EQ(FActions->Action(QStringLiteral("ActionColor"))->property("hint").toString(),
               QStringLiteral("Insert or change color value"));
 }
@@ -659,8 +696,8 @@ TEST_F(Catalogue, CategoriesComeInTheOrderOfTheKeyboardLayout) {
         if (!order.contains(category)) order << category;
     }
     EXPECT_EQ(order,
-              (QStringList{"Global", "Styles", "Fonts", "Wrapping", "Lists", "Tables", "Alignment",
-                           "Dimensions", "Colors", "Other", "Frames", "Forms"}));
+              (QStringList{"Actions", "Global", "Styles", "Fonts", "Wrapping", "Lists", "Tables",
+                           "Alignment", "Dimensions", "Colors", "Other", "Frames", "Forms"}));
 }
 
 TEST_F(Catalogue, EveryActionWritesExactlyItsMarkup) {
@@ -769,7 +806,9 @@ TEST_F(Catalogue, DefaultKeysFeedTheKeyboardLayout) {
     const std::vector<KeyLayout::TActionKey> keys = FActions->DefaultKeys();
     // Commands without a number keep out of the layout.
     const auto numbered = std::count_if(std::begin(Expected), std::end(Expected),
-                                        [](const TExpectedAction& e) { return e.Tag > 1001; });
+                                        [](const TExpectedAction& e) { return e.Tag > 1001; }) +
+                          std::count_if(std::begin(MarkupActions), std::end(MarkupActions),
+                                        [](const TMarkupAction& m) { return m.Tag > 1001; });
     ASSERT_EQ(keys.size(), size_t(numbered));
     EXPECT_TRUE(std::none_of(keys.begin(), keys.end(),
                              [](const KeyLayout::TActionKey& k) { return k.Tag <= 1001; }));
@@ -886,10 +925,10 @@ TEST_F(Catalogue, CodesMenusHoldTheCommandsOfTheirCategories) {
     EXPECT_EQ(FActions->CreateInsertCodeMenu(&owner)->title(), QStringLiteral("Insert &code"));
 }
 
-TEST_F(Catalogue, InsertMenuHoldsCodesDatesAndTheScriptArgument) {
+TEST_F(Catalogue, InsertMenuHoldsCodesDatesTheScriptArgumentAndReferences) {
     QMenu insert;
     FActions->FillInsertMenu(&insert);
-    ASSERT_EQ(insert.actions().size(), 3);
+    ASSERT_EQ(insert.actions().size(), 6);
     EXPECT_EQ(insert.actions()[0]->text(), QStringLiteral("&Codes"));
     QMenu* date = insert.actions()[1]->menu();
     ASSERT_NE(date, nullptr);
@@ -899,6 +938,30 @@ TEST_F(Catalogue, InsertMenuHoldsCodesDatesAndTheScriptArgument) {
         dates << a->objectName();
     EXPECT_EQ(dates, (QStringList{"ActionDate", "ActionMonth", "ActionYear"}));
     EXPECT_EQ(insert.actions()[2]->objectName(), QStringLiteral("ActionJsText"));
+    EXPECT_TRUE(insert.actions()[3]->isSeparator());
+    EXPECT_EQ(insert.actions()[4]->objectName(), QStringLiteral("ActionHtmlCode"));
+    EXPECT_EQ(insert.actions()[5]->objectName(), QStringLiteral("ActionMailtoCode"));
+}
+
+TEST_F(Catalogue, ContextMenuEnablesTheTagCommandsByTheTagUnderTheMouse) {
+    struct TCase {
+        TTagType Tag;
+        bool EditTag, ImageMap;
+    } cases[] = {{ttNone, false, false}, {ttHRef, true, false}, {ttImg, true, true}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Tag);
+        QMenu menu;
+        FActions->FillContextMenu(&menu, c.Tag);
+        QStringList names;
+        for (QAction* a : menu.actions())
+            names << a->objectName();
+        EXPECT_EQ(names,
+                  (QStringList{"pmiEditTag", "pmiImageMap", "ActionWordToIso", "ActionDecode"}));
+        EXPECT_EQ(menu.actions()[0]->isEnabled(), c.EditTag);
+        EXPECT_EQ(menu.actions()[1]->isEnabled(), c.ImageMap);
+        EXPECT_TRUE(FActions->Action(QStringLiteral("ActionEditTag"))->isEnabled())
+            << "the action keeps its key";
+    }
 }
 
 // A tool page as a list of entries: an action's name, "-" for a separator, a
@@ -1010,15 +1073,15 @@ TEST_F(Catalogue, ToolPagesHoldTheirCommandsInOrder) {
           "ActionStyleBgRpt", "ActionStyleBgAtt", "ActionStyleBg"})
         styles << QStringLiteral("Backgrounds:") + QLatin1String(n);
     EXPECT_EQ(Describe(pages->Page(QStringLiteral("Styles"))), styles);
-    EXPECT_EQ(Describe(pages->Page(QStringLiteral("Other"))),
-              (QStringList{"JavaScript implementation:ActionJSInclude",
-                           "JavaScript implementation:ActionJSBody",
-                           "JavaScript implementation:ActionJSLink", "JavaScript implementation:-",
-                           "JavaScript implementation:ActionJsText",
-                           "Insert hash value of file:ActionHashMD5",
-                           "Insert hash value of file:ActionHashSHA1",
-                           "Insert hash value of file:ActionHashSHA256", "ActionFileSize",
-                           "ActionDate", "ActionColor", "-", "cbDynamicToolbars"}));
+    EXPECT_EQ(
+        Describe(pages->Page(QStringLiteral("Other"))),
+        (QStringList{
+            "JavaScript implementation:ActionJSInclude", "JavaScript implementation:ActionJSBody",
+            "JavaScript implementation:ActionJSLink", "JavaScript implementation:-",
+            "JavaScript implementation:ActionJsText", "JavaScript implementation:ActionJsDecode",
+            "Insert hash value of file:ActionHashMD5", "Insert hash value of file:ActionHashSHA1",
+            "Insert hash value of file:ActionHashSHA256", "ActionFileSize", "ActionDate",
+            "ActionColor", "-", "cbDynamicToolbars"}));
 }
 
 TEST_F(Catalogue, EveryActionIsReachableFromAPageOrTheInsertMenu) {

@@ -200,6 +200,34 @@ bool TScriptedAuthoringPrompts::AskFileSize(TFileSizeRequest& request) {
     return true;
 }
 
+bool TScriptedAuthoringPrompts::ChooseCharRef(const THtmlCharTable& table, QString& reference) {
+    TPromptCall c;
+    c.Kind = TPromptCall::pkCharRef;
+    c.GroupCount = static_cast<int>(table.Groups().size());
+    if (!Answer(c)) return false;
+    reference = c.Text1;
+    return true;
+}
+
+bool TScriptedAuthoringPrompts::AskRemoveTagsOptions(TRemoveTagsOptions& options) {
+    TPromptCall c;
+    c.Kind = TPromptCall::pkRemoveTags;
+    c.RemoveTags = options;
+    if (!Answer(c)) return false;
+    options = c.RemoveTags;
+    return true;
+}
+
+bool TScriptedAuthoringPrompts::EditImageMap(TImageMapRequest& request) {
+    TPromptCall c;
+    c.Kind = TPromptCall::pkImageMap;
+    c.Title = request.MapName;
+    c.ImageMap = request;
+    if (!Answer(c)) return false;
+    request = c.ImageMap;
+    return true;
+}
+
 bool TScriptedAuthoringPrompts::AskRef(TRefRequest& request) {
     TPromptCall c;
     c.Kind = TPromptCall::pkRef;

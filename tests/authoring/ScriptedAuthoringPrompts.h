@@ -19,6 +19,9 @@ struct TPromptCall {
         pkLink,
         pkDate,
         pkFileSize,
+        pkCharRef,
+        pkRemoveTags,
+        pkImageMap,
         pkRef,
         pkImage,
         pkMail,
@@ -39,6 +42,9 @@ struct TPromptCall {
     TLinkRequest Link;
     TDateRequest Date;
     TFileSizeRequest FileSize;
+    int GroupCount = 0; // the character table's groups (pkCharRef)
+    TRemoveTagsOptions RemoveTags;
+    TImageMapRequest ImageMap;
     TRefRequest Ref;
     TImageRequest Image;
     TListChoice List;
@@ -78,6 +84,9 @@ public:
     bool AskLink(TLinkRequest& request) override;
     bool AskDate(TDateRequest& request) override;
     bool AskFileSize(TFileSizeRequest& request) override;
+    bool ChooseCharRef(const THtmlCharTable& table, QString& reference) override;
+    bool AskRemoveTagsOptions(TRemoveTagsOptions& options) override;
+    bool EditImageMap(TImageMapRequest& request) override;
     bool AskRef(TRefRequest& request) override;
     bool AskImage(TImageRequest& request) override;
     bool AskMailAddress(QString& address) override;

@@ -78,7 +78,9 @@ TEST_F(DocumentWindow, LanguageIsKeptOnlyByHtmlAndTextDocuments) {
 
 TEST_F(DocumentWindow, TagUnderTheCaret) {
     TMDIForm doc(&Host, ftHtml);
-    doc.Buffer().LoadText("<p><a href=\"x.html\">link</a>\n<IMG\n src=\"a.png\">\n<b>bold</b>");
+    doc.Buffer().LoadText(
+        "<p><a href=\"x.html\">link</a>\n<IMG\n src=\"a.png\">\n<b>bold</b>\n"
+        "<A HREF=\"y\">Y</A> <a  href=\"z\">Z</a> <a title=\"t\" href=\"u\">U</a>");
     struct Case {
         TBufferCoord At;
         TTagType Type;
@@ -87,7 +89,10 @@ TEST_F(DocumentWindow, TagUnderTheCaret) {
         {{8, 1}, ttHRef, {4, 1}, {21, 1}}, // inside the opening tag
         {{23, 1}, ttNone, {}, {}},         // in the link text the nearest bracket back is a '>'
         {{3, 2}, ttImg, {1, 2}, {14, 3}},  // a tag over two lines
-        {{5, 4}, ttNone, {}, {}},
+        {{5, 4}, ttNone, {}, {}},          // not a link or image
+        {{4, 5}, ttHRef, {1, 5}, {13, 5}}, // capitals
+        {{22, 5}, ttNone, {}, {}},         // two blanks after the a
+        {{50, 5}, ttNone, {}, {}},         // another attribute before href
     };
     for (const Case& c : cases) {
         const TTagMark m = TMDIForm::FindTagAt(doc.Buffer(), c.At);

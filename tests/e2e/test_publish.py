@@ -128,5 +128,94 @@ def test_publish_a_project_with_f9(s, args):
             pass
 
 
+def make_certificate(s):
+    """A self-signed certificate no trust store knows, with its key, in one PEM file."""
+    key = os.path.join(s.root, "server.key")
+    crt = os.path.join(s.root, "server.crt")
+    subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2",
+                    "-subj", "/CN=localhost", "-keyout", key, "-out", crt],
+                   check=True, capture_output=True)
+    pem = os.path.join(s.root, "server.pem")
+    with open(pem, "wb") as f:
+        f.write(open(crt, "rb").read() + open(key, "rb").read())
+    return pem
+
+
+def test_an_unknown_certificate_is_asked_about_and_no_sends_nothing(s, args):
+    site = os.path.join(s.root, "site")
+    served = os.path.join(s.root, "served")
+    os.makedirs(os.path.join(served, "www"))
+    projects = os.path.join(s.root, "Quill-Projects")
+    os.makedirs(projects)
+    page = s.write("site/index.html", "<html><body><p>Hello</p></body></html>\n")
+    pem = make_certificate(s)
+    port = free_port_block()
+    script = os.path.join(ROOT_DIR, "tests", "ftp", "fixtures", "pyftpd_server.py")
+    log = open(os.path.join(s.root, "ftpd.log"), "wb")
+    proc = subprocess.Popen(["/usr/bin/python3", script, "--port", str(port), "--home", served,
+                             "--cert", pem, "--passive", "%d-%d" % (port + 1, port + 39)],
+                            stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
+    try:
+        deadline = time.time() + 15
+        while time.time() < deadline:
+            try:
+                with socket.create_connection(("127.0.0.1", port), timeout=0.5) as c:
+                    if c.recv(3) == b"220":
+                        break
+            except OSError:
+                time.sleep(0.1)
+        with open(os.path.join(projects, "site.prj"), "wb") as f:
+            f.write(utf16_ini("[Project]\nName=Site\nPath=%s/\nTextTypes=htm*,css\nBinTypes=png\n"
+                              "TransferMode=2\nHost=127.0.0.1\nPort=%d\nUsername=test\nPassword=\n"
+                              "RemotePath=www\nPassive=1\nUseTLS=2\nEncoding=3\nUseBom=0\n" % (site, port)))
+        with open(s.ini, "wb") as f:
+            f.write(utf16_ini("[Config]\nStdPath=%s/\n\n[Projects]\nCount=1\nActive=0\nName00=%s\n"
+                              % (s.root, os.path.join(projects, "site.prj"))))
+        s.start(page)
+        title = "Quill (Version %s)" % args.version
+        main = s.wait_window(title)
+        s.focus()
+        s.key("F9")
+        dialog = s.wait_window("File transfer")
+        s.focus(dialog)
+        s.key("Down", "Down", "Down")
+        s.key("Return")  # "Start"
+        password = s.wait_window("FTP connection")
+        s.focus(password)
+        s.type("secret")
+        s.key("Return")
+        # The question carries the program's caption, like the main window.
+        question = None
+        deadline = time.time() + 30
+        while time.time() < deadline and question is None:
+            r = s.xdotool("search", "--onlyvisible", "--name", "Quill")
+            others = [w for w in r.stdout.split() if w.strip() and w != main]
+            names = {w: s.xdotool("getwindowname", w).stdout.strip() for w in others}
+            question = next((w for w, n in names.items() if n == title), None)
+            time.sleep(0.3)
+        check(question is not None, "no certificate question:\n" + s.output())
+        time.sleep(0.5)
+        shots = os.environ.get("QUILL_SCREENSHOT_DIR")
+        if shots:
+            s.screenshot_window(os.path.join(shots, "certificate-question.png"), question)
+        s.focus(question)
+        s.key("Return")  # No is the default
+        time.sleep(2.0)
+        check(os.listdir(os.path.join(served, "www")) == [], "files were sent after No")
+        s.window = main
+        # Whatever the run left open (the error box, the status window) goes with Escape.
+        for _ in range(3):
+            s.key("Escape")
+        s.close_window(main)
+        check(s.wait_exit() == 0, "exit code:\n" + s.output())
+        check(os.listdir(os.path.join(served, "www")) == [], "files were sent after No")
+    finally:
+        try:
+            os.killpg(proc.pid, 9)
+        except OSError:
+            pass
+
+
 if __name__ == "__main__":
-    sys.exit(run([test_publish_a_project_with_f9], sys.argv[1:]))
+    sys.exit(run([test_publish_a_project_with_f9,
+                  test_an_unknown_certificate_is_asked_about_and_no_sends_nothing], sys.argv[1:]))

@@ -66,6 +66,8 @@ def main():
         check(help_codes == list(range(7)), "exit codes in --help: %r" % help_codes)
         # Its data and translations, found beside it.
         check(os.path.isfile(os.path.join(share, "quill", "default.html")), "no program data")
+        for name in ("html-codes.txt", "html-codes-de.txt", "html-codes-hu.txt"):
+            check(os.path.isfile(os.path.join(share, "quill", name)), "no character table " + name)
         for lang in ("de", "hu"):
             check(os.path.isfile(os.path.join(share, "locale", lang, "LC_MESSAGES", "default.mo")),
                   "no %s catalogue" % lang)

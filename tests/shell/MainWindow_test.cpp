@@ -673,3 +673,59 @@ TEST_F(MainWindow, HashValueIsReadAwayFromTheWindowAndLandsInItsDocument) {
     EXPECT_EQ(b->LastSizeFile(), data);
     EXPECT_EQ(b->findChildren<QObject*>("BackgroundWork").size(), 0) << "the work is gone";
 }
+
+TEST_F(MainWindow, CtrlTabWalksTheDocumentsFromTheEditor) {
+    Start({File("A.txt"), File("B.txt"), File("C.txt")});
+    ASSERT_EQ(ActiveName(), "C.txt");
+    PressKey(FocusedEditor(Form.get()), Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(ActiveName(), "A.txt");
+    PressKey(FocusedEditor(Form.get()), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(ActiveName(), "C.txt");
+    // The walk inserted nothing.
+    EXPECT_EQ(Form->ActiveMDI()->Buffer().Text(), "x\n");
+}
+
+TEST_F(MainWindow, RootDirectoryCancelledStillGivesTheEditorBack) {
+    Start({File("a.html", "")});
+    TSourceEditor* editor = FocusedEditor(Form.get());
+    editor->clearFocus();
+    ASSERT_FALSE(editor->hasFocus());
+    const QString before = Form->StdPath;
+    QuillTest::Prompt().ExpectFiles(QStringList{}); // the folder chooser is cancelled
+    Form->Action("ActionRootDir")->trigger();
+    EXPECT_EQ(QuillTest::Prompt().Pending(), 0);
+    EXPECT_EQ(Form->StdPath, before);
+    EXPECT_TRUE(editor->hasFocus());
+}
+
+TEST_F(MainWindow, RemovedTagsOpenAsANewTextDocumentThatAsksForItsName) {
+    const QString old = File("page.txt", "old text\n");
+    Start({File("page.html", "<p>One &auml;</p><p>Two</p>"), File("other.css", "")});
+    Form->Tabs()->setCurrentIndex(0);
+    ASSERT_EQ(ActiveName(), "page.html");
+    auto* prompts = new TScriptedAuthoringPrompts;
+    Form->SetAuthoringPrompts(prompts);
+    prompts->Expect(TPromptCall::pkRemoveTags, [](TPromptCall& c) {
+        c.RemoveTags.ExtraLine = false;
+        return true;
+    });
+    Form->Authoring()->Action("ActionRemoveTags")->trigger();
+
+    EXPECT_EQ(TabTexts(), (QStringList{"page.html", "*page.txt", "other.css"}))
+        << "a tab right after the current one";
+    TMDIForm* text = Form->ActiveMDI();
+    EXPECT_EQ(text->FileType(), ftText);
+    EXPECT_EQ(text->Status(), tsNew);
+    EXPECT_TRUE(text->Modified());
+    EXPECT_EQ(text->Encoding(), seAnsi) << "the project's encoding";
+    EXPECT_EQ(text->Buffer().Text(), QString::fromUtf8("One ä\nTwo"))
+        << "the character table was loaded at start";
+
+    // Saving asks for a name; the existing file is only overwritten when the user says so.
+    QuillTest::Prompt().ExpectFiles({old});
+    QuillTest::Prompt().ExpectMessage(QStringLiteral("already exists"), mbNo);
+    QuillTest::Prompt().ExpectFiles(QStringList{});
+    Form->findChild<QAction*>("ActionSave")->trigger();
+    EXPECT_EQ(QuillTest::ReadFile(old), "old text\n");
+    EXPECT_EQ(text->Status(), tsNew);
+}

@@ -618,3 +618,39 @@ TEST_F(Projects, SearchInTheProjectFilesAndJumpToAMatch) {
     EXPECT_EQ(Form->ActiveMDI()->Buffer().SelText(), "needle");
     EXPECT_EQ(Form->ActiveMDI()->Buffer().CaretXY(), (TBufferCoord{6, 2}));
 }
+
+#include <QMenu>
+
+TEST_F(Projects, TabMenuCannotCloseOrSaveWhileFilesAreSearched) {
+    for (int i = 0; i < 200; ++i)
+        QuillTest::WriteFile(QString("sites/a/many/p%1.html").arg(i), "<p>needle</p>\n");
+    ASSERT_TRUE(Start({QuillTest::WriteFile("sites/a/open.html", "x")}));
+    TMDIForm* doc = Form->ActiveMDI();
+    ASSERT_NE(doc, nullptr);
+    doc->Buffer().SetSelText("changed ");
+    ASSERT_TRUE(doc->Modified());
+    auto entries = [&] {
+        QMenu menu;
+        Form->FillTabContextMenu(menu, 0);
+        QStringList enabled;
+        for (QAction* a : menu.actions())
+            if (a->isEnabled() && !a->text().isEmpty()) enabled << a->text();
+        return enabled;
+    };
+    const QStringList idle = entries();
+    EXPECT_TRUE(idle.contains("&Close page"));
+    EXPECT_TRUE(idle.contains("&Save file"));
+
+    TSearchPage* page = Form->SearchPage();
+    Form->findChild<QTabWidget*>("pcLeft")->setCurrentWidget(page);
+    page->findChild<QComboBox*>("hcSearch")->setEditText("needle");
+    page->findChild<QRadioButton*>("rbSearchProject")->click();
+    page->findChild<QPushButton*>("btnStartSearch")->click();
+    ASSERT_TRUE(page->Running());
+    const QStringList running = entries();
+    EXPECT_FALSE(running.contains("&Close page"));
+    EXPECT_FALSE(running.contains("&Save file"));
+    EXPECT_TRUE(running.contains("Select file &path"));
+    QTRY_VERIFY_WITH_TIMEOUT(!page->Running(), 20000);
+    EXPECT_EQ(entries(), idle);
+}
