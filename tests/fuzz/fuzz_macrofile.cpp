@@ -5,6 +5,7 @@
 #include "tools/Macros.h"
 
 #include <QRegularExpression>
+#include <QStringDecoder>
 
 #include <cstddef>
 #include <cstdint>
@@ -14,9 +15,12 @@ using namespace Macros;
 namespace {
 
 // A lone surrogate of a UTF-16 file has no UTF-8 form: the file written in
-// UTF-8 holds a replacement character there instead.
+// UTF-8 holds a replacement character there instead. A U+FEFF that begins a
+// text is a character there (the file's own mark comes before the first
+// name), so it must not be taken for a mark here either.
 QString AsUtf8Can(const QString& s) {
-    return QString::fromUtf8(s.toUtf8());
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return utf8(s.toUtf8());
 }
 
 } // namespace
