@@ -88,7 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
     Writers, KilledWriter,
     ::testing::Values(TWriterCase{"document", CrashWriters::ckDocument, "page.html"},
                       TWriterCase{"configuration", CrashWriters::ckConfiguration, "quill.ini"},
-                      TWriterCase{"project", CrashWriters::ckProject, "site.prj"}),
+                      TWriterCase{"project", CrashWriters::ckProject, "site.prj"},
+                      TWriterCase{"macros", CrashWriters::ckMacros, "quill.mac"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 } // namespace

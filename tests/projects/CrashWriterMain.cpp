@@ -1,6 +1,6 @@
 // The child of the kill tests: writes the two versions of one kind of file
 // in turn until it is killed.
-//   crash_writer document|configuration|project FILE
+//   crash_writer document|configuration|project|macros FILE
 
 #include "CrashWriters.h"
 
@@ -14,7 +14,8 @@ int main(int argc, char** argv) {
     const CrashWriters::TKind k = kind == QLatin1String("document") ? CrashWriters::ckDocument
                                   : kind == QLatin1String("configuration")
                                       ? CrashWriters::ckConfiguration
-                                      : CrashWriters::ckProject;
+                                  : kind == QLatin1String("macros") ? CrashWriters::ckMacros
+                                                                    : CrashWriters::ckProject;
     const QString file = QString::fromLocal8Bit(argv[2]);
     for (int version = 1;; version ^= 1)
         if (!CrashWriters::Write(k, file, version)) {

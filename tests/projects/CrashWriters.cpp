@@ -3,6 +3,9 @@
 #include "document/TextFile.h"
 #include "foundation/IniFileUtils.h"
 #include "projects/ProjectInfo.h"
+#include "tools/Macros.h"
+
+#include <QFile>
 
 namespace CrashWriters {
 
@@ -35,6 +38,22 @@ bool Write(TKind kind, const QString& fileName, int version) {
         const TPasswordCodec codec{[](const QString& s) { return s; },
                                    [](const QString& s) { return s; }};
         return ProjectFile::Write(project, codec, nullptr);
+    }
+    case ckMacros: {
+        // The macro file sits beside the configuration and takes its name.
+        QList<Macros::TMacro> macros;
+        for (int i = 0; i < 500; ++i)
+            macros.push_back({QStringLiteral("%1 macro %2").arg(mark).arg(i),
+                              QStringLiteral("<p>%1 text %2</p>\r\n#line").arg(mark).arg(i)});
+        const QString ini =
+            (fileName.endsWith(QStringLiteral(".mac")) ? fileName.chopped(4) : fileName) +
+            QStringLiteral(".ini");
+        if (!Macros::SaveMacros(ini, macros, nullptr)) return false;
+        // The reference copies have names of their own.
+        const QString written = Macros::MacroFileName(ini);
+        if (written == fileName) return true;
+        QFile::remove(fileName);
+        return QFile::rename(written, fileName);
     }
     }
     return false;
