@@ -24,6 +24,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -728,4 +729,28 @@ TEST_F(MainWindow, RemovedTagsOpenAsANewTextDocumentThatAsksForItsName) {
     Form->findChild<QAction*>("ActionSave")->trigger();
     EXPECT_EQ(QuillTest::ReadFile(old), "old text\n");
     EXPECT_EQ(text->Status(), tsNew);
+}
+
+TEST_F(MainWindow, PageKeysWalkTheLeftPanelAndTheToolPagesAndNameThemselves) {
+    Start({File("a.html", "")});
+    auto* left = Form->findChild<QTabWidget*>("pcLeft");
+    ASSERT_NE(left, nullptr);
+    ASSERT_GT(left->count(), 1);
+    QTabWidget* tools = Form->ToolPages();
+    ASSERT_GT(tools->count(), 1);
+    const int leftStart = left->currentIndex();
+    const int toolStart = tools->currentIndex();
+    PressKey(FocusedEditor(Form.get()), Qt::Key_PageDown, Qt::AltModifier);
+    EXPECT_EQ(tools->currentIndex(), (toolStart + 1) % tools->count());
+    PressKey(FocusedEditor(Form.get()), Qt::Key_PageUp, Qt::AltModifier);
+    EXPECT_EQ(tools->currentIndex(), toolStart);
+    PressKey(FocusedEditor(Form.get()), Qt::Key_PageUp, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(left->currentIndex(), (leftStart + left->count() - 1) % left->count());
+    // The keys are named where the mouse user looks for them.
+    EXPECT_TRUE(left->tabBar()->toolTip().contains("PgUp"))
+        << qPrintable(left->tabBar()->toolTip());
+    EXPECT_TRUE(tools->tabBar()->toolTip().contains("PgDown"))
+        << qPrintable(tools->tabBar()->toolTip());
+    // Nothing reached the text.
+    EXPECT_EQ(Form->ActiveMDI()->Buffer().Text(), "");
 }
