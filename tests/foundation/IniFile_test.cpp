@@ -323,7 +323,8 @@ TEST(IniFile, RepeatedByteOrderMarksAreSkipped) {
 TEST(IniFile, BrokenUtf16NamesAreFoundInAnyCaseAfterARoundTrip) {
     // A lone low surrogate in a UTF-16 file: the name must stay findable
     // after the file is written back and read again.
-    const QByteArray bytes("\xFF\xFE[\0C\0\x6F\xDFn\0f\0i\0g\0]\0\r\0\n\0A\0=\0x\0\r\0\n\0", 36);
+    static const char raw[] = "\xFF\xFE[\0C\0\x6F\xDFn\0f\0i\0g\0]\0\r\0\n\0A\0=\0x\0\r\0\n\0";
+    const QByteArray bytes(raw, sizeof raw - 1);
     const auto first = TUnicodeIniFile::CreateFromBytes(bytes);
     ASSERT_EQ(first.LoadState(), TUnicodeIniFile::lsLoaded);
     const QStringList sections = first.ReadSections();
