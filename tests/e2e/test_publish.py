@@ -43,12 +43,14 @@ def free_port_block():
     raise RuntimeError("no free block of ports")
 
 
-def start_server(s, home):
+def start_server(s, home, cert=None):
+    """pyftpdlib on a free port; FTPS when `cert` names a PEM file."""
     port = free_port_block()
     script = os.path.join(ROOT_DIR, "tests", "ftp", "fixtures", "pyftpd_server.py")
     log = open(os.path.join(s.root, "ftpd.log"), "wb")
+    tls = ["--cert", cert] if cert else []
     proc = subprocess.Popen(["/usr/bin/python3", script, "--port", str(port), "--home", home,
-                             "--passive", "%d-%d" % (port + 1, port + 39)],
+                             "--passive", "%d-%d" % (port + 1, port + 39)] + tls,
                             stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
     deadline = time.time() + 15
     while time.time() < deadline:
@@ -62,12 +64,24 @@ def start_server(s, home):
     raise RuntimeError("FTP server did not start")
 
 
+def write_project(s, site, port, tls):
+    """One project "Site" publishing `site` to www on the server, and a configuration that opens it."""
+    projects = os.path.join(s.root, "Quill-Projects")
+    os.makedirs(projects, exist_ok=True)
+    with open(os.path.join(projects, "site.prj"), "wb") as f:
+        f.write(utf16_ini("[Project]\nName=Site\nPath=%s/\nTextTypes=htm*,css\nBinTypes=png\n"
+                          "TransferMode=2\nHost=127.0.0.1\nPort=%d\nUsername=test\nPassword=\n"
+                          "RemotePath=www\nPassive=1\nUseTLS=%d\nEncoding=3\nUseBom=0\n"
+                          % (site, port, 2 if tls else 0)))
+    with open(s.ini, "wb") as f:
+        f.write(utf16_ini("[Config]\nStdPath=%s/\n\n[Projects]\nCount=1\nActive=0\nName00=%s\n"
+                          % (s.root, os.path.join(projects, "site.prj"))))
+
+
 def test_publish_a_project_with_f9(s, args):
     site = os.path.join(s.root, "site")
     served = os.path.join(s.root, "served")
     os.makedirs(os.path.join(served, "www"))
-    projects = os.path.join(s.root, "Quill-Projects")
-    os.makedirs(projects)
     page = s.write("site/index.html", "<html><body><p>Hello</p></body></html>\n")
     s.write("site/css/style.css", "p { color: red; }\n")
     s.write("site/img/logo.png", b"\x89PNG\r\n\x1a\n" + bytes(range(256)) * 40)
@@ -75,13 +89,7 @@ def test_publish_a_project_with_f9(s, args):
     s.write("site/notes.txt", "not a project file type\n")
     proc, port = start_server(s, served)
     try:
-        with open(os.path.join(projects, "site.prj"), "wb") as f:
-            f.write(utf16_ini("[Project]\nName=Site\nPath=%s/\nTextTypes=htm*,css\nBinTypes=png\n"
-                              "TransferMode=2\nHost=127.0.0.1\nPort=%d\nUsername=test\nPassword=\n"
-                              "RemotePath=www\nPassive=1\nUseTLS=0\nEncoding=3\nUseBom=0\n" % (site, port)))
-        with open(s.ini, "wb") as f:
-            f.write(utf16_ini("[Config]\nStdPath=%s/\n\n[Projects]\nCount=1\nActive=0\nName00=%s\n"
-                              % (s.root, os.path.join(projects, "site.prj"))))
+        write_project(s, site, port, tls=False)
         s.start(page)
         main = s.wait_window("Quill (Version %s)" % args.version)
         s.focus()
@@ -145,32 +153,11 @@ def test_an_unknown_certificate_is_asked_about_and_no_sends_nothing(s, args):
     site = os.path.join(s.root, "site")
     served = os.path.join(s.root, "served")
     os.makedirs(os.path.join(served, "www"))
-    projects = os.path.join(s.root, "Quill-Projects")
-    os.makedirs(projects)
     page = s.write("site/index.html", "<html><body><p>Hello</p></body></html>\n")
     pem = make_certificate(s)
-    port = free_port_block()
-    script = os.path.join(ROOT_DIR, "tests", "ftp", "fixtures", "pyftpd_server.py")
-    log = open(os.path.join(s.root, "ftpd.log"), "wb")
-    proc = subprocess.Popen(["/usr/bin/python3", script, "--port", str(port), "--home", served,
-                             "--cert", pem, "--passive", "%d-%d" % (port + 1, port + 39)],
-                            stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
+    proc, port = start_server(s, served, pem)
     try:
-        deadline = time.time() + 15
-        while time.time() < deadline:
-            try:
-                with socket.create_connection(("127.0.0.1", port), timeout=0.5) as c:
-                    if c.recv(3) == b"220":
-                        break
-            except OSError:
-                time.sleep(0.1)
-        with open(os.path.join(projects, "site.prj"), "wb") as f:
-            f.write(utf16_ini("[Project]\nName=Site\nPath=%s/\nTextTypes=htm*,css\nBinTypes=png\n"
-                              "TransferMode=2\nHost=127.0.0.1\nPort=%d\nUsername=test\nPassword=\n"
-                              "RemotePath=www\nPassive=1\nUseTLS=2\nEncoding=3\nUseBom=0\n" % (site, port)))
-        with open(s.ini, "wb") as f:
-            f.write(utf16_ini("[Config]\nStdPath=%s/\n\n[Projects]\nCount=1\nActive=0\nName00=%s\n"
-                              % (s.root, os.path.join(projects, "site.prj"))))
+        write_project(s, site, port, tls=True)
         s.start(page)
         title = "Quill (Version %s)" % args.version
         main = s.wait_window(title)

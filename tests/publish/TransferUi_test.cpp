@@ -331,6 +331,18 @@ protected:
         EXPECT_FALSE(controller->Busy()) << "the run did not end";
     }
 
+    // The project sends index.html to "/www" on a server of the test.
+    void PublishToFtpServer(int port, bool tls) {
+        Put(site, QStringLiteral("index.html"), "home");
+        host.Project.TransferMode = tmFtp;
+        host.Project.Host = QStringLiteral("127.0.0.1");
+        host.Project.Port = port;
+        host.Project.Username = QStringLiteral("test");
+        host.Project.Passive = true;
+        if (tls) host.Project.SecureMode = 2;
+        host.Project.RemotePath = QStringLiteral("/www");
+    }
+
     THostStub host;
     std::unique_ptr<TTransferController> controller;
     QString site, dest;
@@ -536,13 +548,7 @@ TEST_F(TransferController, MissingFtpPasswordIsAskedBeforeConnecting) {
     TServerProcess server;
     const QString home = QuillTest::MakeDir(QStringLiteral("ftphome"));
     ASSERT_TRUE(StartPyFtpd(server, ports, ports.Control(), home));
-    Put(site, QStringLiteral("index.html"), "home");
-    host.Project.TransferMode = tmFtp;
-    host.Project.Host = QStringLiteral("127.0.0.1");
-    host.Project.Port = ports.Control();
-    host.Project.Username = QStringLiteral("test");
-    host.Project.Passive = true;
-    host.Project.RemotePath = QStringLiteral("/www");
+    PublishToFtpServer(ports.Control(), false);
     TScriptedAsker asker;
     host.Asker = &asker;
 
@@ -584,15 +590,8 @@ TEST_F(TransferController, UnverifiedCertificateIsAskedOnTheUiThreadAndRemembere
     const QString home = QuillTest::MakeDir(QStringLiteral("ftphome"));
     const TCertificates certs = TCertificates::Make(QuillTest::Home() + QStringLiteral("/certs"));
     ASSERT_TRUE(StartPyFtpd(server, ports, ports.Control(), home, TPyOptions(certs.SelfPem)));
-    Put(site, QStringLiteral("index.html"), "home");
-    host.Project.TransferMode = tmFtp;
-    host.Project.Host = QStringLiteral("127.0.0.1");
-    host.Project.Port = ports.Control();
-    host.Project.Username = QStringLiteral("test");
+    PublishToFtpServer(ports.Control(), true);
     host.Project.Password = QStringLiteral("secret");
-    host.Project.Passive = true;
-    host.Project.SecureMode = 2;
-    host.Project.RemotePath = QStringLiteral("/www");
 
     // Refused: nothing is sent and nothing remembered.
     QuillTest::Prompt().ExpectMessage(QStringLiteral("could not be verified"), mbNo);
@@ -620,15 +619,8 @@ TEST_F(TransferController, ChangedCertificateIsAWarningOfItsOwn) {
     const QString home = QuillTest::MakeDir(QStringLiteral("ftphome"));
     const TCertificates certs = TCertificates::Make(QuillTest::Home() + QStringLiteral("/certs"));
     ASSERT_TRUE(StartPyFtpd(server, ports, ports.Control(), home, TPyOptions(certs.SelfPem)));
-    Put(site, QStringLiteral("index.html"), "home");
-    host.Project.TransferMode = tmFtp;
-    host.Project.Host = QStringLiteral("127.0.0.1");
-    host.Project.Port = ports.Control();
-    host.Project.Username = QStringLiteral("test");
+    PublishToFtpServer(ports.Control(), true);
     host.Project.Password = QStringLiteral("secret");
-    host.Project.Passive = true;
-    host.Project.SecureMode = 2;
-    host.Project.RemotePath = QStringLiteral("/www");
     // Accepted earlier: another certificate.
     const QString pinned = QStringLiteral("00:11:22:33");
     host.Project.CertFingerprint = pinned;
@@ -673,13 +665,7 @@ TEST_F(TransferController, RefusedLoginShowsTheReplyAndAsksAgain) {
     TServerProcess server;
     const QString home = QuillTest::MakeDir(QStringLiteral("ftphome"));
     ASSERT_TRUE(StartPyFtpd(server, ports, ports.Control(), home));
-    Put(site, QStringLiteral("index.html"), "home");
-    host.Project.TransferMode = tmFtp;
-    host.Project.Host = QStringLiteral("127.0.0.1");
-    host.Project.Port = ports.Control();
-    host.Project.Username = QStringLiteral("test");
-    host.Project.Passive = true;
-    host.Project.RemotePath = QStringLiteral("/www");
+    PublishToFtpServer(ports.Control(), false);
     TScriptedAsker asker;
     host.Asker = &asker;
 
