@@ -12,6 +12,7 @@
 #include "shell/FileTabs.h"
 #include "shell/Quillfrm.h"
 
+#include "support/Keys.h"
 #include "support/QtPrint.h"
 #include "support/ScriptedProjectUi.h"
 #include "support/ScriptedPrompt.h"
@@ -108,11 +109,7 @@ protected:
     void PressKey(Qt::Key key, Qt::KeyboardModifiers mods) {
         QWidget* w = Form->ActiveMDI()->TextBuffer();
         w->setFocus();
-        QString text;
-        if ((mods & Qt::ControlModifier) && key >= Qt::Key_A && key <= Qt::Key_Z)
-            text = QChar(char16_t(key - Qt::Key_A + 1));
-        QTest::sendKeyEvent(QTest::Press, w, key, text, mods);
-        QTest::sendKeyEvent(QTest::Release, w, key, text, mods);
+        QuillTest::PressKey(w, key, mods);
     }
 
     TScriptedProjectUi ProjectUi;

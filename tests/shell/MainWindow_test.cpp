@@ -11,6 +11,7 @@
 #include "tools/SearchPage.h"
 
 #include "projects/ProjectInfo.h"
+#include "support/Keys.h"
 #include "support/ScriptedProjectUi.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TestEnv.h"
@@ -535,15 +536,7 @@ TSourceEditor* FocusedEditor(THauptForm* form) {
     return editor;
 }
 
-// A key as the X server delivers it: with Ctrl held its text is the control
-// character (QTest would make it the plain letter, which reads as AltGr typing).
-void PressKey(QWidget* w, Qt::Key key, Qt::KeyboardModifiers mods) {
-    QString text;
-    if ((mods & Qt::ControlModifier) && key >= Qt::Key_A && key <= Qt::Key_Z)
-        text = QChar(char16_t(key - Qt::Key_A + 1));
-    QTest::sendKeyEvent(QTest::Press, w, key, text, mods);
-    QTest::sendKeyEvent(QTest::Release, w, key, text, mods);
-}
+using QuillTest::PressKey;
 
 QString WithCaret(TEditorBuffer& b) {
     QStringList lines = b.Text().split(u'\n');
