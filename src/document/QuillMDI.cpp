@@ -10,6 +10,7 @@
 #include "document/TemplateText.h"
 #include "foundation/Gettext.h"
 #include "foundation/SafeFile.h"
+#include "keyboard/ActionKeys.h"
 #include "keyboard/EditorCommands.h"
 #include "lang/LangIds.h"
 
@@ -61,6 +62,7 @@ TMDIForm::TMDIForm(TDocumentHost* host, TFileTypes fileType, QWidget* parent)
     connect(FEditor, &TSourceEditor::StatusChanged, this, &TMDIForm::OnStatusChanged);
     connect(FEditor, &TSourceEditor::RecordedStep, this, &TMDIForm::EncodingStepUndone);
     connect(FEditor, &TSourceEditor::GutterClicked, this, &TMDIForm::GutterClicked);
+    connect(FEditor, &TSourceEditor::DocumentWalkRequested, this, &TMDIForm::DocumentWalkRequested);
 
     THighlighterKind kind;
     if (HighlighterOfType(fileType, kind)) {
@@ -96,6 +98,7 @@ void TMDIForm::SetReadOnly(bool readOnly) {
 }
 
 void TMDIForm::SetKeyStrokes(const TKeyStrokes& strokes) {
+    ActionKeys::Apply(ActionKeys::CommandActions(this), strokes);
     FEditor->SetKeyStrokes(strokes);
 }
 

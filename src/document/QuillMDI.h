@@ -81,6 +81,7 @@ public:
     // Focus, read-only state and key strokes of the editor control.
     void FocusEditor();
     void SetReadOnly(bool readOnly);
+    // The layout for the window's own command actions and for its editor.
     void SetKeyStrokes(const TKeyStrokes& strokes);
     bool InsertMode() const;
     int EditorTabWidth() const;
@@ -185,6 +186,8 @@ public:
 
 signals:
     void ContextMenuRequested(const QPoint& globalPos);
+    // The editor's own F6/F7, where the keyboard layout leaves them free.
+    void DocumentWalkRequested(int step);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -6,6 +6,7 @@
 #include "document/SourceEditor.h"
 
 #include <QHash>
+#include <QSet>
 #include <Qsci/qsciscintilla.h>
 #include <array>
 
@@ -53,6 +54,9 @@ signals:
     // tells whether the last one was among them.
     void StatusChanged(bool modifiedChanged);
     void HelpRequested();
+    // F6 (-1) or F7 (+1) while the layout leaves that key free: the previous
+    // or next document.
+    void DocumentWalkRequested(int step);
     void RecordedStep(int token, bool undone);
     void GutterClicked(int line);
 
@@ -72,6 +76,7 @@ private:
 
     TSciEditorBuffer FBuffer;
     QHash<int, uint16_t> FKeys; // Qt combination -> command
+    QSet<int> FLayoutKeys;      // every combination the layout binds
     uint32_t FOptions = 0;
     int FTabWidth = 2;
     int FRightEdge = 80;

@@ -385,9 +385,12 @@ bool TSciControl::InsertMode() const {
 
 void TSciControl::SetKeyStrokes(const TKeyStrokes& strokes) {
     FKeys.clear();
+    FLayoutKeys.clear();
     for (const TKeyStroke& k : strokes) {
-        if (k.Key == 0 || !IsEditorCommand(k.Command)) continue;
+        if (k.Key == 0) continue;
         const int combination = KeyCodes::QtCombination(k.Key, k.Shift);
+        FLayoutKeys.insert(combination);
+        if (!IsEditorCommand(k.Command)) continue;
         // The first stroke in list order answers a key.
         if (combination && !FKeys.contains(combination)) FKeys.insert(combination, k.Command);
     }
@@ -832,6 +835,13 @@ void TSciControl::keyPressEvent(QKeyEvent* e) {
         QsciScintilla::keyPressEvent(e);
         return;
     }
+    const int combination = KeyCombination(e);
+    if ((combination == Qt::Key_F6 || combination == Qt::Key_F7) &&
+        !FLayoutKeys.contains(combination)) {
+        emit DocumentWalkRequested(combination == Qt::Key_F6 ? -1 : 1);
+        e->accept();
+        return;
+    }
     // A key the layout does not bind does nothing in the editor.
     e->ignore();
 }
@@ -846,6 +856,8 @@ TSourceEditor::TSourceEditor(QWidget* parent) : QWidget(parent), FControl(new TS
     setFocusProxy(FControl);
     connect(FControl, &TSciControl::StatusChanged, this, &TSourceEditor::StatusChanged);
     connect(FControl, &TSciControl::HelpRequested, this, &TSourceEditor::HelpRequested);
+    connect(FControl, &TSciControl::DocumentWalkRequested, this,
+            &TSourceEditor::DocumentWalkRequested);
     connect(FControl, &QsciScintilla::textChanged, this, &TSourceEditor::TextChanged);
     connect(FControl, &TSciControl::RecordedStep, this, &TSourceEditor::RecordedStep);
     connect(FControl, &TSciControl::GutterClicked, this, &TSourceEditor::GutterClicked);

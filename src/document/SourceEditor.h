@@ -157,6 +157,7 @@ signals:
     // tells whether the last one was among them.
     void StatusChanged(bool modifiedChanged);
     void HelpRequested();
+    void DocumentWalkRequested(int step);
     // The text changed (typing, commands, undo); the live preview follows it.
     void TextChanged();
     // A step of RecordUndoStep was undone (`undone`) or redone.

@@ -141,6 +141,19 @@ QString CombinationText(uint16_t key, uint16_t shift) {
     return text;
 }
 
+bool DesktopTakes(uint16_t key, uint16_t shift) {
+    if (shift == (ssCtrl | ssAlt)) {
+        if (key == 'L' || key == 'D' || key == 'T' || key == VK_DELETE || key == VK_BACK)
+            return true;
+        if (key >= VK_LEFT && key <= VK_DOWN) return true;
+        if (key >= 0x70 && key <= 0x7B) return true; // Ctrl+Alt+F1 .. F12: consoles
+    }
+    if (shift == (ssCtrl | ssAlt | ssShift) && key >= VK_LEFT && key <= VK_DOWN) return true;
+    if (shift == ssAlt && (key == VK_TAB || key == 0x73 /* F4 */ || key == 0x71 /* F2 */))
+        return true;
+    return false;
+}
+
 QByteArray Serialize(const TKeyStrokes& strokes) {
     QByteArray out;
     out.reserve(4 + 10 * static_cast<qsizetype>(strokes.size()));

@@ -61,6 +61,11 @@ void ShortCutToKey(uint16_t shortCut, uint16_t& key, uint16_t& shift);
 // Combination text such as "Ctrl+Shift+L" (the form Qt uses); "" for no key.
 QString CombinationText(uint16_t key, uint16_t shift);
 
+// Combinations that common desktops keep for themselves (locking the screen,
+// showing the desktop, switching workspaces or consoles): bound here, they
+// may never reach the program.
+bool DesktopTakes(uint16_t key, uint16_t shift);
+
 // Reading and writing the ".key" format (little-endian count, then 10 bytes a stroke).
 QByteArray Serialize(const TKeyStrokes& strokes);
 // Strict: the size must be exactly 4 + 10 * count.

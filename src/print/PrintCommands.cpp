@@ -66,7 +66,7 @@ TPrintCommands::TPrintCommands(TDocumentManager& documents, TPrinterSettings& se
         a->setToolTip(Tr(d.Hint));
         a->setStatusTip(Tr(d.Hint));
         a->setData(d.Tag);
-        a->setProperty("category", QStringLiteral("Printer"));
+        a->setProperty("category", QStringLiteral(N_("Printer")));
         a->setShortcutContext(Qt::WindowShortcut);
         FActions.insert(QLatin1String(d.Name), a);
         FActionList << a;

@@ -203,7 +203,9 @@ bool THauptForm::Init() {
     FLinkHistories.Load(TUnicodeIniFile::CreateForRead(Paths.IniName));
     LoadCharacterTable();
     LoadMacros();
+    const QString layoutProblem = LoadKeyLayout();
     FSplash->hide();
+    if (!layoutProblem.isEmpty()) ErrorDialog(TMsgText::Raw(QString(), layoutProblem));
     ApplyPreviewSettings();
     FSplash->show();
 
@@ -321,7 +323,8 @@ bool THauptForm::SaveSettings() {
         ini.DiscardChanges();
         saved = false;
     }
-    // The macros come after the configuration and its companion files.
+    // The layout and the macros come after the configuration.
+    saved = SaveKeyLayout() && saved;
     return SaveMacros() && saved;
 }
 

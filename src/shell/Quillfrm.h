@@ -7,6 +7,7 @@
 #include "document/Highlighting.h"
 #include "foundation/AppPaths.h"
 #include "foundation/CommandLine.h"
+#include "keyboard/QuillCommands.h"
 #include "keyboard/ShKeyCodes.h"
 #include "lang/LangUtils.h"
 #include "projects/AppPrompts.h"
@@ -101,7 +102,19 @@ public:
     QString LanguageCode; // as configured ("" = system default)
 
     std::array<THighlighterScheme, HighlighterCount> Highlighters;
+
+    // The keyboard layout (QuillfrmKeys.cpp). ActKeyStrokes is the layout in use.
     TKeyStrokes ActKeyStrokes;
+    // The commands the layout can bind, by category.
+    const TQuillCommands& Commands();
+    // Every command action with its own key, in the order in which a later
+    // one takes a shared key from an earlier one.
+    std::vector<KeyLayout::TActionKey> FormActionKeys() const;
+    // Gives the layout to every command action and every open document.
+    void ApplyKeyLayout();
+    // "&Edit layout ..." and "&Default layout ...".
+    void ActionEditLayoutExecute();
+    void ActionDefaultLayoutExecute();
 
     // Documents (QuillfrmDocs.cpp): the manager holds them; the window shows them.
     TDocumentManager& Docs() const { return *FDocuments; }
@@ -301,6 +314,13 @@ private:
     void SetBrowserModeChosen(bool edge);
     void ChooseReferenceFile(int mode);
     void ShowReference(const QString& title, const QString& address, bool reference);
+    // QuillfrmKeys.cpp
+    void BuildCommandTable();
+    // Reads the layout file (or takes the defaults) and applies the layout;
+    // returns why a file was refused ("" when it was not).
+    QString LoadKeyLayout();
+    bool SaveKeyLayout();
+
     // QuillfrmEdit.cpp
     void CreateEditAndPrint();
     QWidget* CreateFileBrowser(QWidget* parent);
@@ -371,6 +391,14 @@ private:
     std::unique_ptr<TMacroHost> FMacroHost;
     std::unique_ptr<TTransferHost> FTransferHost;
     QHash<QString, QAction*> FActions;
+    // A document window's own command actions, as a window made at start showed them.
+    struct TCommandAction {
+        KeyLayout::TActionKey Key;
+        QString Name;
+        QString Category;
+    };
+    std::vector<TCommandAction> FDocumentCommands;
+    std::unique_ptr<TQuillCommands> FCommands;
     QRect FNormalBounds;
     QSet<QString> FStaleCopiesListed;
     bool FInitDone = false;

@@ -117,6 +117,12 @@ TMDIForm* THauptForm::NewWindow(TFileTypes fileType) {
     ApplyTypeSettings(doc);
     doc->SetKeyStrokes(ActKeyStrokes);
     connect(doc, &TMDIForm::ContextMenuRequested, this, &THauptForm::ShowDocumentContextMenu);
+    connect(doc, &TMDIForm::DocumentWalkRequested, this, [this](int step) {
+        if (step < 0)
+            FDocuments->ActivatePrevious();
+        else
+            FDocuments->ActivateNext();
+    });
     FDocArea->addWidget(doc);
     return doc;
 }

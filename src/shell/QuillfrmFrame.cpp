@@ -11,6 +11,7 @@
 #include "document/TextFile.h"
 #include "foundation/Format.h"
 #include "foundation/Gettext.h"
+#include "keyboard/ActionKeys.h"
 #include "keyboard/KeyLayout.h"
 #include "lang/LangIds.h"
 #include "print/PrintCommands.h"
@@ -44,6 +45,9 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <tuple>
 
 namespace {
 
@@ -231,7 +235,12 @@ void THauptForm::CreateActions() {
     }
     FActions.value("ActionAutosave")->setCheckable(true);
 
-    // The keyboard layout: the editor's defaults, then every action with a tag.
+    ActKeyStrokes = KeyLayout::Default(FormActionKeys());
+    ApplyKeyLayout();
+}
+
+std::vector<KeyLayout::TActionKey> THauptForm::FormActionKeys() const {
+    // The order decides which of two commands keeps a shared key: the later one.
     std::vector<KeyLayout::TActionKey> keys;
     auto isDocumentAction = [](const char* name) {
         for (const char* d : DocumentActions)
@@ -258,13 +267,28 @@ void THauptForm::CreateActions() {
     for (const KeyLayout::TActionKey& k : FEdit->DefaultKeys(others))
         keys.push_back(k);
     keys.insert(keys.end(), authoringKeys.begin(), authoringKeys.end());
-    ActKeyStrokes = KeyLayout::Default(keys);
+    // Command actions that joined the windows later (a document window's
+    // own ones included) follow with their own keys.
+    auto known = [&keys](uint16_t tag) {
+        return std::any_of(keys.begin(), keys.end(),
+                           [tag](const KeyLayout::TActionKey& k) { return k.Tag == tag; });
+    };
+    for (QAction* a : ActionKeys::CommandActions(this))
+        if (!known(static_cast<uint16_t>(a->data().toInt()))) keys.push_back(ActionKeys::OwnKey(a));
+    for (const TCommandAction& c : FDocumentCommands)
+        if (!known(c.Key.Tag)) keys.push_back(c.Key);
+    return keys;
+}
+
+void THauptForm::ApplyKeyLayout() {
     FAuthoring->ApplyKeyStrokes(ActKeyStrokes);
     FEdit->ApplyKeyStrokes(ActKeyStrokes);
     FPrint->ApplyKeyStrokes(ActKeyStrokes);
     FMacroPanel->ApplyKeyStrokes(ActKeyStrokes);
+    QSet<QAction*> own;
     for (const TActionDef& d : ActionTable) {
         QAction* a = FActions.value(QLatin1String(d.Name));
+        own.insert(a);
         QList<QKeySequence> shortcuts;
         if (d.Tag > 1001) {
             for (const TKeyStroke& s : ActKeyStrokes)
@@ -281,6 +305,20 @@ void THauptForm::CreateActions() {
             shortcuts << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab);
         a->setShortcuts(shortcuts);
     }
+    for (const QList<QAction*>& group :
+         {FAuthoring->Actions(), FEdit->Actions(), FPrint->Actions(), FMacroPanel->Actions()})
+        for (QAction* a : group)
+            own.insert(a);
+    // Whatever else joined the window takes its keys here.
+    QList<QAction*> others;
+    for (QAction* a : ActionKeys::CommandActions(this))
+        if (!own.contains(a)) others << a;
+    for (TMDIForm* doc : Documents())
+        for (QAction* a : ActionKeys::CommandActions(doc))
+            others.removeAll(a);
+    ActionKeys::Apply(others, ActKeyStrokes);
+    for (TMDIForm* doc : Documents())
+        doc->SetKeyStrokes(ActKeyStrokes);
 }
 
 void THauptForm::CreateAreas() {
@@ -421,6 +459,18 @@ void THauptForm::CreateMenus() {
     QMenu* editor = prefs->addMenu(Tr("&Editor"));
     editor->setObjectName(QStringLiteral("itmEditor"));
     editor->addAction(FActions.value("ActionViewSettings"));
+    QMenu* keyboard = editor->addMenu(Tr("&Keyboard .."));
+    keyboard->setObjectName(QStringLiteral("itmKeyboard"));
+    for (auto [name, caption, handler] :
+         {std::tuple{"ActionEditLayout", N_("&Edit layout ..."),
+                     &THauptForm::ActionEditLayoutExecute},
+          std::tuple{"ActionDefaultLayout", N_("&Default layout ..."),
+                     &THauptForm::ActionDefaultLayoutExecute}}) {
+        QAction* a = keyboard->addAction(Tr(caption));
+        a->setObjectName(QLatin1String(name));
+        FActions.insert(QLatin1String(name), a);
+        connect(a, &QAction::triggered, this, handler);
+    }
     editor->addAction(FActions.value("ActionAutosave"));
     QMenu* printer = prefs->addMenu(Tr("&Printer"));
     printer->setObjectName(QStringLiteral("itmPrinter"));

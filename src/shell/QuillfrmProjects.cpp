@@ -78,6 +78,7 @@ void THauptForm::CreateProjectPage() {
         auto* a = new QAction(Tr(d.Caption), this);
         a->setObjectName(QLatin1String(d.Name));
         a->setToolTip(*d.Hint ? Tr(d.Hint) : QString());
+        a->setStatusTip(*d.Hint ? Tr(d.Hint) : QString());
         a->setData(d.Tag);
         a->setProperty("category", QStringLiteral("Project"));
         addAction(a);

@@ -89,7 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TWriterCase{"document", CrashWriters::ckDocument, "page.html"},
                       TWriterCase{"configuration", CrashWriters::ckConfiguration, "quill.ini"},
                       TWriterCase{"project", CrashWriters::ckProject, "site.prj"},
-                      TWriterCase{"macros", CrashWriters::ckMacros, "quill.mac"}),
+                      TWriterCase{"macros", CrashWriters::ckMacros, "quill.mac"},
+                      TWriterCase{"keys", CrashWriters::ckKeys, "quill.key"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 } // namespace

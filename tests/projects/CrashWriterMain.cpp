@@ -1,6 +1,6 @@
 // The child of the kill tests: writes the two versions of one kind of file
 // in turn until it is killed.
-//   crash_writer document|configuration|project|macros FILE
+//   crash_writer document|configuration|project|macros|keys FILE
 
 #include "CrashWriters.h"
 
@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
                                   : kind == QLatin1String("configuration")
                                       ? CrashWriters::ckConfiguration
                                   : kind == QLatin1String("macros") ? CrashWriters::ckMacros
+                                  : kind == QLatin1String("keys")   ? CrashWriters::ckKeys
                                                                     : CrashWriters::ckProject;
     const QString file = QString::fromLocal8Bit(argv[2]);
     for (int version = 1;; version ^= 1)

@@ -2,6 +2,7 @@
 
 #include "document/TextFile.h"
 #include "foundation/IniFileUtils.h"
+#include "keyboard/KeyFile.h"
 #include "projects/ProjectInfo.h"
 #include "tools/Macros.h"
 
@@ -54,6 +55,15 @@ bool Write(TKind kind, const QString& fileName, int version) {
         if (written == fileName) return true;
         QFile::remove(fileName);
         return QFile::rename(written, fileName);
+    }
+    case ckKeys: {
+        // Every stroke differs between the versions, the count too.
+        TKeyStrokes strokes;
+        for (int i = 0; i < 2000 + version; ++i)
+            strokes.push_back(TKeyStroke{static_cast<uint16_t>(0x41 + (i + version) % 26),
+                                         static_cast<uint16_t>(version ? 4 : 1), 0, 0,
+                                         static_cast<uint16_t>(1002 + i)});
+        return KeyFile::Write(fileName, strokes, nullptr);
     }
     }
     return false;
