@@ -144,6 +144,9 @@ TEST_F(KeyboardWindow, AChangedKeyWorksAndIsKeptAcrossARestart) {
     });
     Form->Action("ActionEditLayout")->trigger();
     ASSERT_TRUE(seen);
+    // The offscreen platform does not give the activation back by itself.
+    QApplication::setActiveWindow(Form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
     EXPECT_EQ(ShortcutOf("ActionBold"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_K));
     PressKey(Qt::Key_K, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_EQ(Form->ActiveMDI()->Buffer().Text(), "<b></b>");
@@ -157,8 +160,7 @@ TEST_F(KeyboardWindow, AChangedKeyWorksAndIsKeptAcrossARestart) {
     EXPECT_EQ(Form->ActKeyStrokes, layout);
     EXPECT_EQ(ShortcutOf("ActionBold"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_K));
     // A document opened now has the layout too.
-    Form->NewDocument(ftHtml);
-    Form->ActiveMDI()->Buffer().SetText("");
+    ASSERT_TRUE(Form->OpenDocument(QuillTest::WriteFile("web/b.html", "")));
     PressKey(Qt::Key_K, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_EQ(Form->ActiveMDI()->Buffer().Text(), "<b></b>");
 }
@@ -224,8 +226,9 @@ TEST_F(KeyboardWindow, DefaultLayoutAsksFirst) {
 TEST_F(KeyboardWindow, TheEditorsOwnF6AndF7OnlyWhereTheLayoutLeavesThemFree) {
     Start();
     TMDIForm* first = Form->ActiveMDI();
-    TMDIForm* second = Form->NewDocument(ftHtml);
-    ASSERT_EQ(Form->ActiveMDI(), second);
+    ASSERT_TRUE(Form->OpenDocument(QuillTest::WriteFile("web/b.html", "")));
+    TMDIForm* second = Form->ActiveMDI();
+    ASSERT_NE(first, second);
     // Free F6 and F7 of whatever has them.
     for (TKeyStroke& s : Form->ActKeyStrokes)
         if (s.Shift == 0 && (s.Key == 0x75 || s.Key == 0x76)) s.Key = 0;
@@ -240,7 +243,6 @@ TEST_F(KeyboardWindow, TheEditorsOwnF6AndF7OnlyWhereTheLayoutLeavesThemFree) {
         size_t(KeyLayout::Find(Form->ActKeyStrokes, 4712) - Form->ActKeyStrokes.data()), 0x75, 0,
         [](const TKeyStroke&) { return true; });
     Form->ApplyKeyLayout();
-    second->Buffer().SetText("");
     PressKey(Qt::Key_F6, Qt::NoModifier);
     EXPECT_EQ(Form->ActiveMDI(), second);
     EXPECT_EQ(second->Buffer().Text(), "<b></b>");
