@@ -119,6 +119,13 @@ TEST_F(KeyboardWindow, EveryTaggedActionOfEveryWindowIsInTheTable) {
     EXPECT_EQ(commands.Categories().front().FCount(), 74);
     EXPECT_FALSE(commands.IsCommand(1001)); // "New Html document" stays unbound
     EXPECT_EQ(commands.CommandName(2099), "A late feature");
+    // Commands without a hint are in the table without a name, which keeps
+    // them out of the dialog's list.
+    for (const uint16_t tag : {3007, 4201, 4205}) {
+        EXPECT_TRUE(commands.IsCommand(tag)) << tag;
+        EXPECT_EQ(commands.CommandName(tag), "") << tag;
+    }
+    EXPECT_EQ(commands.CategoryName(3001), "Project");
     EXPECT_EQ(commands.CategoryName(4712), "Fonts");
     // The late action has its own key, and the layout gives it to it.
     EXPECT_EQ(KeyLayout::Find(Form->ActKeyStrokes, 2099)->Key, 'J');
