@@ -8,6 +8,7 @@
 #include <QFile>
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace KeyCodes;
 
@@ -72,6 +73,12 @@ TEST(KeyFile, FilesWhoseSizeDoesNotMatchTheirCountAreRefused) {
     EXPECT_TRUE(strokes.empty());
     EXPECT_EQ(KeyFile::Read(QuillTest::Home() + "/missing.key", strokes),
               KeyFile::TReadResult::Missing);
+    // Neither a folder nor a pipe is read (a pipe would wait for a writer).
+    const QString pipe = QuillTest::Home() + "/pipe.key";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    EXPECT_EQ(KeyFile::Read(pipe, strokes), KeyFile::TReadResult::WrongSize);
+    EXPECT_EQ(KeyFile::Read(QuillTest::MakeDir("folder.key"), strokes),
+              KeyFile::TReadResult::WrongSize);
 }
 
 TEST(KeyLayout, AnOlderLayoutGetsTheNewerCommandsWithTheirKeysUnlessTaken) {
