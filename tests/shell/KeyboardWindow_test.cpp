@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 #include <QTimer>
 
@@ -253,4 +254,19 @@ TEST_F(KeyboardWindow, TheEditorsOwnF6AndF7OnlyWhereTheLayoutLeavesThemFree) {
     PressKey(Qt::Key_F6, Qt::NoModifier);
     EXPECT_EQ(Form->ActiveMDI(), second);
     EXPECT_EQ(second->Buffer().Text(), "<b></b>");
+}
+
+TEST_F(KeyboardWindow, AFailedLayoutWriteAtTheEndIsReportedAndTheMacrosAreStillWritten) {
+    // A folder where the layout file belongs: refused at start, not writable at the end.
+    QuillTest::MakeDir(".config/Brightfold/quill.key");
+    QuillTest::Prompt().ExpectMessage("is not a valid keyboard layout file", mbOk);
+    Start();
+    QuillTest::Prompt().ExpectMessage([this](const TMessageRequest& r) {
+        EXPECT_TRUE(r.Text.contains("Error writing to \"" + KeyFileName() + "\""))
+            << r.Text.toStdString();
+        return mbOk;
+    });
+    Stop();
+    EXPECT_EQ(QuillTest::Prompt().Pending(), 0);
+    EXPECT_TRUE(QFileInfo::exists(QuillTest::Home() + "/.config/Brightfold/quill.mac"));
 }
