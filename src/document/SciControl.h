@@ -55,6 +55,7 @@ signals:
     void HelpRequested();
     void RecordedStep(int token, bool undone);
     void GutterClicked(int line);
+    void ViewChanged();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
