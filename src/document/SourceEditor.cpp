@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <Qsci/qscicommandset.h>
 #include <Qsci/qscilexer.h>
@@ -386,6 +387,8 @@ TSciControl::TSciControl(QWidget* parent) : QsciScintilla(parent), FBuffer(this)
         if (updated & SC_UPDATE_V_SCROLL) emit ViewChanged();
     });
     connect(this, &QsciScintilla::linesChanged, this, [this] { UpdateLineNumberTexts(); });
+    // The component moves its scroll bar as it scrolls, painted or not.
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { emit ViewChanged(); });
     connect(this, &QsciScintilla::modificationChanged, this,
             [this](bool) { emit StatusChanged(true); });
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this,

@@ -114,8 +114,14 @@ void TSpellCommands::Attach(TMDIForm* doc) {
     if (!Checkable(doc) || FMarkers.contains(doc)) return;
     FMarkers.insert(
         doc, std::make_shared<TSpellMarker>(doc->Buffer(), FChecker, doc->FileType() == ftHtml));
-    connect(doc->TextBuffer(), &TSourceEditor::TextChanged, this, [this, doc] { Schedule(doc); });
+    connect(doc->TextBuffer(), &TSourceEditor::TextChanged, this, [this, doc] {
+        if (TSpellMarker* marker = Marker(doc)) marker->TextChanged();
+        Schedule(doc);
+    });
+    // Scrolling moves the scroll bar or the caret (which scrolls the view),
+    // painted or not.
     connect(doc->TextBuffer(), &TSourceEditor::ViewChanged, this, [this, doc] { Schedule(doc); });
+    connect(doc->TextBuffer(), &TSourceEditor::StatusChanged, this, [this, doc] { Schedule(doc); });
     Schedule(doc);
 }
 
@@ -131,10 +137,9 @@ TSpellMarker* TSpellCommands::Marker(TMDIForm* doc) const {
 
 void TSpellCommands::Activated(TMDIForm* doc) {
     UpdateActions();
-    if (!Checkable(doc)) return;
-    if (FHost.LoadingProject && FHost.LoadingProject()) return;
-    FChecker.SelectDictionary(doc->TextLangId());
-    Schedule(doc);
+    // The dictionary follows when the marks are made: once the events are
+    // done, so a project opening many documents switches only once.
+    if (Checkable(doc)) Schedule(doc);
 }
 
 void TSpellCommands::Schedule(TMDIForm* doc) {

@@ -33,8 +33,57 @@ std::vector<TWord> Words(QStringView line) {
 TSpellMarker::TSpellMarker(TEditorBuffer& buffer, TSynEditSpellCheck& checker, bool html)
     : FBuffer(buffer), FChecker(checker), FHtml(html) {
     if (FHtml) {
-        for (const TTokenType& t : TokenTypes(hkHtml))
+        for (const TTokenType& t : TokenTypes(hkHtml)) {
             if (qstrcmp(t.Key, "Text") == 0) FTextStyles = t.Styles;
+            if (qstrcmp(t.Key, "Entities") == 0) FEntityStyles = t.Styles;
+        }
+    }
+}
+
+namespace {
+
+bool Contains(const std::vector<int>& list, int value) {
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+// How far back the start of a text run is looked for.
+constexpr int MaxLinesBack = 1000;
+
+} // namespace
+
+bool TSpellMarker::InStyleElement(int line, int offset, const std::vector<uint8_t>& styles) const {
+    // The highlighter gives the content of a <style> element the style of
+    // text. Such content holds no tags: the tag before the text run around
+    // the word tells.
+    QString text = FBuffer.LineText(line);
+    std::vector<uint8_t> lineStyles = styles;
+    int i = offset - 1;
+    for (int back = 0;;) {
+        for (; i >= 0; --i) {
+            const int style = i < static_cast<int>(lineStyles.size()) ? lineStyles[size_t(i)] : 0;
+            if (!Contains(FTextStyles, style) && !Contains(FEntityStyles, style)) break;
+        }
+        if (i >= 0) break;
+        if (--line < 1 || ++back > MaxLinesBack) return false;
+        text = FBuffer.LineText(line);
+        lineStyles = FBuffer.LineStyles(line);
+        i = static_cast<int>(text.size()) - 1;
+    }
+    if (text[i] != u'>') return false;
+    // The tag's name: from its "<" on (a tag may span lines).
+    for (int back = 0;;) {
+        const qsizetype open = text.lastIndexOf(u'<', i);
+        if (open >= 0) {
+            qsizetype end = open + 1;
+            while (end < text.size() && text[end].isLetterOrNumber())
+                ++end;
+            return QStringView(text)
+                       .mid(open + 1, end - open - 1)
+                       .compare(QLatin1String("style"), Qt::CaseInsensitive) == 0;
+        }
+        if (--line < 1 || ++back > MaxLinesBack) return false;
+        text = FBuffer.LineText(line);
+        i = static_cast<int>(text.size()) - 1;
     }
 }
 
@@ -51,10 +100,16 @@ std::vector<TEditorBuffer::TSpellMark> TSpellMarker::Misspelled(int line) const 
     if (!FChecker.Enabled()) return marks;
     const QString text = FBuffer.LineText(line);
     if (text.isEmpty()) return marks;
-    const std::vector<uint8_t> styles = FHtml ? FBuffer.LineStyles(line) : std::vector<uint8_t>{};
+    // Most words are correct: the styles are read only for a line with a wrong word.
+    std::vector<uint8_t> styles;
+    bool styled = false;
     for (const SpellWords::TWord& w : SpellWords::Words(text)) {
-        if (!CheckedStyle(styles, w.Start)) continue;
-        if (!FChecker.CheckWord(text.mid(w.Start, w.Length)))
+        if (FChecker.CheckWord(text.mid(w.Start, w.Length))) continue;
+        if (FHtml && !styled) {
+            styles = FBuffer.LineStyles(line);
+            styled = true;
+        }
+        if (CheckedStyle(styles, w.Start) && !(FHtml && InStyleElement(line, w.Start, styles)))
             marks.push_back({w.Start + 1, w.Length});
     }
     return marks;
@@ -69,8 +124,12 @@ void TSpellMarker::MarkLines(int fromLine, int toLine) {
 }
 
 void TSpellMarker::MarkVisible() {
-    const auto [first, last] = FBuffer.VisibleLines();
-    MarkLines(first, last);
+    const std::pair<int, int> lines = FBuffer.VisibleLines();
+    if (!FDirty && lines == FMarked && FChecker.Generation() == FMarkedGeneration) return;
+    MarkLines(lines.first, lines.second);
+    FDirty = false;
+    FMarked = lines;
+    FMarkedGeneration = FChecker.Generation();
 }
 
 QString TSpellMarker::WordAt(TBufferCoord pos, TBufferCoord* start) const {
@@ -89,8 +148,10 @@ QString TSpellMarker::WordAt(TBufferCoord pos, TBufferCoord* start) const {
 bool TSpellMarker::IsChecked(TBufferCoord pos) const {
     TBufferCoord start;
     if (WordAt(pos, &start).isEmpty()) return false;
-    return CheckedStyle(FHtml ? FBuffer.LineStyles(pos.Line) : std::vector<uint8_t>{},
-                        start.Char - 1);
+    if (!FHtml) return true;
+    const std::vector<uint8_t> styles = FBuffer.LineStyles(pos.Line);
+    return CheckedStyle(styles, start.Char - 1) &&
+           !InStyleElement(pos.Line, start.Char - 1, styles);
 }
 
 bool TSpellMarker::FindNext(TBufferCoord from, TBufferCoord& start, int& length) const {
@@ -98,8 +159,9 @@ bool TSpellMarker::FindNext(TBufferCoord from, TBufferCoord& start, int& length)
     const int lines = FBuffer.LineCount();
     for (int line = std::max(1, from.Line); line <= lines; ++line) {
         for (const TEditorBuffer::TSpellMark& m : Misspelled(line)) {
-            // A word the caret is in counts; one that ends before it does not.
-            if (line == from.Line && m.Char + m.Length < from.Char) continue;
+            // A word the position lies in counts; one that ends at or before it
+            // does not (the caret behind the word found last time).
+            if (line == from.Line && m.Char + m.Length <= from.Char) continue;
             start = {m.Char, line};
             length = m.Length;
             return true;

@@ -31,8 +31,11 @@ public:
     // `html`: the buffer's styles are the HTML highlighter's.
     TSpellMarker(TEditorBuffer& buffer, TSynEditSpellCheck& checker, bool html);
 
-    // Marks the lines on screen anew (all marks gone when checking is off).
+    // Marks the lines on screen anew (all marks gone when checking is off);
+    // nothing when neither they, their text nor the checker changed since.
     void MarkVisible();
+    // The text changed: the next MarkVisible checks again.
+    void TextChanged() { FDirty = true; }
     void MarkLines(int fromLine, int toLine);
     // The misspelled words of a line as marks.
     std::vector<TEditorBuffer::TSpellMark> Misspelled(int line) const;
@@ -50,9 +53,15 @@ public:
 
 private:
     bool CheckedStyle(const std::vector<uint8_t>& styles, int offset) const;
+    // Whether text at `offset` of a line (with its styles) is the content of a <style> element.
+    bool InStyleElement(int line, int offset, const std::vector<uint8_t>& styles) const;
 
     TEditorBuffer& FBuffer;
     TSynEditSpellCheck& FChecker;
     bool FHtml;
     std::vector<int> FTextStyles;
+    std::vector<int> FEntityStyles;
+    bool FDirty = true;
+    std::pair<int, int> FMarked{0, 0};
+    unsigned FMarkedGeneration = 0;
 };

@@ -64,7 +64,9 @@ TEST_F(SpellCheck, LanguageTableMatchesFiveCharactersThenTwo) {
     }
     // No two languages of the table share the id chosen for es-do.
     for (int i = 0; i < SpellLanguages::Count(); ++i)
-        if (SpellLanguages::At(i).Id == 7178) EXPECT_STREQ(SpellLanguages::At(i).Tag, "es-do");
+        if (SpellLanguages::At(i).Id == 7178) {
+            EXPECT_STREQ(SpellLanguages::At(i).Tag, "es-do");
+        }
     EXPECT_EQ(SpellLanguages::IdOfLocale("de_DE.UTF-8"), 1031);
     EXPECT_EQ(SpellLanguages::IdOfLocale("C"), 0);
     EXPECT_EQ(SpellLanguages::DisplayName(4711), "<?>");

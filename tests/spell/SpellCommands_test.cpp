@@ -119,14 +119,14 @@ TEST_F(SpellCommands, UnderlinesOnlyTheTextOfHtml) {
                          "<style>p { colr: red }</style><b>wrold</b>\n"
                          "<unknwn>&nbsp;&amp;</unknwn>");
     EXPECT_EQ(MarkedWords(doc->Buffer(), 1), (QStringList{"Helllo", "wrold"}));
-    EXPECT_EQ(doc->Buffer().SpellMarks(1).front().Char, 55);
+    EXPECT_EQ(doc->Buffer().SpellMarks(1).front().Char, 54);
     EXPECT_EQ(MarkedWords(doc->Buffer(), 2), QStringList{});
     EXPECT_EQ(MarkedWords(doc->Buffer(), 3), QStringList{"wrold"});
     EXPECT_EQ(MarkedWords(doc->Buffer(), 4), QStringList{});
 
     // A text document checks every word, the markup-looking ones too.
-    TMDIForm* text = Open(ftText, 1033, "<img alt=\"wrold\"> wrold");
-    EXPECT_EQ(MarkedWords(text->Buffer(), 1), (QStringList{"img", "alt", "wrold", "wrold"}));
+    TMDIForm* text = Open(ftText, 1033, "<img title=\"wrold\"> wrold");
+    EXPECT_EQ(MarkedWords(text->Buffer(), 1), (QStringList{"img", "wrold", "wrold"}));
     // Other document types are not checked at all.
     TMDIForm* css = Open(ftCss, 1033, "p { colr: red } /* wrold */");
     EXPECT_EQ(Spell.Marker(css), nullptr);

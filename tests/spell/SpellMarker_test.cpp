@@ -60,12 +60,16 @@ TEST_F(SpellMarker, FindsTheNextMisspellingFromThePosition) {
         int length = 0;
         EXPECT_EQ(marker.FindNext(c.From, start, length), c.Found)
             << c.From.Char << "," << c.From.Line;
-        if (c.Found) EXPECT_EQ(start, c.Start) << c.From.Char << "," << c.From.Line;
+        if (c.Found) {
+            EXPECT_EQ(start, c.Start) << c.From.Char << "," << c.From.Line;
+        }
     }
     TBufferCoord start;
-    EXPECT_EQ(marker.WordAt({8, 3}, &start), "another");
+    EXPECT_EQ(marker.WordAt({3, 3}, &start), "another");
     EXPECT_EQ(start, (TBufferCoord{1, 3}));
-    EXPECT_EQ(marker.WordAt({9, 3}), "another"); // just behind the word
+    EXPECT_EQ(marker.WordAt({8, 3}), "another"); // just behind the word
+    EXPECT_EQ(marker.WordAt({9, 3}, &start), "mispeled");
+    EXPECT_EQ(start, (TBufferCoord{9, 3}));
     EXPECT_EQ(marker.WordAt({5, 1}), "good");
     EXPECT_EQ(marker.WordAt({30, 3}), "");
 }
