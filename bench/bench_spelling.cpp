@@ -3,7 +3,9 @@
 // For each keystroke it measures the editor's handling of the key, the
 // spelling pass over the lines on screen that follows it (our code), and
 // the whole keystroke with the events it leaves (the pass, painting).
-// Prints the longest and the 99th-percentile times.
+// Prints the longest and the 99th-percentile times, as processor time of
+// the thread (what the code costs, whatever else runs on the machine) and
+// as wall-clock time.
 //
 // bench_spelling [--megabytes N] [--keys N]
 #include "document/DocumentManager.h"
@@ -20,9 +22,16 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 namespace {
+
+double ThreadMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 struct TFigures {
     double Max = 0;
@@ -70,6 +79,8 @@ struct TRun {
     std::vector<double> KeyMs;
     std::vector<double> SpellMs;
     std::vector<double> TotalMs;
+    std::vector<double> SpellWallMs;
+    std::vector<double> TotalWallMs;
 };
 
 TRun Type(TSpellCommands& spell, TMDIForm* doc, int keys, bool checking) {
@@ -81,23 +92,26 @@ TRun Type(TSpellCommands& spell, TMDIForm* doc, int keys, bool checking) {
     const QString text = QStringLiteral("the quick brwn fox jumps ovr the lazy dog and sum more "
                                         "wurds to type ");
     TRun run;
-    QElapsedTimer t;
+    QElapsedTimer wall;
     for (int i = 0; i < keys; ++i) {
         const QChar c = text[i % text.size()];
-        t.start();
+        wall.start();
+        const double t0 = ThreadMs();
         Key(editor, c);
-        const double key = t.nsecsElapsed() / 1e6;
+        const double t1 = ThreadMs();
+        const double w1 = wall.nsecsElapsed() / 1e6;
         // The pass the key scheduled, run here so that it is measured alone;
         // the scheduled one then finds nothing new to check.
-        t.start();
         spell.MarkNow(doc);
-        const double pass = t.nsecsElapsed() / 1e6;
-        t.start();
+        const double t2 = ThreadMs();
+        const double w2 = wall.nsecsElapsed() / 1e6;
         QApplication::processEvents();
-        const double rest = t.nsecsElapsed() / 1e6;
-        run.KeyMs.push_back(key);
-        run.SpellMs.push_back(pass);
-        run.TotalMs.push_back(key + pass + rest);
+        const double t3 = ThreadMs();
+        run.KeyMs.push_back(t1 - t0);
+        run.SpellMs.push_back(t2 - t1);
+        run.TotalMs.push_back(t3 - t0);
+        run.SpellWallMs.push_back(w2 - w1);
+        run.TotalWallMs.push_back(wall.nsecsElapsed() / 1e6);
     }
     return run;
 }
@@ -106,6 +120,7 @@ TRun Type(TSpellCommands& spell, TMDIForm* doc, int keys, bool checking) {
 
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     int megabytes = 20;
     int keys = 1000;
     for (int i = 1; i + 1 < argc; ++i) {
@@ -155,12 +170,14 @@ int main(int argc, char** argv) {
                 "middle\n",
                 megabytes, doc->Buffer().LineCount(), load.nsecsElapsed() / 1e6, keys);
 
-    for (bool checking : {false, true, false, true}) {
+    for (bool checking : {false, true}) {
         const TRun run = Type(spell, doc, keys, checking);
         std::printf("checking %s\n", checking ? "on" : "off");
-        Print("key handled by the editor", run.KeyMs);
-        Print("spelling pass (lines on screen)", run.SpellMs);
-        Print("whole keystroke incl. events", run.TotalMs);
+        Print("key handled by the editor (cpu)", run.KeyMs);
+        Print("spelling pass, lines on screen (cpu)", run.SpellMs);
+        Print("whole keystroke incl. events (cpu)", run.TotalMs);
+        Print("spelling pass (wall)", run.SpellWallMs);
+        Print("whole keystroke incl. events (wall)", run.TotalWallMs);
     }
     doc->Buffer().SetModified(false);
     return 0;
