@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 // The one way the rest of the program reaches a document's text.
 //
@@ -63,6 +65,22 @@ public:
     virtual void Redo() = 0;
     virtual bool Modified() const = 0;
     virtual void SetModified(bool modified) = 0;
+
+    // The view and the spelling marks
+    // The first and last line the window shows (all lines without a window).
+    virtual std::pair<int, int> VisibleLines() const = 0;
+    // The highlighter's style of every UTF-16 unit of a line, styled up to
+    // the line's end first; empty when the document has no highlighter.
+    virtual std::vector<uint8_t> LineStyles(int line) const = 0;
+    // The misspelled words of a line (squiggly underlines): columns from 1
+    // and lengths in UTF-16 units. Setting replaces the line's marks.
+    struct TSpellMark {
+        int Char = 1;
+        int Length = 0;
+        friend bool operator==(const TSpellMark&, const TSpellMark&) = default;
+    };
+    virtual void SetSpellMarks(int line, const std::vector<TSpellMark>& marks) = 0;
+    virtual std::vector<TSpellMark> SpellMarks(int line) const = 0;
 
     // Helpers on top of the primitives
     int LineLength(int line) const { return static_cast<int>(LineText(line).size()); }

@@ -149,3 +149,15 @@ void TMemoryBuffer::InsertNewLine() {
     if (to == b) to = at;
     ReplaceRange(at, to, u'\n' + indent);
 }
+
+void TMemoryBuffer::SetSpellMarks(int line, const std::vector<TSpellMark>& marks) {
+    if (marks.empty())
+        FSpellMarks.erase(line);
+    else
+        FSpellMarks[line] = marks;
+}
+
+std::vector<TEditorBuffer::TSpellMark> TMemoryBuffer::SpellMarks(int line) const {
+    const auto it = FSpellMarks.find(line);
+    return it == FSpellMarks.end() ? std::vector<TSpellMark>{} : it->second;
+}

@@ -3,6 +3,7 @@
 #include "document/EditorBuffer.h"
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 // A buffer held in memory with the same rules as the editor's: used where a
@@ -43,6 +44,12 @@ public:
     bool Modified() const override { return FModified; }
     void SetModified(bool modified) override { FModified = modified; }
 
+    std::pair<int, int> VisibleLines() const override { return {1, LineCount()}; }
+    std::vector<uint8_t> LineStyles(int) const override { return {}; }
+    // Marks stay on their line number (the memory buffer does not move them with edits).
+    void SetSpellMarks(int line, const std::vector<TSpellMark>& marks) override;
+    std::vector<TSpellMark> SpellMarks(int line) const override;
+
 private:
     struct TSnapshot {
         QStringList Lines;
@@ -64,4 +71,5 @@ private:
     bool FBlockRemembered = false;
     std::vector<TSnapshot> FUndo;
     std::vector<TSnapshot> FRedo;
+    std::map<int, std::vector<TSpellMark>> FSpellMarks;
 };

@@ -59,6 +59,7 @@ signals:
     void DocumentWalkRequested(int step);
     void RecordedStep(int token, bool undone);
     void GutterClicked(int line);
+    void ViewChanged();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <Qsci/qscicommandset.h>
 #include <Qsci/qscilexer.h>
@@ -56,6 +57,8 @@ bool IsPlainText(const QKeyEvent* e) {
 }
 
 constexpr int BookmarkMarkerBase = 10; // markers 10..19; 0..9 stay free for other uses
+// The first indicator the component leaves to its users.
+constexpr int SpellIndicator = 8;
 
 } // namespace
 
@@ -72,6 +75,73 @@ QString TSciEditorBuffer::TextRange(long from, long to) const {
     FEditor->SendScintilla(QsciScintilla::SCI_GETTEXTRANGE, from, to, buf.data());
     buf.truncate(to - from);
     return QString::fromUtf8(buf);
+}
+
+std::pair<int, int> TSciEditorBuffer::VisibleLines() const {
+    const long first = FEditor->SendScintilla(QsciScintilla::SCI_GETFIRSTVISIBLELINE);
+    const long shown = FEditor->SendScintilla(QsciScintilla::SCI_LINESONSCREEN);
+    const long top = FEditor->SendScintilla(QsciScintilla::SCI_DOCLINEFROMVISIBLE, first);
+    const long bottom =
+        FEditor->SendScintilla(QsciScintilla::SCI_DOCLINEFROMVISIBLE, first + shown);
+    const int lines = LineCount();
+    return {std::clamp(static_cast<int>(top) + 1, 1, lines),
+            std::clamp(static_cast<int>(bottom) + 1, 1, lines)};
+}
+
+std::vector<uint8_t> TSciEditorBuffer::LineStyles(int line) const {
+    std::vector<uint8_t> styles;
+    if (!FEditor->lexer() || line < 1 || line > LineCount()) return styles;
+    const long start = FEditor->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, line - 1);
+    const long end = FEditor->SendScintilla(QsciScintilla::SCI_GETLINEENDPOSITION, line - 1);
+    // The lexer styles as the text is shown; a line below the styled part is styled now.
+    const long styled = FEditor->SendScintilla(QsciScintilla::SCI_GETENDSTYLED);
+    if (styled < end) FEditor->SendScintilla(QsciScintilla::SCI_COLOURISE, styled, end);
+    if (end <= start) return styles;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(
+        FEditor->SendScintilla(QsciScintilla::SCI_GETRANGEPOINTER, start, end - start));
+    styles.reserve(static_cast<size_t>(end - start));
+    for (long i = 0; i < end - start; ++i) {
+        const unsigned char b = bytes[i];
+        if ((b & 0xC0) == 0x80) continue; // continuation bytes belong to their character
+        const auto style =
+            static_cast<uint8_t>(FEditor->SendScintilla(QsciScintilla::SCI_GETSTYLEAT, start + i));
+        styles.push_back(style);
+        if (b >= 0xF0) styles.push_back(style); // two UTF-16 units
+    }
+    return styles;
+}
+
+void TSciEditorBuffer::SetSpellMarks(int line, const std::vector<TSpellMark>& marks) {
+    if (line < 1 || line > LineCount()) return;
+    const long start = FEditor->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, line - 1);
+    const long end = FEditor->SendScintilla(QsciScintilla::SCI_GETLINEENDPOSITION, line - 1);
+    FEditor->SendScintilla(QsciScintilla::SCI_SETINDICATORCURRENT, SpellIndicator);
+    FEditor->SendScintilla(QsciScintilla::SCI_INDICATORCLEARRANGE, start, end - start);
+    for (const TSpellMark& m : marks) {
+        const long from = ToSci({m.Char, line}).Pos;
+        const long to = ToSci({m.Char + m.Length, line}).Pos;
+        if (to > from)
+            FEditor->SendScintilla(QsciScintilla::SCI_INDICATORFILLRANGE, from, to - from);
+    }
+}
+
+std::vector<TEditorBuffer::TSpellMark> TSciEditorBuffer::SpellMarks(int line) const {
+    std::vector<TSpellMark> marks;
+    if (line < 1 || line > LineCount()) return marks;
+    long pos = FEditor->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, line - 1);
+    const long end = FEditor->SendScintilla(QsciScintilla::SCI_GETLINEENDPOSITION, line - 1);
+    while (pos < end) {
+        const bool on =
+            FEditor->SendScintilla(QsciScintilla::SCI_INDICATORVALUEAT, SpellIndicator, pos) != 0;
+        long next = FEditor->SendScintilla(QsciScintilla::SCI_INDICATOREND, SpellIndicator, pos);
+        if (next <= pos || next > end) next = end;
+        if (on) {
+            const int from = FromSci(pos).Char;
+            marks.push_back({from, FromSci(next).Char - from});
+        }
+        pos = next;
+    }
+    return marks;
 }
 
 QString TSciEditorBuffer::LineText(int line) const {
@@ -298,6 +368,9 @@ TSciControl::TSciControl(QWidget* parent) : QsciScintilla(parent), FBuffer(this)
     SendScintilla(SCI_CLEARALLCMDKEYS);
     for (int i = 0; i < 10; ++i)
         markerDefine(static_cast<char>('0' + i), BookmarkMarkerBase + i);
+    // Misspelled words: a red wave under the word.
+    SendScintilla(SCI_INDICSETSTYLE, SpellIndicator, INDIC_SQUIGGLE);
+    SendScintilla(SCI_INDICSETFORE, SpellIndicator, 0x0000FFL); // the component's colours are BGR
     // A click into the gutter sets or clears a bookmark, it does not select lines.
     setMarginSensitivity(0, true);
     setMarginSensitivity(1, true);
@@ -308,11 +381,14 @@ TSciControl::TSciControl(QWidget* parent) : QsciScintilla(parent), FBuffer(this)
     SetKeyStrokes(DefaultEditorKeyStrokes());
 
     connect(this, &QsciScintilla::cursorPositionChanged, this, [this](int, int) { PollStatus(); });
-    connect(this, &QsciScintilla::SCN_UPDATEUI, this, [this](int) {
+    connect(this, &QsciScintilla::SCN_UPDATEUI, this, [this](int updated) {
         PollStatus();
         UpdateLineNumberTexts();
+        if (updated & SC_UPDATE_V_SCROLL) emit ViewChanged();
     });
     connect(this, &QsciScintilla::linesChanged, this, [this] { UpdateLineNumberTexts(); });
+    // The component moves its scroll bar as it scrolls, painted or not.
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { emit ViewChanged(); });
     connect(this, &QsciScintilla::modificationChanged, this,
             [this](bool) { emit StatusChanged(true); });
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
@@ -821,7 +897,9 @@ bool TSciControl::event(QEvent* e) {
         e->ignore();
         return false;
     }
-    return QsciScintilla::event(e);
+    const bool result = QsciScintilla::event(e);
+    if (e->type() == QEvent::Resize || e->type() == QEvent::Show) emit ViewChanged();
+    return result;
 }
 
 void TSciControl::keyPressEvent(QKeyEvent* e) {
@@ -859,6 +937,7 @@ TSourceEditor::TSourceEditor(QWidget* parent) : QWidget(parent), FControl(new TS
     connect(FControl, &TSciControl::DocumentWalkRequested, this,
             &TSourceEditor::DocumentWalkRequested);
     connect(FControl, &QsciScintilla::textChanged, this, &TSourceEditor::TextChanged);
+    connect(FControl, &TSciControl::ViewChanged, this, &TSourceEditor::ViewChanged);
     connect(FControl, &TSciControl::RecordedStep, this, &TSourceEditor::RecordedStep);
     connect(FControl, &TSciControl::GutterClicked, this, &TSourceEditor::GutterClicked);
 }

@@ -58,6 +58,11 @@ public:
     // editor's RecordedStep signal.
     void RecordUndoStep(int token);
 
+    std::pair<int, int> VisibleLines() const override;
+    std::vector<uint8_t> LineStyles(int line) const override;
+    void SetSpellMarks(int line, const std::vector<TSpellMark>& marks) override;
+    std::vector<TSpellMark> SpellMarks(int line) const override;
+
     // Conversions (public for tests and for the editor's own commands).
     struct TSciPos {
         long Pos = 0;
@@ -164,6 +169,8 @@ signals:
     void RecordedStep(int token, bool undone);
     // A left click into the gutter (line numbers or marks) on a line (from 1).
     void GutterClicked(int line);
+    // Other lines came into view (scrolled, resized).
+    void ViewChanged();
 
 protected:
     // Keys sent to this widget itself (tests do) go to the component.

@@ -22,6 +22,7 @@ const TActionIcon IconTable[] = {
     {"ActionReplace", "edit-find-replace", "edit-find-replace"},
     {"ActionFindPrev", "go-up", "go-up"},
     {"ActionFindNext", "go-down", "go-down"},
+    {"ActionMisspell", "tools-check-spelling", "tools-check-spelling"},
     {"ActionPrint", "document-print", "document-print"},
     {"ActionPreviousWin", "go-previous", "go-previous"},
     {"ActionNextWin", "go-next", "go-next"},

@@ -18,6 +18,8 @@
 #include "print/PrintCommands.h"
 #include "shell/FileTabs.h"
 #include "shell/HtmlStart.h"
+#include "spell/SpellCommands.h"
+#include "spell/SpellLanguages.h"
 #include "tools/AnchorPage.h"
 #include "tools/MacroPanel.h"
 
@@ -25,6 +27,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QLocale>
 #include <QProcess>
@@ -70,7 +73,11 @@ THauptForm::THauptForm(const TCommandLine& commandLine, TAppPromptContext& promp
     // The configuration file
     TAppSettings::TEnvironment env;
     env.WindowColor = WindowColorInt();
-    env.SystemLanguageId = LangIds::SystemLanguageId();
+    // The default dictionary language: the user's language as the dictionaries name it
+    // (Hungarian is 14 there), else the system's id.
+    env.SystemLanguageId =
+        SpellLanguages::IdOfLocale(LangIds::LocaleOfId(LangIds::SystemLanguageId()));
+    if (!env.SystemLanguageId) env.SystemLanguageId = LangIds::SystemLanguageId();
     env.UiLanguageIsEnglish = !IdeDecComma;
     // An unreadable configuration is moved aside before anything reads or
     // writes it: the program runs on defaults and the user's file survives.
@@ -184,11 +191,24 @@ void THauptForm::LoadCharacterTable() {
     FMarkup->CharTable.LoadCharList(files);
 }
 
+void THauptForm::LoadDictionaries() {
+    QStringList folders{QDir::cleanPath(Paths.DictPath)};
+    for (const QString& folder : Paths.DataFolders()) {
+        const QString dict = QDir::cleanPath(folder + QStringLiteral("dict"));
+        if (!folders.contains(dict)) folders << dict;
+    }
+    FSpell->LoadDictionaries(folders, [this](int langId) {
+        if (FSplash) FSplash->SetStatus(SpellLanguages::DisplayName(langId));
+    });
+}
+
 bool THauptForm::Init() {
     FSplash = new TSplashForm;
     FSplash->SetVersion(AppVersion::VersionText(AppVersion::ProgramVersion()),
                         AppVersion::SplashCopyright(AppVersion::Copyright()));
     FSplash->show();
+    FSplash->SetStatus(Tr("Loading dictionaries ..."));
+    LoadDictionaries();
     FSplash->SetStatus(Tr("Loading project ..."));
     if (!FConfigProblem.isEmpty()) {
         FSplash->hide();

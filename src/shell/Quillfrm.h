@@ -48,6 +48,8 @@ class TEditPrompts;
 class TFileBrowser;
 class TPrintCommands;
 class TPrintPrompts;
+class TSpellCommands;
+class TSpellPrompts;
 class TMDIAuthoringContext;
 struct TMarkupShared;
 class TToolPages;
@@ -212,6 +214,10 @@ public:
 
     // Writes the main window's settings.
     bool SaveSettings();
+    // The loaded dictionaries' languages: (name, language id).
+    QList<QPair<QString, int>> DictLanguages() const;
+    // The dictionaries of the selection, from the program's "dict" folders and the system's.
+    void LoadDictionaries();
     // Any command of the window by object name, the find and print ones included.
     QAction* Action(const QString& name) const;
     QLabel* StatusPanel(int i) const { return FStatusPanels[static_cast<size_t>(i)]; }
@@ -225,6 +231,9 @@ public:
     // (QuillfrmEdit.cpp). The setters take over prompts that tests script.
     TEditCommands* Edit() const { return FEdit; }
     TPrintCommands* Printing() const { return FPrint; }
+    // Spell checking (QuillfrmEdit.cpp); the setter takes over scripted prompts.
+    TSpellCommands* Spelling() const { return FSpell; }
+    void SetSpellPrompts(TSpellPrompts* prompts);
     TFileBrowser* FileBrowser() const { return FFileBrowser; }
     void SetEditPrompts(TEditPrompts* prompts);
     void SetPrintPrompts(TPrintPrompts* prompts);
@@ -379,6 +388,8 @@ private:
     std::unique_ptr<TEditPrompts> FEditPrompts;
     TPrintCommands* FPrint = nullptr;
     std::unique_ptr<TPrintPrompts> FPrintPrompts;
+    TSpellCommands* FSpell = nullptr;
+    std::unique_ptr<TSpellPrompts> FSpellPrompts;
     TFileBrowser* FFileBrowser = nullptr;
     QString FBrowserRoot; // the project folder the browser was last sent to
     QString FActHint;

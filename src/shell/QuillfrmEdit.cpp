@@ -11,6 +11,7 @@
 #include "foundation/IniFileUtils.h"
 #include "print/PrintCommands.h"
 #include "shell/FileBrowser.h"
+#include "spell/SpellCommands.h"
 
 #include <QComboBox>
 
@@ -26,11 +27,28 @@ void THauptForm::CreateEditAndPrint() {
     FPrint = new TPrintCommands(*FDocuments, Settings.Printer, Settings.PrinterName, this,
                                 FPrintPrompts.get());
     addActions(FPrint->Actions());
+
+    FSpellPrompts = std::make_unique<TWidgetSpellPrompts>(this);
+    TSpellCommands::THost spellHost;
+    spellHost.MainCaption = [this] { return windowTitle(); };
+    spellHost.Selection = [this]() -> std::vector<int>& { return Settings.Dictionaries; };
+    spellHost.DefaultLanguage = [this]() -> int& { return Settings.DictionaryLanguage; };
+    spellHost.AskRestart = [this](const QString& question) { return AskRestart(question); };
+    spellHost.LoadingProject = [this] { return LoadingProj; };
+    FSpell = new TSpellCommands(*FDocuments, std::move(spellHost), this, FSpellPrompts.get());
+    addActions(FSpell->Actions());
+    connect(FSpell, &TSpellCommands::LanguageChanged, this, [this] { ShowStatus(false); });
+}
+
+void THauptForm::SetSpellPrompts(TSpellPrompts* prompts) {
+    FSpellPrompts.reset(prompts);
+    FSpell->SetPrompts(prompts);
 }
 
 QAction* THauptForm::Action(const QString& name) const {
     if (QAction* a = FActions.value(name)) return a;
     if (QAction* a = FEdit ? FEdit->Action(name) : nullptr) return a;
+    if (QAction* a = FSpell ? FSpell->Action(name) : nullptr) return a;
     return FPrint ? FPrint->Action(name) : nullptr;
 }
 

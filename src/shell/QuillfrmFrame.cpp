@@ -13,15 +13,15 @@
 #include "foundation/Gettext.h"
 #include "keyboard/ActionKeys.h"
 #include "keyboard/KeyLayout.h"
-#include "lang/LangIds.h"
 #include "print/PrintCommands.h"
 #include "projects/ProjectInfo.h"
 #include "shell/ActionIcons.h"
 #include "shell/FileBrowser.h"
 #include "shell/FileTabs.h"
 #include "shell/InpNumber.h"
+#include "spell/SpellCommands.h"
+#include "spell/SpellLanguages.h"
 #include "tools/MacroPanel.h"
-#include <QLocale>
 
 #include <QAction>
 #include <QActionGroup>
@@ -255,6 +255,8 @@ std::vector<KeyLayout::TActionKey> THauptForm::FormActionKeys() const {
     for (const TActionDef& d : ActionTable)
         if (d.Tag > 1001 && isDocumentAction(d.Name))
             keys.push_back({static_cast<uint16_t>(d.Tag), d.Key, d.Shift});
+    for (const KeyLayout::TActionKey& k : FSpell->DefaultKeys())
+        keys.push_back(k);
     // The undo and redo keys every editor has, as second strokes.
     keys.push_back({2014, 'Z', ssCtrl});
     keys.push_back({2022, 'Z', ssCtrl | ssShift});
@@ -284,6 +286,7 @@ void THauptForm::ApplyKeyLayout() {
     FAuthoring->ApplyKeyStrokes(ActKeyStrokes);
     FEdit->ApplyKeyStrokes(ActKeyStrokes);
     FPrint->ApplyKeyStrokes(ActKeyStrokes);
+    FSpell->ApplyKeyStrokes(ActKeyStrokes);
     FMacroPanel->ApplyKeyStrokes(ActKeyStrokes);
     QSet<QAction*> own;
     for (const TActionDef& d : ActionTable) {
@@ -476,6 +479,14 @@ void THauptForm::CreateMenus() {
     printer->setObjectName(QStringLiteral("itmPrinter"));
     printer->addAction(FPrint->Action("ActionPrintSetup"));
     printer->addAction(FPrint->Action("ActionPrintLayout"));
+    QAction* dictionaries = prefs->addAction(Tr("Dictionaries .."));
+    dictionaries->setObjectName(QStringLiteral("itmDictionaries"));
+    connect(dictionaries, &QAction::triggered, FSpell, &TSpellCommands::ChooseDictionaries);
+    QMenu* dictLanguage = prefs->addMenu(Tr("&Default dictionary language"));
+    dictLanguage->setObjectName(QStringLiteral("itmDictLanguage"));
+    connect(dictLanguage, &QMenu::aboutToShow, FSpell,
+            [this, dictLanguage] { FSpell->FillDefaultLanguageMenu(dictLanguage); });
+    FSpell->FillDefaultLanguageMenu(dictLanguage);
     QMenu* reference = prefs->addMenu(Tr("HTML &Reference"));
     reference->setObjectName(QStringLiteral("itmHtmlReference"));
     auto* referenceGroup = new QActionGroup(reference);
@@ -582,7 +593,7 @@ void THauptForm::UpdateWindowMenu() {
 
 void THauptForm::CreateToolBars() {
     QHash<QString, QAction*> actions = FActions;
-    for (const QList<QAction*>* list : {&FEdit->Actions(), &FPrint->Actions()})
+    for (const QList<QAction*>* list : {&FEdit->Actions(), &FPrint->Actions(), &FSpell->Actions()})
         for (QAction* a : *list)
             actions.insert(a->objectName(), a);
     ActionIcons::Apply(actions);
@@ -608,6 +619,7 @@ void THauptForm::CreateToolBars() {
     FDocumentBar->addSeparator();
     for (const char* name : {"ActionFind", "ActionReplace", "ActionFindPrev", "ActionFindNext"})
         FDocumentBar->addAction(FEdit->Action(QLatin1String(name)));
+    FDocumentBar->addAction(FSpell->Action(QStringLiteral("ActionMisspell")));
     FDocumentBar->addSeparator();
     FDocumentBar->addAction(FActions.value("ActionPreviousWin"));
     FDocumentBar->addAction(FActions.value("ActionNextWin"));
@@ -657,10 +669,9 @@ void THauptForm::ShowStatus(bool updateTabs) {
         const TBufferCoord caret = doc->Buffer().CaretXY();
         FStatusPanels[1]->setText(QString::asprintf("%6d:%3d", caret.Line, caret.Char));
         FStatusPanels[2]->setText(doc->InsertMode() ? Tr("Insert") : Tr("Overwrite"));
-        // The document's language (its dictionary's, once dictionaries are loaded).
-        const QString locale = LangIds::LocaleOfId(doc->TextLangId());
-        FStatusPanels[3]->setText(locale.isEmpty() ? QString()
-                                                   : QLocale(locale).nativeLanguageName());
+        // The document's dictionary language.
+        FStatusPanels[3]->setText(doc->TextLangId() ? SpellLanguages::DisplayName(doc->TextLangId())
+                                                    : QString());
         FStatusPanels[4]->setText(u'[' + TextFile::EncodingDisplayName(doc->Encoding()) + u']');
         FActHint = FileTypeDescription(doc->FileType()) + QStringLiteral(": ") + doc->GetTextName();
         if (FTabs->HintIndex() < 0) FStatusPanels[5]->setText(FActHint);
@@ -702,6 +713,7 @@ void THauptForm::UpdateActions() {
     FAuthoring->SetEnabled(has);
     FEdit->UpdateActions();
     FPrint->UpdateActions();
+    FSpell->UpdateActions();
     if (!has) return;
     FActions.value("ActionUndo")->setEnabled(doc->Buffer().CanUndo());
     FActions.value("ActionRedo")->setEnabled(doc->Buffer().CanRedo());
@@ -775,6 +787,7 @@ void THauptForm::ShowDocumentContextMenu(const QPoint& globalPos) {
     TMDIForm* doc = ActiveMDI();
     if (!doc) return;
     QMenu menu(this);
+    FSpell->FillContextMenu(&menu, doc);
     for (const char* name : {"ActionUndo", "ActionRedo"})
         menu.addAction(FActions.value(QLatin1String(name)));
     menu.addSeparator();

@@ -2,6 +2,8 @@
 // of the project at start.
 #include "shell/Quillfrm.h"
 
+#include "spell/SpellCommands.h"
+
 #include "common/MsgDialogs.h"
 #include "common/WidgetPrompt.h"
 #include "document/QuillMDI.h"
@@ -13,6 +15,7 @@
 #include "projects/ProjectUi.h"
 #include "shell/FileTabs.h"
 #include "shell/HtmlStart.h"
+#include "spell/SpellCommands.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -436,7 +439,7 @@ QString THauptForm::ChooseProjectFile(const QString& proposed, const QString& cu
 
 bool THauptForm::NewProject(QPoint pos) {
     auto p = std::make_shared<TProjectInfo>();
-    if (!FPrompts.Projects().EditProject(pos, Tr("New project"), *p, true, {}, StdPath,
+    if (!FPrompts.Projects().EditProject(pos, Tr("New project"), *p, true, DictLanguages(), StdPath,
                                          Paths.IniName))
         return false;
     QDir().mkpath(p->ProjPath);
@@ -460,6 +463,13 @@ bool THauptForm::OpenNewProject(std::shared_ptr<TProjectInfo> p) {
     return true;
 }
 
+QList<QPair<QString, int>> THauptForm::DictLanguages() const {
+    QList<QPair<QString, int>> list;
+    for (const auto& [name, id] : FSpell->Checker().GetDictLanguages())
+        list.append({name, id});
+    return list;
+}
+
 void THauptForm::EditProject() {
     if (!ActProject) {
         NewProject(MousePoint());
@@ -468,14 +478,14 @@ void THauptForm::EditProject() {
     const uint16_t oldLang = ActProject->LangId;
     const TSynEncoding oldEncoding = ActProject->ProjEncoding;
     if (!FPrompts.Projects().EditProject(MousePoint(), Tr("Edit project settings"), *ActProject,
-                                         true, {}, StdPath, Paths.IniName))
+                                         true, DictLanguages(), StdPath, Paths.IniName))
         return;
     ActProject->Changed = true;
     LinkCaseMode = ActProject->CaseMode;
     if (ActProject->LangId != oldLang &&
         ConfirmDialog(Tr("Change language for all opened documents?")))
         for (TMDIForm* d : Documents())
-            d->SetTextLangId(ActProject->LangId);
+            FSpell->SetDocumentLanguage(d, ActProject->LangId);
     if (ActProject->ProjEncoding != oldEncoding &&
         ConfirmDialog(Tr("Change encoding for all opened documents?")))
         for (TMDIForm* d : Documents())
