@@ -111,7 +111,9 @@ void TfrmWebView::CreateTools() {
 
 bool TfrmWebView::CanUseWebView() {
 #ifdef QUILL_HAVE_WEBENGINE
-    return true;
+    // Chromium cannot start on some machines (no GPU access, a sandbox it
+    // does not get): QUILL_NO_WEBENGINE=1 keeps the program on the light view.
+    return qEnvironmentVariableIntValue("QUILL_NO_WEBENGINE") == 0;
 #else
     return false;
 #endif

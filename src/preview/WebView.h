@@ -39,7 +39,8 @@ public:
     void LoadFromIni(const TUnicodeIniFile& ini);
     void SaveToIni(TUnicodeIniFile& ini) const;
 
-    // Whether the Chromium view can be used in this program.
+    // Whether the Chromium view can be used in this program (built with it,
+    // and not switched off with QUILL_NO_WEBENGINE=1).
     static bool CanUseWebView();
     // Chooses the mode; false (mode unchanged) when the Edge mode is not
     // available. A visible window is closed by a change.

@@ -58,6 +58,7 @@ class TMacroHost;
 class TSplashForm;
 class TUnicodeIniFile;
 class TfrmWebView;
+class TWebBrowserWin;
 
 // The main window: owns the configuration, the document windows and their
 // tabs, the highlighter schemes and the keyboard layout.
@@ -102,6 +103,8 @@ public:
 
     std::array<THighlighterScheme, HighlighterCount> Highlighters;
     TKeyStrokes ActKeyStrokes;
+    // The layout the program comes with (the help's command reference shows it).
+    const TKeyStrokes& DefaultKeyStrokes() const { return FDefaultKeyStrokes; }
 
     // Documents (QuillfrmDocs.cpp): the manager holds them; the window shows them.
     TDocumentManager& Docs() const { return *FDocuments; }
@@ -231,7 +234,7 @@ public:
     // The page of the active HTML document for the preview's refresh.
     bool RefreshPreview(QString& title, QString& documentName, QString& page);
     TfrmWebView* PreviewWindow() const { return FPreview; }
-    TfrmWebView* ReferenceWindow() const { return FReference; }
+    TWebBrowserWin* ReferenceWindow() const { return FReference; }
     // The program's help start page in the UI language ("" when not installed).
     QString HelpIndexPage() const;
 
@@ -300,7 +303,8 @@ private:
     bool WritePreview(TMDIForm* doc, bool expandTemplate, QString& previewFile);
     void SetBrowserModeChosen(bool edge);
     void ChooseReferenceFile(int mode);
-    void ShowReference(const QString& title, const QString& address, bool reference);
+    // Shows `address` in the reference window; the key of `action` leads back to the editor.
+    void ShowReference(const QString& title, const QString& address, const char* action);
     // QuillfrmEdit.cpp
     void CreateEditAndPrint();
     QWidget* CreateFileBrowser(QWidget* parent);
@@ -384,7 +388,8 @@ private:
     bool FSyncingTabs = false;
     TSplashForm* FSplash = nullptr;
     TfrmWebView* FPreview = nullptr;   // a window of its own, hidden between uses
-    TfrmWebView* FReference = nullptr; // the reference and the help, made at first use
+    TKeyStrokes FDefaultKeyStrokes;
+    TWebBrowserWin* FReference = nullptr; // the reference and the help, made at first use
 
     friend class TSearchHostAdapter;
     friend class TAnchorHostAdapter;

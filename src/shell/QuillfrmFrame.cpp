@@ -258,7 +258,8 @@ void THauptForm::CreateActions() {
     for (const KeyLayout::TActionKey& k : FEdit->DefaultKeys(others))
         keys.push_back(k);
     keys.insert(keys.end(), authoringKeys.begin(), authoringKeys.end());
-    ActKeyStrokes = KeyLayout::Default(keys);
+    FDefaultKeyStrokes = KeyLayout::Default(keys);
+    ActKeyStrokes = FDefaultKeyStrokes;
     FAuthoring->ApplyKeyStrokes(ActKeyStrokes);
     FEdit->ApplyKeyStrokes(ActKeyStrokes);
     FPrint->ApplyKeyStrokes(ActKeyStrokes);

@@ -6,6 +6,7 @@
 #include "document/SourceEditor.h"
 #include "foundation/Gettext.h"
 #include "foundation/IniFileUtils.h"
+#include "preview/WebBrowserWin.h"
 #include "preview/WebView.h"
 #include "shell/Quillfrm.h"
 
@@ -174,7 +175,7 @@ void THauptForm::ActionShowRefExecute() {
         break;
     case hhHtml:
     case hhWiki:
-        ShowReference(Tr("Html reference"), Settings.HtmlRefPath, true);
+        ShowReference(Tr("Html reference"), Settings.HtmlRefPath, "ActionShowRef");
         break;
     default:
         break;
@@ -183,7 +184,7 @@ void THauptForm::ActionShowRefExecute() {
 
 void THauptForm::ActionShowHelpExecute() {
     const QString page = HelpIndexPage();
-    if (!page.isEmpty()) ShowReference(Tr("Help"), page, false);
+    if (!page.isEmpty()) ShowReference(Tr("Help"), page, "ActionShowHelp");
 }
 
 QString THauptForm::HelpIndexPage() const {
@@ -196,13 +197,22 @@ QString THauptForm::HelpIndexPage() const {
     return QString();
 }
 
-void THauptForm::ShowReference(const QString& title, const QString& address, bool reference) {
+void THauptForm::ShowReference(const QString& title, const QString& address, const char* action) {
     if (!FReference) {
-        FReference = new TfrmWebView(nullptr);
-        FReference->setObjectName(QStringLiteral("WebBrowserWin"));
-        FReference->addAction(FActions.value("ActionShowRef"));
-        FReference->addAction(FActions.value("ActionShowHelp"));
+        FReference = new TWebBrowserWin(nullptr);
+        FReference->LoadFromIni(TUnicodeIniFile::CreateForRead(Paths.IniName));
+        // F1 and F11 work in the reference window too: the one that opened it
+        // takes the way back to the editor, the other shows its own page.
+        for (const char* name : {"ActionShowRef", "ActionShowHelp", "ActionPreview"})
+            if (qstrcmp(name, action) != 0) FReference->addAction(FActions.value(QLatin1String(name)));
     }
-    (void)reference;
-    FReference->ShowWebPage(this, title, QString(), Preview::NormalizeAddress(address));
+    QAction* own = FActions.value(QLatin1String(action));
+    for (const char* name : {"ActionShowRef", "ActionShowHelp"}) {
+        QAction* a = FActions.value(QLatin1String(name));
+        if (a == own)
+            FReference->removeAction(a);
+        else if (!FReference->actions().contains(a))
+            FReference->addAction(a);
+    }
+    FReference->Execute(this, title, own->shortcut(), false, QString(), address);
 }
