@@ -188,13 +188,14 @@ void THauptForm::ActionShowHelpExecute() {
 }
 
 QString THauptForm::HelpIndexPage() const {
-    const QString language = Gettext::CurrentLanguage().left(2);
-    for (const QString& name :
-         {QStringLiteral("help/%1/index.html").arg(language), QStringLiteral("help/index.html")}) {
-        const QString found = Paths.FindData(name);
+    // The pages of a language live in help/<code>/; English, and every
+    // language the help is not written in, in help/ itself.
+    const QString language = Gettext::CurrentLanguage().left(2).toLower();
+    if (language.size() == 2 && language != QLatin1String("en")) {
+        const QString found = Paths.FindData(QStringLiteral("help/%1/index.html").arg(language));
         if (!found.isEmpty()) return found;
     }
-    return QString();
+    return Paths.FindData(QStringLiteral("help/index.html"));
 }
 
 void THauptForm::ShowReference(const QString& title, const QString& address, const char* action) {

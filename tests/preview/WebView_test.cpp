@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBrowser>
 #ifdef QUILL_HAVE_WEBENGINE
@@ -102,6 +103,49 @@ TEST(PreviewWindow, EdgeModeNeedsChromiumAndClosesTheVisibleWindow) {
     } else {
         EXPECT_EQ(view.ModeIcon()->toolTip(), "Classic Browser");
     }
+}
+
+// A page long enough to scroll, with a marker text that the edits change.
+QString LongPage(const QString& marker) {
+    QString body;
+    for (int i = 0; i < 300; ++i)
+        body += QString("<p>line %1</p>").arg(i);
+    return QuillTest::WriteFile(
+        "site/long.html",
+        QString("<html><head><title>%1</title></head><body><p>%1</p>%2</body></html>")
+            .arg(marker, body)
+            .toUtf8());
+}
+
+TEST(PreviewWindow, LiveRefreshKeepsTheScrollPositionOfTheLightView) {
+    TfrmWebView view;
+    ASSERT_TRUE(view.SetBrowserMode(false));
+    QWidget caller;
+    QString page = LongPage("first");
+    view.ShowWebPage(&caller, "long.html", "/site/long.html", page);
+    view.SetRefresh([&](QString& title, QString& doc, QString& p) {
+        title = "long.html";
+        doc = "/site/long.html";
+        p = page;
+        return true;
+    });
+    QScrollBar* bar = view.ClassicView()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 500);
+    bar->setValue(bar->maximum() / 2);
+    const int y = bar->value();
+
+    view.SetLiveDelay(20);
+    const int loads = view.LoadCount();
+    LongPage("typed");
+    view.DocumentEdited();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.LoadCount() > loads; }, 5000));
+    EXPECT_TRUE(view.ClassicView()->toPlainText().startsWith("typed"));
+    EXPECT_EQ(bar->value(), y);
+
+    // Showing the page again (F12) starts at the top, as a new page does.
+    LongPage("shown");
+    view.RefreshFromCaller();
+    EXPECT_TRUE(view.ClassicView()->toPlainText().startsWith("shown"));
 }
 
 #ifdef QUILL_HAVE_WEBENGINE
