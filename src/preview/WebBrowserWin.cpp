@@ -82,17 +82,17 @@ void TWebBrowserWin::CreateTools() {
     connect(edURL, &QLineEdit::returnPressed, this, [this] { Navigate(edURL->text()); });
     auto command = [this](const char* name, QStyle::StandardPixmap icon, const char* caption,
                           auto handler) {
-        QAction* a = icon == QStyle::SP_CustomBase ? FTools->addAction(D(caption))
-                                                   : FTools->addAction(style()->standardIcon(icon),
-                                                                       D(caption));
+        QAction* a = icon == QStyle::SP_CustomBase
+                         ? FTools->addAction(D(caption))
+                         : FTools->addAction(style()->standardIcon(icon), D(caption));
         a->setObjectName(QLatin1String(name));
         a->setToolTip(D(caption));
         a->setShortcutContext(Qt::WindowShortcut);
         connect(a, &QAction::triggered, this, handler);
         return a;
     };
-    for (const QString& size : {QStringLiteral("640x480"), QStringLiteral("800x600"),
-                                QStringLiteral("1024x768")}) {
+    for (const QString& size :
+         {QStringLiteral("640x480"), QStringLiteral("800x600"), QStringLiteral("1024x768")}) {
         QAction* a = FTools->addAction(size);
         a->setObjectName(QStringLiteral("bb") + size);
         connect(a, &QAction::triggered, this, [this, size] {
@@ -113,8 +113,8 @@ void TWebBrowserWin::CreateTools() {
     FEditSource = command("bbEditSource", QStyle::SP_ArrowLeft, N_("Edit source text"),
                           [this] { ReturnToCaller(); });
     FExit = command("bbOk", QStyle::SP_DialogOkButton, N_("Exit"), [this] { Finish(true); });
-    FCancel = command("bbCancel", QStyle::SP_DialogCloseButton, N_("Cancel"),
-                      [this] { Finish(false); });
+    FCancel =
+        command("bbCancel", QStyle::SP_DialogCloseButton, N_("Cancel"), [this] { Finish(false); });
     FCancel->setShortcut(QKeySequence(Qt::Key_Escape));
 }
 

@@ -70,7 +70,8 @@ void WalkMenu(const THauptForm& form, QMenu* menu, const QString& title,
     std::vector<std::pair<QMenu*, QString>> submenus;
     for (QAction* a : menu->actions()) {
         if (QMenu* sub = a->menu()) {
-            submenus.emplace_back(sub, title + QStringLiteral(" \u203A ") + PlainCaption(a->text()));
+            submenus.emplace_back(sub,
+                                  title + QStringLiteral(" \u203A ") + PlainCaption(a->text()));
             continue;
         }
         if (!IsCommand(a) || seen.contains(a)) continue;
@@ -92,7 +93,8 @@ std::vector<TGroup> Collect(const THauptForm& form) {
     std::vector<TGroup> groups;
     QSet<const QAction*> seen;
     for (QAction* top : form.menuBar()->actions())
-        if (QMenu* menu = top->menu()) WalkMenu(form, menu, PlainCaption(top->text()), groups, seen);
+        if (QMenu* menu = top->menu())
+            WalkMenu(form, menu, PlainCaption(top->text()), groups, seen);
 
     // Commands that have a key or a number in the layout but no menu entry.
     TGroup keysOnly;
@@ -133,16 +135,19 @@ std::vector<TGroup> Collect(const THauptForm& form) {
 
 QString Html(const std::vector<TGroup>& groups, const QString& language) {
     QString html;
-    html += QStringLiteral("<!DOCTYPE html>\n<html lang=\"%1\">\n<head>\n<meta charset=\"utf-8\">\n")
-                .arg(Escaped(language));
+    html +=
+        QStringLiteral("<!DOCTYPE html>\n<html lang=\"%1\">\n<head>\n<meta charset=\"utf-8\">\n")
+            .arg(Escaped(language));
     html += QStringLiteral("<title>%1</title>\n").arg(Escaped(Tr("Commands and keys")));
     html += QStringLiteral("<link rel=\"stylesheet\" href=\"%1help.css\">\n</head>\n<body>\n")
                 .arg(language == QLatin1String("en") ? QString() : QStringLiteral("../"));
     html += QStringLiteral("<p><a href=\"index.html\">%1</a></p>\n").arg(Escaped(Tr("Contents")));
     html += QStringLiteral("<h1>%1</h1>\n").arg(Escaped(Tr("Commands and keys")));
-    html += QStringLiteral("<p>%1</p>\n").arg(Escaped(
-        Tr("Every menu with its commands and the keys of the keyboard layout the program "
-           "comes with, then the commands that have only a key, then the keys of the editor.")));
+    html += QStringLiteral("<p>%1</p>\n")
+                .arg(Escaped(Tr(
+                    "Every menu with its commands and the keys of the keyboard layout the program "
+                    "comes with, then the commands that have only a key, then the keys of the "
+                    "editor.")));
     html += QStringLiteral("<ul>\n");
     for (size_t i = 0; i < groups.size(); ++i)
         html += QStringLiteral("<li><a href=\"#g%1\">%2</a></li>\n")

@@ -387,7 +387,7 @@ private:
     bool FRestartRequested = false;
     bool FSyncingTabs = false;
     TSplashForm* FSplash = nullptr;
-    TfrmWebView* FPreview = nullptr;   // a window of its own, hidden between uses
+    TfrmWebView* FPreview = nullptr; // a window of its own, hidden between uses
     TKeyStrokes FDefaultKeyStrokes;
     TWebBrowserWin* FReference = nullptr; // the reference and the help, made at first use
 

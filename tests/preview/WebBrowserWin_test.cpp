@@ -37,8 +37,8 @@ TEST_F(ReferenceWindow, ReturnKeyLeadsBackToTheEditorAndTheSameAddressOnlyRaises
     QWidget caller;
     const QString a = Page("a.html", "page a");
     QSignalSpy loads(&win, &TWebBrowserWin::PageLoaded);
-    ASSERT_TRUE(win.Execute(&caller, "Html reference", QKeySequence(Qt::Key_F11), false, QString(),
-                            a));
+    ASSERT_TRUE(
+        win.Execute(&caller, "Html reference", QKeySequence(Qt::Key_F11), false, QString(), a));
     EXPECT_TRUE(win.isVisible());
     EXPECT_FALSE(win.UsesChromium());
     EXPECT_EQ(win.windowTitle(), "Html reference");
@@ -77,8 +77,8 @@ TEST_F(ReferenceWindow, ReturnKeyLeadsBackToTheEditorAndTheSameAddressOnlyRaises
                      Qt::BackButton, Qt::NoModifier);
     QApplication::sendEvent(win.ClassicView()->viewport(), &back);
     EXPECT_TRUE(win.ClassicView()->toPlainText().contains("page a"));
-    QMouseEvent forward(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5),
-                        Qt::ForwardButton, Qt::ForwardButton, Qt::NoModifier);
+    QMouseEvent forward(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::ForwardButton,
+                        Qt::ForwardButton, Qt::NoModifier);
     QApplication::sendEvent(win.ClassicView()->viewport(), &forward);
     EXPECT_TRUE(win.ClassicView()->toPlainText().contains("page c"));
 }
@@ -97,8 +97,8 @@ TEST_F(ReferenceWindow, WithoutReturnKeyItIsAnsweredWithExitOrCancel) {
     EXPECT_FALSE(win.isVisible());
 
     // Escape is "Cancel"; without the OK button asked for, "Exit" stays hidden.
-    ASSERT_TRUE(win.Execute(nullptr, "Choose", QKeySequence(), false, QString(),
-                            Page("b.html", "page b")));
+    ASSERT_TRUE(
+        win.Execute(nullptr, "Choose", QKeySequence(), false, QString(), Page("b.html", "page b")));
     EXPECT_FALSE(win.Command("bbOk")->isVisible());
     EXPECT_EQ(win.Command("bbCancel")->shortcut(), QKeySequence(Qt::Key_Escape));
     win.Command("bbCancel")->trigger();
@@ -114,8 +114,8 @@ TEST_F(ReferenceWindow, OnlineAddressesGoToTheDesktopBrowserWithoutChromium) {
         handed << url;
         return true;
     };
-    ASSERT_TRUE(win.Execute(nullptr, "Html reference", QKeySequence(Qt::Key_F11), false,
-                            QString(), "https://example.org/html/"));
+    ASSERT_TRUE(win.Execute(nullptr, "Html reference", QKeySequence(Qt::Key_F11), false, QString(),
+                            "https://example.org/html/"));
     ASSERT_EQ(handed.size(), 1);
     EXPECT_EQ(handed.first(), QUrl("https://example.org/html/"));
     // A link to the web in a local page goes the same way.

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTextBrowser>
 #ifdef QUILL_HAVE_WEBENGINE
+#include <QWebEnginePage>
 #include <QWebEngineView>
 #endif
 
@@ -167,6 +168,41 @@ TEST(PreviewWindow, ChromiumViewShowsTheColouredPage) {
         QTest::qWaitFor([&] { return CentrePixel(view.EdgeView()) == QColor(0, 128, 255); }, 10000))
         << CentrePixel(view.EdgeView()).name().toStdString();
     EXPECT_EQ(view.CurrentAddress(), QUrl::fromLocalFile(page).toString());
+}
+// The page's vertical scroll position as Chromium reports it (-1: no answer).
+int ScrollY(QWebEngineView* view) {
+    int y = -1;
+    bool answered = false;
+    view->page()->runJavaScript("window.scrollY", [&](const QVariant& v) {
+        y = v.toInt();
+        answered = true;
+    });
+    QTest::qWaitFor([&] { return answered; }, 5000);
+    return y;
+}
+
+TEST(PreviewWindow, LiveRefreshKeepsTheScrollPositionOfTheChromiumView) {
+    TfrmWebView view;
+    ASSERT_TRUE(view.SetBrowserMode(true));
+    QWidget caller;
+    QString page = LongPage("first");
+    view.ShowWebPage(&caller, "long.html", "/site/long.html", page);
+    view.SetRefresh([&](QString& title, QString& doc, QString& p) {
+        title = "long.html";
+        doc = "/site/long.html";
+        p = page;
+        return true;
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.EdgeView()->title() == "first"; }, 20000));
+    view.EdgeView()->page()->runJavaScript("window.scrollTo(0, 1500);");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ScrollY(view.EdgeView()) == 1500; }, 5000));
+
+    view.SetLiveDelay(20);
+    LongPage("typed");
+    view.DocumentEdited();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.EdgeView()->title() == "typed"; }, 20000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ScrollY(view.EdgeView()) == 1500; }, 5000))
+        << ScrollY(view.EdgeView());
 }
 #endif
 

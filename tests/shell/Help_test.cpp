@@ -59,8 +59,8 @@ protected:
                     "Name00=%2/web.prj\nName01=%2/other.prj\n[Preview]\nLiveDelay=0\n")
                 .arg(QuillTest::Home(), QuillTest::Home() + "/Quill-Projects", config)
                 .toUtf8());
-        Form = std::make_unique<THauptForm>(TCommandLine::Parse(QStringList{"/ini:quill"}),
-                                            Prompts);
+        Form =
+            std::make_unique<THauptForm>(TCommandLine::Parse(QStringList{"/ini:quill"}), Prompts);
         Authoring = new TScriptedAuthoringPrompts;
         Form->SetAuthoringPrompts(Authoring);
         ASSERT_TRUE(Form->Init());
