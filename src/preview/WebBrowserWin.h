@@ -4,6 +4,7 @@
 
 #include <QKeySequence>
 #include <QPointer>
+#include <QUrl>
 #include <QWidget>
 #include <functional>
 

@@ -105,6 +105,7 @@ private:
     void EnsureEdgeView();
     void SizeChosen(int index);
     void LoadDone(bool ok, const QString& address);
+    void KeepClassicScroll(int y);
 
     QToolBar* FTools = nullptr;
     QLabel* imgIcon = nullptr;
@@ -121,6 +122,7 @@ private:
     bool FEdgeMode = false;
     bool FSizing = false; // a preset is being applied
     bool FKeepScroll = false;
+    QMetaObject::Connection FScrollFollow;
     int FScrollY = 0;
     int FLoadCount = 0;
     QString FHome;

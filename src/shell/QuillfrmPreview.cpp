@@ -202,12 +202,10 @@ void THauptForm::ShowReference(const QString& title, const QString& address, con
     if (!FReference) {
         FReference = new TWebBrowserWin(nullptr);
         FReference->LoadFromIni(TUnicodeIniFile::CreateForRead(Paths.IniName));
-        // F1 and F11 work in the reference window too: the one that opened it
-        // takes the way back to the editor, the other shows its own page.
-        for (const char* name : {"ActionShowRef", "ActionShowHelp", "ActionPreview"})
-            if (qstrcmp(name, action) != 0)
-                FReference->addAction(FActions.value(QLatin1String(name)));
+        FReference->addAction(FActions.value("ActionPreview"));
     }
+    // F1 and F11 work in the reference window too: the one that opened it
+    // takes the way back to the editor, the other shows its own page.
     QAction* own = FActions.value(QLatin1String(action));
     for (const char* name : {"ActionShowRef", "ActionShowHelp"}) {
         QAction* a = FActions.value(QLatin1String(name));

@@ -130,6 +130,7 @@ TEST(PreviewWindow, LiveRefreshKeepsTheScrollPositionOfTheLightView) {
         p = page;
         return true;
     });
+    QTest::qWait(100); // the activation's own refresh comes first
     QScrollBar* bar = view.ClassicView()->verticalScrollBar();
     ASSERT_GT(bar->maximum(), 500);
     bar->setValue(bar->maximum() / 2);
@@ -141,12 +142,13 @@ TEST(PreviewWindow, LiveRefreshKeepsTheScrollPositionOfTheLightView) {
     view.DocumentEdited();
     ASSERT_TRUE(QTest::qWaitFor([&] { return view.LoadCount() > loads; }, 5000));
     EXPECT_TRUE(view.ClassicView()->toPlainText().startsWith("typed"));
-    EXPECT_EQ(bar->value(), y);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->value() == y; }, 2000)) << bar->value();
 
-    // Showing the page again (F12) starts at the top, as a new page does.
-    LongPage("shown");
+    // Coming back to the preview after an edit reloads at the same place too.
+    LongPage("activated");
     view.RefreshFromCaller();
-    EXPECT_TRUE(view.ClassicView()->toPlainText().startsWith("shown"));
+    EXPECT_TRUE(view.ClassicView()->toPlainText().startsWith("activated"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->value() == y; }, 2000)) << bar->value();
 }
 
 #ifdef QUILL_HAVE_WEBENGINE
@@ -177,8 +179,7 @@ int ScrollY(QWebEngineView* view) {
         y = v.toInt();
         answered = true;
     });
-    QTest::qWaitFor([&] { return answered; }, 5000);
-    return y;
+    return QTest::qWaitFor([&] { return answered; }, 5000) ? y : -1;
 }
 
 TEST(PreviewWindow, LiveRefreshKeepsTheScrollPositionOfTheChromiumView) {

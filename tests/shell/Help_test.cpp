@@ -3,6 +3,7 @@
 #include "../authoring/ScriptedAuthoringPrompts.h"
 #include "document/EditorBuffer.h"
 #include "document/QuillMDI.h"
+#include "document/SourceEditor.h"
 #include "foundation/AppPaths.h"
 #include "foundation/Gettext.h"
 #include "foundation/IniFileUtils.h"
@@ -143,8 +144,9 @@ TEST_F(HelpFlow, CommandReferenceHoldsEveryCommandOfTheLayoutWithItsKeys) {
     for (const CommandReference::TGroup& g : groups)
         for (const CommandReference::TRow& r : g.Rows) {
             EXPECT_TRUE(built.contains(r.Caption.toHtmlEscaped())) << r.Caption.toStdString();
-            if (!r.Name.isEmpty())
+            if (!r.Name.isEmpty()) {
                 EXPECT_TRUE(built.contains("id=\"" + r.Name + "\"")) << r.Name.toStdString();
+            }
         }
     // The other languages have their own pages, in their own words.
     const QString german = BuiltReference("de");
