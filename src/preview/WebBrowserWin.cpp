@@ -14,6 +14,7 @@
 #include <QStyle>
 #include <QTextBrowser>
 #include <QToolBar>
+#include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -112,6 +113,9 @@ void TWebBrowserWin::CreateTools() {
     FTools->addSeparator();
     FEditSource = command("bbEditSource", QStyle::SP_ArrowLeft, N_("Edit source text"),
                           [this] { ReturnToCaller(); });
+    // Two arrows back would be confusing: the way to the editor says so.
+    if (auto* button = qobject_cast<QToolButton*>(FTools->widgetForAction(FEditSource)))
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     FExit = command("bbOk", QStyle::SP_DialogOkButton, N_("Exit"), [this] { Finish(true); });
     FCancel =
         command("bbCancel", QStyle::SP_DialogCloseButton, N_("Cancel"), [this] { Finish(false); });
