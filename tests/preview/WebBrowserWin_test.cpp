@@ -11,6 +11,9 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBrowser>
+#ifdef QUILL_HAVE_WEBENGINE
+#include <QWebEngineView>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -154,5 +157,18 @@ TEST_F(ReferenceWindow, SectionKeepsBoundsAndStateAndTheSizeButtonsSetThePageAre
     EXPECT_EQ(in.ReadInteger("Reference", "Height", -1), win.height());
     EXPECT_EQ(in.ReadInteger("Reference", "Left", -1), win.x());
 }
+
+#ifdef QUILL_HAVE_WEBENGINE
+TEST(ReferenceWindowChromium, ShowsPagesInTheChromiumView) {
+    TWebBrowserWin win;
+    const QString page = QuillTest::WriteFile(
+        "ref/c.html", "<html><head><title>Chromium page</title></head><body></body></html>");
+    ASSERT_TRUE(win.Execute(nullptr, "Help", QKeySequence(Qt::Key_F1), false, QString(), page));
+    ASSERT_TRUE(win.UsesChromium());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return win.EdgeView()->title() == "Chromium page"; }, 20000))
+        << win.EdgeView()->title().toStdString();
+    EXPECT_EQ(win.CurrentAddress(), QUrl::fromLocalFile(page).toString());
+}
+#endif
 
 } // namespace
