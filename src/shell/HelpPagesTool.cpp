@@ -24,6 +24,7 @@ int main(int argc, char* argv[]) {
     // Nothing of the user's configuration may reach the page.
     qputenv("HOME", home.path().toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toLocal8Bit());
+    qputenv("XDG_RUNTIME_DIR", home.path().toLocal8Bit()); // private to this run (0700)
     qputenv("QUILL_NO_WEBENGINE", "1");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quill"));
