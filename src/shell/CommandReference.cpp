@@ -56,10 +56,12 @@ TRow RowOf(const THauptForm& form, const QAction* action) {
     return row;
 }
 
-// Entries without a name are lists the window fills as it runs (the open
-// documents, the languages): they are no commands.
+// Entries the window fills as it runs (the open documents, the languages)
+// are choices without a name: they are no commands. Unnamed entries that
+// are not choices (the ten bookmarks) are.
 bool IsCommand(const QAction* action) {
-    return !action->isSeparator() && !action->objectName().isEmpty() && !action->menu();
+    if (action->isSeparator() || action->menu()) return false;
+    return !action->objectName().isEmpty() || !action->isCheckable();
 }
 
 void WalkMenu(const THauptForm& form, QMenu* menu, const QString& title,
@@ -104,7 +106,7 @@ std::vector<TGroup> Collect(const THauptForm& form) {
     for (QAction* a : form.actions())
         if (!actions.contains(a)) actions << a;
     for (QAction* a : actions) {
-        if (!IsCommand(a) || seen.contains(a)) continue;
+        if (!IsCommand(a) || a->objectName().isEmpty() || seen.contains(a)) continue;
         if (a->data().toInt() <= 1001 && a->shortcuts().isEmpty()) continue;
         seen.insert(a);
         keysOnly.Rows.push_back(RowOf(form, a));
@@ -119,6 +121,7 @@ std::vector<TGroup> Collect(const THauptForm& form) {
     for (const TEditorCommandInfo& c : EditorCommands()) {
         TRow row;
         row.Tag = c.Command;
+        row.Editor = true;
         row.Caption = Tr(c.Name);
         QStringList keys;
         for (const TKeyStroke& s : form.DefaultKeyStrokes())
@@ -161,9 +164,13 @@ QString Html(const std::vector<TGroup>& groups, const QString& language) {
         html += QStringLiteral("<table>\n<tr><th>%1</th><th>%2</th><th>%3</th></tr>\n")
                     .arg(Escaped(Tr("Command")), Escaped(Tr("Keys")), Escaped(Tr("What it does")));
         for (const TRow& r : g.Rows) {
-            const QString id = !r.Name.isEmpty() ? r.Name : QStringLiteral("editor-%1").arg(r.Tag);
-            html += QStringLiteral("<tr id=\"%1\"><td>%2</td><td>%3</td><td>%4</td></tr>\n")
-                        .arg(Escaped(id), Escaped(r.Caption), Escaped(r.Keys), Escaped(r.Hint));
+            const QString id = r.Editor            ? QStringLiteral("editor-%1").arg(r.Tag)
+                               : !r.Name.isEmpty() ? r.Name
+                                                   : QString();
+            html += (id.isEmpty() ? QStringLiteral("<tr>")
+                                  : QStringLiteral("<tr id=\"%1\">").arg(Escaped(id))) +
+                    QStringLiteral("<td>%1</td><td>%2</td><td>%3</td></tr>\n")
+                        .arg(Escaped(r.Caption), Escaped(r.Keys), Escaped(r.Hint));
         }
         html += QStringLiteral("</table>\n");
     }

@@ -17,6 +17,7 @@ struct TRow {
     QString Caption;
     QString Keys; // e.g. "F2, Ctrl+S"
     QString Hint;
+    bool Editor = false; // one of the editor's own commands
 };
 
 struct TGroup {

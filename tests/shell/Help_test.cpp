@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTextBrowser>
 
@@ -108,9 +109,12 @@ TEST_F(HelpFlow, CommandReferenceHoldsEveryCommandOfTheLayoutWithItsKeys) {
     QSet<int> editorRows;
     for (const CommandReference::TGroup& g : groups)
         for (const CommandReference::TRow& r : g.Rows) {
+            if (r.Editor) {
+                editorRows.insert(r.Tag);
+                continue;
+            }
             if (r.Tag) byTag.insert(r.Tag, &r);
             if (!r.Name.isEmpty()) byName.insert(r.Name, &r);
-            if (r.Name.isEmpty()) editorRows.insert(r.Tag);
         }
     // Every command the keyboard layout knows: the windows' commands (tags
     // above 1001) and the editor's.
@@ -137,6 +141,16 @@ TEST_F(HelpFlow, CommandReferenceHoldsEveryCommandOfTheLayoutWithItsKeys) {
     EXPECT_TRUE(byName["ActionSave"]->Keys.contains("Ctrl+S"));
     ASSERT_TRUE(byName.contains("itmChmHelp"));
     EXPECT_EQ(byName["itmChmHelp"]->Caption, "as Windows help file ..");
+    // The ten bookmarks of the menu are there, the open documents are not.
+    int bookmarkRows = 0;
+    for (const CommandReference::TGroup& g : groups)
+        for (const CommandReference::TRow& r : g.Rows) {
+            if (r.Caption.startsWith("Bookmark ")) ++bookmarkRows;
+            // The Window menu lists the open documents as "&1 name".
+            EXPECT_FALSE(QRegularExpression("^\\d+ ").match(r.Caption).hasMatch())
+                << r.Caption.toStdString();
+        }
+    EXPECT_EQ(bookmarkRows, 20); // set and jump to, ten each
 
     // The page built with the program holds each row, so it is not stale.
     const QString built = BuiltReference("en");
