@@ -304,6 +304,14 @@ TEST_F(HelpFlow, ReferenceSourcesAreChosenInTheirDialogs) {
     EXPECT_EQ(ini.ReadString("Config", "ExternalBrowser", ""), "/usr/bin/true");
 }
 
+TEST_F(HelpFlow, ReferenceWhoseFileWasDeletedIsOffAtTheNextStart) {
+    Start("HTMLHelp=1\nHTMLRefPath=" + QuillTest::Home() + "/gone/html.chm");
+    EXPECT_EQ(Form->Settings.HtmlHelp, hhOff);
+    EXPECT_FALSE(Act("ActionShowRef")->isEnabled());
+    for (const char* item : {"itmChmHelp", "itmHtmlHelp", "itmWikiHelp"})
+        EXPECT_FALSE(Act(item)->isChecked()) << item;
+}
+
 TEST_F(HelpFlow, BrowserModeMenuSwitchesAndKeepsTheSetting) {
     Start();
     TfrmWebView* preview = Form->PreviewWindow();
