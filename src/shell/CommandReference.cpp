@@ -6,6 +6,7 @@
 #include "shell/Quillfrm.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSet>
@@ -23,8 +24,11 @@ QString PlainCaption(QString caption) {
     return caption.trimmed();
 }
 
+// Keys are named as the menus name them, in the toolkit's words for the
+// language ("Strg+S" in German).
 QString StrokeText(uint16_t key, uint16_t shift) {
-    return key ? KeyCodes::CombinationText(key, shift) : QString();
+    const int combination = key ? KeyCodes::QtCombination(key, shift) : 0;
+    return combination ? QKeySequence(combination).toString(QKeySequence::NativeText) : QString();
 }
 
 // The keys of a command: its strokes in the default layout, then the keys the
@@ -40,7 +44,7 @@ QString KeysOf(const THauptForm& form, const QAction* action) {
                 if (!keys.contains(text)) keys << text;
             }
     for (const QKeySequence& k : action->shortcuts()) {
-        const QString text = k.toString(QKeySequence::PortableText);
+        const QString text = k.toString(QKeySequence::NativeText);
         if (!text.isEmpty() && !keys.contains(text)) keys << text;
     }
     return keys.join(QStringLiteral("; "));

@@ -6,6 +6,7 @@
 #include "foundation/AppPaths.h"
 #include "foundation/CommandLine.h"
 #include "foundation/Gettext.h"
+#include "lang/TranslateWindow.h"
 #include "projects/AppPrompts.h"
 #include "shell/CommandReference.h"
 #include "shell/Quillfrm.h"
@@ -32,6 +33,7 @@ int main(int argc, char* argv[]) {
     const TCommandLine commandLine = TCommandLine::Parse({QStringLiteral("--lang=") + language});
     const TAppPaths paths = TAppPaths::ForThisProcess(commandLine);
     Gettext::SelectLanguage(language, paths.LocaleFolder());
+    TranslateWindow::InstallToolkitTranslations(language);
     TWidgetPrompt prompt;
     TAppPromptContext prompts(&prompt);
     THauptForm form(commandLine, prompts);

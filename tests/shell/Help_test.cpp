@@ -166,6 +166,8 @@ TEST_F(HelpFlow, CommandReferenceHoldsEveryCommandOfTheLayoutWithItsKeys) {
     const QString german = BuiltReference("de");
     EXPECT_TRUE(german.contains("<html lang=\"de\">"));
     EXPECT_TRUE(german.contains("<tr id=\"ActionPreview\"><td>Vorschau</td><td>F12</td>"));
+    // Keys in the words the German menus use (the toolkit's translation).
+    EXPECT_TRUE(german.contains("<tr id=\"ActionSave\"><td>Speichern</td><td>F2; Strg+S</td>"));
     const QString hungarian = BuiltReference("hu");
     EXPECT_TRUE(hungarian.contains("<tr id=\"ActionPreview\"><td>Előnézet</td><td>F12</td>"));
 }
