@@ -211,6 +211,11 @@ bool TWebBrowserWin::Execute(QWidget* caller, const QString& title, const QKeySe
                              bool showOk, const QString& documentName, const QString& address) {
     const QString home = Preview::NormalizeAddress(address);
     if (home.isEmpty()) return false;
+    EnsureView();
+    // The text browser cannot show an online reference: the desktop's
+    // browser does, and no empty window is left behind.
+    if (!UsesChromium() && !IsLocal(QUrl(home)))
+        return OpenExternally ? OpenExternally(QUrl(home)) : false;
     FCaller = caller;
     FEditSource->setVisible(!returnKey.isEmpty());
     FEditSource->setShortcut(returnKey);

@@ -121,6 +121,7 @@ TEST_F(ReferenceWindow, OnlineAddressesGoToTheDesktopBrowserWithoutChromium) {
                             "https://example.org/html/"));
     ASSERT_EQ(handed.size(), 1);
     EXPECT_EQ(handed.first(), QUrl("https://example.org/html/"));
+    EXPECT_FALSE(win.isVisible());
     // A link to the web in a local page goes the same way.
     const QString page = QuillTest::WriteFile(
         "ref/links.html", "<html><body><a href=\"https://example.org/a\">a</a></body></html>");
