@@ -111,7 +111,9 @@ void TfrmWebView::CreateTools() {
 
 bool TfrmWebView::CanUseWebView() {
 #ifdef QUILL_HAVE_WEBENGINE
-    return true;
+    // Chromium cannot start on some machines (no GPU access, a sandbox it
+    // does not get): QUILL_NO_WEBENGINE=1 keeps the program on the light view.
+    return qEnvironmentVariableIntValue("QUILL_NO_WEBENGINE") == 0;
 #else
     return false;
 #endif
@@ -191,6 +193,7 @@ void TfrmWebView::Navigate(const QString& address) {
         return;
     }
 #endif
+    QObject::disconnect(FScrollFollow);
     // The text browser does not load the page it already shows again.
     if (SamePage(FClassic->source(), url) && !url.hasFragment())
         Reload();
@@ -218,9 +221,23 @@ void TfrmWebView::Reload() {
 #endif
     if (FClassic->source().isEmpty()) return;
     const int y = FClassic->verticalScrollBar()->value();
+    // A reload of the page shown stays where the reader is, as browsers do.
     FClassic->reload();
-    if (FKeepScroll) FClassic->verticalScrollBar()->setValue(y);
+    KeepClassicScroll(y);
     LoadDone(true, FClassic->source().toString());
+}
+
+void TfrmWebView::KeepClassicScroll(int y) {
+    // The text browser lays a reloaded page out in steps, starting at the
+    // top: the position is taken up again as the page grows back to it.
+    QScrollBar* bar = FClassic->verticalScrollBar();
+    QObject::disconnect(FScrollFollow);
+    bar->setValue(y);
+    if (bar->maximum() >= y) return;
+    FScrollFollow = connect(bar, &QScrollBar::rangeChanged, this, [this, bar, y](int, int max) {
+        bar->setValue(std::min(y, max));
+        if (max >= y) QObject::disconnect(FScrollFollow);
+    });
 }
 
 void TfrmWebView::GoBack() {

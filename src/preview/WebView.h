@@ -39,7 +39,8 @@ public:
     void LoadFromIni(const TUnicodeIniFile& ini);
     void SaveToIni(TUnicodeIniFile& ini) const;
 
-    // Whether the Chromium view can be used in this program.
+    // Whether the Chromium view can be used in this program (built with it,
+    // and not switched off with QUILL_NO_WEBENGINE=1).
     static bool CanUseWebView();
     // Chooses the mode; false (mode unchanged) when the Edge mode is not
     // available. A visible window is closed by a change.
@@ -104,6 +105,7 @@ private:
     void EnsureEdgeView();
     void SizeChosen(int index);
     void LoadDone(bool ok, const QString& address);
+    void KeepClassicScroll(int y);
 
     QToolBar* FTools = nullptr;
     QLabel* imgIcon = nullptr;
@@ -120,6 +122,7 @@ private:
     bool FEdgeMode = false;
     bool FSizing = false; // a preset is being applied
     bool FKeepScroll = false;
+    QMetaObject::Connection FScrollFollow;
     int FScrollY = 0;
     int FLoadCount = 0;
     QString FHome;

@@ -1,4 +1,5 @@
 #include "shell/Quillfrm.h"
+#include "preview/WebBrowserWin.h"
 #include "preview/WebView.h"
 
 #include "authoring/AuthoringActions.h"
@@ -337,6 +338,7 @@ bool THauptForm::SaveSettings() {
     FRecentFiles.SaveToIni(ini, QStringLiteral("RecentFiles"), true);
     FLinkHistories.Save(ini);
     FPreview->SaveToIni(ini);
+    if (FReference) FReference->SaveToIni(ini);
     bool saved = true;
     if (!ini.UpdateFile()) {
         ErrorDialog(TMsgText::Raw(QString(), ini.LastError()));

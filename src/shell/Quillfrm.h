@@ -61,6 +61,7 @@ class TMacroHost;
 class TSplashForm;
 class TUnicodeIniFile;
 class TfrmWebView;
+class TWebBrowserWin;
 
 // The main window: owns the configuration, the document windows and their
 // tabs, the highlighter schemes and the keyboard layout.
@@ -117,6 +118,8 @@ public:
     // "&Edit layout ..." and "&Default layout ...".
     void ActionEditLayoutExecute();
     void ActionDefaultLayoutExecute();
+    // The layout the program comes with (the help's command reference shows it).
+    TKeyStrokes DefaultKeyStrokes() const { return KeyLayout::Default(FormActionKeys()); }
 
     // Documents (QuillfrmDocs.cpp): the manager holds them; the window shows them.
     TDocumentManager& Docs() const { return *FDocuments; }
@@ -253,7 +256,7 @@ public:
     // The page of the active HTML document for the preview's refresh.
     bool RefreshPreview(QString& title, QString& documentName, QString& page);
     TfrmWebView* PreviewWindow() const { return FPreview; }
-    TfrmWebView* ReferenceWindow() const { return FReference; }
+    TWebBrowserWin* ReferenceWindow() const { return FReference; }
     // The program's help start page in the UI language ("" when not installed).
     QString HelpIndexPage() const;
 
@@ -322,7 +325,8 @@ private:
     bool WritePreview(TMDIForm* doc, bool expandTemplate, QString& previewFile);
     void SetBrowserModeChosen(bool edge);
     void ChooseReferenceFile(int mode);
-    void ShowReference(const QString& title, const QString& address, bool reference);
+    // Shows `address` in the reference window; the key of `action` leads back to the editor.
+    void ShowReference(const QString& title, const QString& address, const char* action);
     // QuillfrmKeys.cpp
     void BuildCommandTable();
     // Reads the layout file (or takes the defaults) and applies the layout;
@@ -422,8 +426,8 @@ private:
     bool FRestartRequested = false;
     bool FSyncingTabs = false;
     TSplashForm* FSplash = nullptr;
-    TfrmWebView* FPreview = nullptr;   // a window of its own, hidden between uses
-    TfrmWebView* FReference = nullptr; // the reference and the help, made at first use
+    TfrmWebView* FPreview = nullptr; // a window of its own, hidden between uses
+    TWebBrowserWin* FReference = nullptr; // the reference and the help, made at first use
 
     friend class TSearchHostAdapter;
     friend class TAnchorHostAdapter;

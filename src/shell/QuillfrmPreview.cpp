@@ -6,6 +6,7 @@
 #include "document/SourceEditor.h"
 #include "foundation/Gettext.h"
 #include "foundation/IniFileUtils.h"
+#include "preview/WebBrowserWin.h"
 #include "preview/WebView.h"
 #include "shell/Quillfrm.h"
 
@@ -174,7 +175,7 @@ void THauptForm::ActionShowRefExecute() {
         break;
     case hhHtml:
     case hhWiki:
-        ShowReference(Tr("Html reference"), Settings.HtmlRefPath, true);
+        ShowReference(Tr("Html reference"), Settings.HtmlRefPath, "ActionShowRef");
         break;
     default:
         break;
@@ -183,26 +184,35 @@ void THauptForm::ActionShowRefExecute() {
 
 void THauptForm::ActionShowHelpExecute() {
     const QString page = HelpIndexPage();
-    if (!page.isEmpty()) ShowReference(Tr("Help"), page, false);
+    if (!page.isEmpty()) ShowReference(Tr("Help"), page, "ActionShowHelp");
 }
 
 QString THauptForm::HelpIndexPage() const {
-    const QString language = Gettext::CurrentLanguage().left(2);
-    for (const QString& name :
-         {QStringLiteral("help/%1/index.html").arg(language), QStringLiteral("help/index.html")}) {
-        const QString found = Paths.FindData(name);
+    // The pages of a language live in help/<code>/; English, and every
+    // language the help is not written in, in help/ itself.
+    const QString language = Gettext::CurrentLanguage().left(2).toLower();
+    if (language.size() == 2 && language != QLatin1String("en")) {
+        const QString found = Paths.FindData(QStringLiteral("help/%1/index.html").arg(language));
         if (!found.isEmpty()) return found;
     }
-    return QString();
+    return Paths.FindData(QStringLiteral("help/index.html"));
 }
 
-void THauptForm::ShowReference(const QString& title, const QString& address, bool reference) {
+void THauptForm::ShowReference(const QString& title, const QString& address, const char* action) {
     if (!FReference) {
-        FReference = new TfrmWebView(nullptr);
-        FReference->setObjectName(QStringLiteral("WebBrowserWin"));
-        FReference->addAction(FActions.value("ActionShowRef"));
-        FReference->addAction(FActions.value("ActionShowHelp"));
+        FReference = new TWebBrowserWin(nullptr);
+        FReference->LoadFromIni(TUnicodeIniFile::CreateForRead(Paths.IniName));
+        FReference->addAction(FActions.value("ActionPreview"));
     }
-    (void)reference;
-    FReference->ShowWebPage(this, title, QString(), Preview::NormalizeAddress(address));
+    // F1 and F11 work in the reference window too: the one that opened it
+    // takes the way back to the editor, the other shows its own page.
+    QAction* own = FActions.value(QLatin1String(action));
+    for (const char* name : {"ActionShowRef", "ActionShowHelp"}) {
+        QAction* a = FActions.value(QLatin1String(name));
+        if (a == own)
+            FReference->removeAction(a);
+        else if (!FReference->actions().contains(a))
+            FReference->addAction(a);
+    }
+    FReference->Execute(this, title, own->shortcut(), false, QString(), address);
 }

@@ -71,6 +71,13 @@ def main():
         for lang in ("de", "hu"):
             check(os.path.isfile(os.path.join(share, "locale", lang, "LC_MESSAGES", "default.mo")),
                   "no %s catalogue" % lang)
+        # The help in each language, with the command reference written at build time.
+        for folder in ("", "de", "hu"):
+            for page in ("index.html", "commands.html"):
+                path = os.path.join(share, "quill", "help", folder, page)
+                check(os.path.isfile(path), "no help page " + path)
+        with open(os.path.join(share, "quill", "help", "de", "commands.html"), encoding="utf-8") as f:
+            check('id="ActionPreview"><td>Vorschau</td>' in f.read(), "German command reference")
         r = subprocess.run([quill, "--lang=de", "--frobnicate"], env=env, capture_output=True, text=True,
                            timeout=60)
         check(r.returncode == 2 and "quill --help" in r.stderr, "installed usage error: %r" % r.stderr)

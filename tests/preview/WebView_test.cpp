@@ -7,9 +7,11 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBrowser>
 #ifdef QUILL_HAVE_WEBENGINE
+#include <QWebEnginePage>
 #include <QWebEngineView>
 #endif
 
@@ -104,6 +106,51 @@ TEST(PreviewWindow, EdgeModeNeedsChromiumAndClosesTheVisibleWindow) {
     }
 }
 
+// A page long enough to scroll, with a marker text that the edits change.
+QString LongPage(const QString& marker) {
+    QString body;
+    for (int i = 0; i < 300; ++i)
+        body += QString("<p>line %1</p>").arg(i);
+    return QuillTest::WriteFile(
+        "site/long.html",
+        QString("<html><head><title>%1</title></head><body><p>%1</p>%2</body></html>")
+            .arg(marker, body)
+            .toUtf8());
+}
+
+TEST(PreviewWindow, LiveRefreshKeepsTheScrollPositionOfTheLightView) {
+    TfrmWebView view;
+    ASSERT_TRUE(view.SetBrowserMode(false));
+    QWidget caller;
+    QString page = LongPage("first");
+    view.ShowWebPage(&caller, "long.html", "/site/long.html", page);
+    view.SetRefresh([&](QString& title, QString& doc, QString& p) {
+        title = "long.html";
+        doc = "/site/long.html";
+        p = page;
+        return true;
+    });
+    QTest::qWait(100); // the activation's own refresh comes first
+    QScrollBar* bar = view.ClassicView()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 500);
+    bar->setValue(bar->maximum() / 2);
+    const int y = bar->value();
+
+    view.SetLiveDelay(20);
+    const int loads = view.LoadCount();
+    LongPage("typed");
+    view.DocumentEdited();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.LoadCount() > loads; }, 5000));
+    EXPECT_TRUE(view.ClassicView()->toPlainText().startsWith("typed"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->value() == y; }, 2000)) << bar->value();
+
+    // Coming back to the preview after an edit reloads at the same place too.
+    LongPage("activated");
+    view.RefreshFromCaller();
+    EXPECT_TRUE(view.ClassicView()->toPlainText().startsWith("activated"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->value() == y; }, 2000)) << bar->value();
+}
+
 #ifdef QUILL_HAVE_WEBENGINE
 QColor CentrePixel(QWidget* w) {
     const QImage image = w->grab().toImage();
@@ -123,6 +170,40 @@ TEST(PreviewWindow, ChromiumViewShowsTheColouredPage) {
         QTest::qWaitFor([&] { return CentrePixel(view.EdgeView()) == QColor(0, 128, 255); }, 10000))
         << CentrePixel(view.EdgeView()).name().toStdString();
     EXPECT_EQ(view.CurrentAddress(), QUrl::fromLocalFile(page).toString());
+}
+// The page's vertical scroll position as Chromium reports it (-1: no answer).
+int ScrollY(QWebEngineView* view) {
+    int y = -1;
+    bool answered = false;
+    view->page()->runJavaScript("window.scrollY", [&](const QVariant& v) {
+        y = v.toInt();
+        answered = true;
+    });
+    return QTest::qWaitFor([&] { return answered; }, 5000) ? y : -1;
+}
+
+TEST(PreviewWindow, LiveRefreshKeepsTheScrollPositionOfTheChromiumView) {
+    TfrmWebView view;
+    ASSERT_TRUE(view.SetBrowserMode(true));
+    QWidget caller;
+    QString page = LongPage("first");
+    view.ShowWebPage(&caller, "long.html", "/site/long.html", page);
+    view.SetRefresh([&](QString& title, QString& doc, QString& p) {
+        title = "long.html";
+        doc = "/site/long.html";
+        p = page;
+        return true;
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.EdgeView()->title() == "first"; }, 20000));
+    view.EdgeView()->page()->runJavaScript("window.scrollTo(0, 1500);");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ScrollY(view.EdgeView()) == 1500; }, 5000));
+
+    view.SetLiveDelay(20);
+    LongPage("typed");
+    view.DocumentEdited();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.EdgeView()->title() == "typed"; }, 20000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ScrollY(view.EdgeView()) == 1500; }, 5000))
+        << ScrollY(view.EdgeView());
 }
 #endif
 
