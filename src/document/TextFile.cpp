@@ -8,6 +8,8 @@
 #include <QStringDecoder>
 #include <QtEndian>
 
+#include <cstring>
+
 namespace TextFile {
 
 namespace {
@@ -131,25 +133,51 @@ qsizetype CountUnmappable(const QString& text, TSynEncoding encoding) {
     return n;
 }
 
-QString NormalizeLineBreaks(const QString& text, TLineBreak* style) {
+QString NormalizeLineBreaks(QString text, TLineBreak* style) {
     const qsizetype n = text.size();
     // The style most breaks of the file use; a tie goes to the one seen first.
     qsizetype counts[4] = {0, 0, 0, 0};
     qsizetype first[4] = {n, n, n, n};
-    const QChar* s = text.constData();
-    for (qsizetype i = 0; i < n; ++i) {
-        int kind = -1;
-        const char16_t c = s[i].unicode();
-        if (c == u'\r') {
-            kind = (i + 1 < n && s[i + 1] == u'\n') ? lbCRLF : lbCR;
-            if (kind == lbCRLF) ++i;
-        } else if (c == u'\n') {
-            kind = lbLF;
-        } else if (c == 0x2028) {
-            kind = lbLineSeparator;
+    auto seen = [&](int kind, qsizetype at) {
+        if (counts[kind]++ == 0) first[kind] = at;
+    };
+    // Up to the first CR nothing moves, and a text without one is not copied.
+    const char16_t* s = reinterpret_cast<const char16_t*>(text.constData());
+    qsizetype r = 0;
+    for (; r < n; ++r) {
+        const char16_t c = s[r];
+        if (c > u'\r' && c != 0x2028) continue;
+        if (c == u'\r') break;
+        if (c == u'\n')
+            seen(lbLF, r);
+        else if (c == 0x2028)
+            seen(lbLineSeparator, r);
+    }
+    // CR and CR LF break lines whatever the style: they become LF as they are
+    // counted, in the same pass.
+    if (r < n) {
+        char16_t* d = reinterpret_cast<char16_t*>(text.data());
+        qsizetype w = r;
+        for (; r < n; ++r) {
+            const char16_t c = d[r];
+            if (c > u'\r' && c != 0x2028) {
+                d[w++] = c;
+                continue;
+            }
+            if (c == u'\r') {
+                const bool crlf = r + 1 < n && d[r + 1] == u'\n';
+                seen(crlf ? lbCRLF : lbCR, r);
+                if (crlf) ++r;
+                d[w++] = u'\n';
+                continue;
+            }
+            if (c == u'\n')
+                seen(lbLF, r);
+            else if (c == 0x2028)
+                seen(lbLineSeparator, r);
+            d[w++] = c;
         }
-        if (kind < 0) continue;
-        if (counts[kind]++ == 0) first[kind] = i;
+        text.truncate(w);
     }
     TLineBreak found = lbCRLF;
     for (int k : {lbCRLF, lbLF, lbCR, lbLineSeparator})
@@ -158,24 +186,8 @@ QString NormalizeLineBreaks(const QString& text, TLineBreak* style) {
     if (style) *style = found;
     // U+2028 breaks lines only in a file that breaks its lines with it;
     // elsewhere it is a character of the line.
-    const bool separatorBreaks = found == lbLineSeparator && counts[lbLineSeparator] > 0;
-    if (counts[lbCRLF] == 0 && counts[lbCR] == 0 && !separatorBreaks) return text;
-    QString out = text;
-    QChar* d = out.data();
-    qsizetype w = 0;
-    for (qsizetype r = 0; r < n; ++r) {
-        const char16_t c = d[r].unicode();
-        if (c == u'\r') {
-            if (r + 1 < n && d[r + 1] == u'\n') ++r;
-            d[w++] = u'\n';
-        } else if (c == 0x2028 && separatorBreaks) {
-            d[w++] = u'\n';
-        } else {
-            d[w++] = d[r];
-        }
-    }
-    out.truncate(w);
-    return out;
+    if (found == lbLineSeparator && counts[lbLineSeparator] > 0) text.replace(QChar(0x2028), u'\n');
+    return text;
 }
 
 QString ApplyLineBreaks(const QString& text, TLineBreak style) {
@@ -199,6 +211,108 @@ QString ApplyLineBreaks(const QString& text, TLineBreak style) {
         return t;
     }
     }
+}
+
+QByteArray EncodeLines(const QString& text, TSynEncoding encoding, bool withBom, TLineBreak style,
+                       qsizetype* unmappable) {
+    if (unmappable) *unmappable = 0;
+    if (style == lbLF) return Encode(text, encoding, withBom, unmappable);
+    const char16_t breakChar = style == lbLineSeparator ? char16_t(0x2028) : u'\r';
+    switch (encoding) {
+    case seAnsi:
+        // U+2028 has no byte: that rare pair takes the long way.
+        if (style == lbLineSeparator)
+            return Encode(ApplyLineBreaks(text, style), encoding, false, unmappable);
+        return Win1252::EncodeLines(
+            text, style == lbCRLF ? QByteArrayView("\r\n", 2) : QByteArrayView("\r", 1),
+            unmappable);
+    case seUTF16LE:
+    case seUTF16BE: {
+        const bool little = encoding == seUTF16LE;
+        const qsizetype bom = withBom ? 2 : 0;
+        const qsizetype units = text.size() + (style == lbCRLF ? text.count(u'\n') : 0);
+        QByteArray out(bom + units * 2, Qt::Uninitialized);
+        auto* dst = reinterpret_cast<unsigned char*>(out.data());
+        auto put = [&](char16_t u) {
+            dst[little ? 0 : 1] = static_cast<unsigned char>(u & 0xFF);
+            dst[little ? 1 : 0] = static_cast<unsigned char>(u >> 8);
+            dst += 2;
+        };
+        if (withBom) put(0xFEFF);
+        const char16_t* src = reinterpret_cast<const char16_t*>(text.constData());
+        for (qsizetype i = 0, n = text.size(); i < n; ++i) {
+            const char16_t u = src[i];
+            if (u != u'\n') {
+                put(u);
+            } else {
+                put(breakChar);
+                if (style == lbCRLF) put(u'\n');
+            }
+        }
+        return out;
+    }
+    case seUTF8: {
+        // Slice by slice into one growing buffer (a slice never ends inside a
+        // surrogate pair); a lone surrogate becomes '?', as QString::toUtf8()
+        // writes it.
+        const QByteArray breakBytes = style == lbCRLF ? QByteArray("\r\n")
+                                      : style == lbCR ? QByteArray("\r")
+                                                      : QByteArray("\xE2\x80\xA8");
+        QByteArray out;
+        out.reserve(text.size() + text.size() / 8 + 16);
+        qsizetype used = 0;
+        if (withBom) {
+            out.resize(3);
+            std::memcpy(out.data(), "\xEF\xBB\xBF", 3);
+            used = 3;
+        }
+        constexpr qsizetype Slice = 1 << 16;
+        const char16_t* src = reinterpret_cast<const char16_t*>(text.constData());
+        const qsizetype n = text.size();
+        qsizetype at = 0;
+        while (at < n) {
+            qsizetype end = std::min(n, at + Slice);
+            if (end < n && QChar::isHighSurrogate(src[end - 1]) && QChar::isLowSurrogate(src[end]))
+                ++end;
+            // At most three bytes per UTF-16 unit, breaks included.
+            const qsizetype need = used + 3 * (end - at);
+            if (need > out.size()) out.resize(std::max(need, out.size() + out.size() / 2));
+            auto* d = reinterpret_cast<unsigned char*>(out.data()) + used;
+            for (qsizetype i = at; i < end; ++i) {
+                const char16_t u = src[i];
+                if (u < 0x80) {
+                    if (u == u'\n') {
+                        for (char c : breakBytes)
+                            *d++ = static_cast<unsigned char>(c);
+                    } else {
+                        *d++ = static_cast<unsigned char>(u);
+                    }
+                } else if (u < 0x800) {
+                    *d++ = static_cast<unsigned char>(0xC0 | (u >> 6));
+                    *d++ = static_cast<unsigned char>(0x80 | (u & 0x3F));
+                } else if (!QChar::isSurrogate(u)) {
+                    *d++ = static_cast<unsigned char>(0xE0 | (u >> 12));
+                    *d++ = static_cast<unsigned char>(0x80 | ((u >> 6) & 0x3F));
+                    *d++ = static_cast<unsigned char>(0x80 | (u & 0x3F));
+                } else if (QChar::isHighSurrogate(u) && i + 1 < end &&
+                           QChar::isLowSurrogate(src[i + 1])) {
+                    const char32_t c = QChar::surrogateToUcs4(u, src[++i]);
+                    *d++ = static_cast<unsigned char>(0xF0 | (c >> 18));
+                    *d++ = static_cast<unsigned char>(0x80 | ((c >> 12) & 0x3F));
+                    *d++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+                    *d++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+                } else {
+                    *d++ = '?';
+                }
+            }
+            used = reinterpret_cast<char*>(d) - out.constData();
+            at = end;
+        }
+        out.truncate(used);
+        return out;
+    }
+    }
+    return QByteArray();
 }
 
 TContent FromBytes(const QByteArray& bytes) {
@@ -228,9 +342,26 @@ bool Read(const QString& fileName, TContent& content, QString* error) {
 
 bool Write(const QString& fileName, const QString& text, TSynEncoding encoding, bool withBom,
            TLineBreak style, QString* error) {
-    const QByteArray bytes =
-        Encode(ApplyLineBreaks(text, style), encoding, withBom && encoding != seAnsi);
-    return SafeFile::WriteAtomically(fileName, bytes, error);
+    // Encoded and written a slice at a time: no encoded copy of the whole
+    // text. Slices end between characters, so each encodes as it would
+    // within the whole.
+    constexpr qsizetype Slice = 1 << 18;
+    const bool bom = withBom && encoding != seAnsi;
+    return SafeFile::WriteAtomically(
+        fileName,
+        [&](const SafeFile::TBlockSink& sink) {
+            const qsizetype n = text.size();
+            qsizetype at = 0;
+            do {
+                qsizetype end = std::min(n, at + Slice);
+                if (end < n && text[end - 1].isHighSurrogate() && text[end].isLowSurrogate()) ++end;
+                const QString slice = QString::fromRawData(text.constData() + at, end - at);
+                if (!sink(EncodeLines(slice, encoding, bom && at == 0, style))) return false;
+                at = end;
+            } while (at < n);
+            return true;
+        },
+        error);
 }
 
 QString EncodingDisplayName(TSynEncoding encoding) {

@@ -43,9 +43,13 @@ qsizetype CountUnmappable(const QString& text, TSynEncoding encoding);
 // most breaks use (the first one seen on a tie; CR LF without breaks). U+2028
 // breaks lines only when it is that style; elsewhere it stays a character.
 // A final break leaves an empty last line, so it survives.
-QString NormalizeLineBreaks(const QString& text, TLineBreak* style);
+QString NormalizeLineBreaks(QString text, TLineBreak* style);
 // Joins lines ('\n' in the text) with the style; no break is added at the end.
 QString ApplyLineBreaks(const QString& text, TLineBreak style);
+// The bytes of Encode(ApplyLineBreaks(text, style), ...) without the
+// intermediate copies.
+QByteArray EncodeLines(const QString& text, TSynEncoding encoding, bool withBom, TLineBreak style,
+                       qsizetype* unmappable = nullptr);
 
 struct TContent {
     QString Text; // '\n' between lines
