@@ -14,6 +14,7 @@
 #include <Qsci/qscilexer.h>
 #include <Qsci/qsciprinter.h>
 
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -112,24 +113,109 @@ void TSciEditorBuffer::LoadText(const QString& text) {
     FEditor->SendScintilla(QsciScintilla::SCI_GOTOPOS, 0L);
 }
 
+// Marks further apart than this are not worth moving along with an edit
+// before them: counting from the line start again is as cheap.
+constexpr long MarkReach = 1L << 16;
+
+void TSciEditorBuffer::Remember(long line0, long pos, long units, int slot) const {
+    if (slot < 0) {
+        // The mark used least lately makes room.
+        slot = 0;
+        for (int i = 1; i < static_cast<int>(FMarks.size()); ++i)
+            if (FMarks[static_cast<size_t>(i)].Used < FMarks[static_cast<size_t>(slot)].Used)
+                slot = i;
+    }
+    FMarks[static_cast<size_t>(slot)] = TColumnMark{line0, pos, units, ++FClock};
+}
+
+long TSciEditorBuffer::UnitsBefore(long line0, long lineStart, long pos) const {
+    // The nearest place of a known count on this line; the line start counts 0.
+    long fromPos = lineStart;
+    long fromUnits = 0;
+    int slot = -1;
+    for (int i = 0; i < static_cast<int>(FMarks.size()); ++i) {
+        const TColumnMark& m = FMarks[static_cast<size_t>(i)];
+        if (m.Line != line0 || std::abs(m.Pos - pos) >= std::abs(fromPos - pos)) continue;
+        fromPos = m.Pos;
+        fromUnits = m.Units;
+        slot = i;
+    }
+    const long units =
+        pos >= fromPos
+            ? fromUnits + FEditor->SendScintilla(QsciScintilla::SCI_COUNTCODEUNITS, fromPos, pos)
+            : fromUnits - FEditor->SendScintilla(QsciScintilla::SCI_COUNTCODEUNITS, pos, fromPos);
+    // A mark close by moves along (the caret as it is typed or moved);
+    // a place far from every mark takes a mark of its own.
+    if (pos - lineStart >= MarkReach)
+        Remember(line0, pos, units, slot >= 0 && std::abs(fromPos - pos) < MarkReach ? slot : -1);
+    return units;
+}
+
+long TSciEditorBuffer::PositionOfUnits(long line0, long lineStart, long units) const {
+    long fromPos = lineStart;
+    long fromUnits = 0;
+    for (const TColumnMark& m : FMarks)
+        if (m.Line == line0 && std::abs(m.Units - units) < std::abs(fromUnits - units)) {
+            fromPos = m.Pos;
+            fromUnits = m.Units;
+        }
+    if (fromUnits == units) return fromPos;
+    // Both directions end on the same character boundary (or both fail inside
+    // a surrogate pair), so the start chosen does not change the result.
+    return FEditor->SendScintilla(QsciScintilla::SCI_POSITIONRELATIVECODEUNITS, fromPos,
+                                  units - fromUnits);
+}
+
+void TSciEditorBuffer::TextChanging(long pos) {
+    for (TColumnMark& m : FMarks) {
+        // Text changed after a mark leaves its line start and count as they are.
+        if (m.Line < 0 || pos >= m.Pos) continue;
+        const long lineStart = FEditor->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, m.Line);
+        if (pos < lineStart || m.Pos - pos >= MarkReach) {
+            m.Line = -1;
+            continue;
+        }
+        m.Units -= FEditor->SendScintilla(QsciScintilla::SCI_COUNTCODEUNITS, pos, m.Pos);
+        m.Pos = pos;
+    }
+}
+
 TSciEditorBuffer::TSciPos TSciEditorBuffer::ToSci(TBufferCoord c) const {
     const int lines = LineCount();
     const int line0 = std::clamp(c.Line, 1, lines) - 1;
     const long start = FEditor->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, line0);
     const long end = FEditor->SendScintilla(QsciScintilla::SCI_GETLINEENDPOSITION, line0);
-    const long units = FEditor->SendScintilla(QsciScintilla::SCI_COUNTCODEUNITS, start, end);
+    const long units = UnitsBefore(line0, start, end);
     const long col0 = std::max(0, c.Char - 1);
-    if (col0 <= units)
-        return {FEditor->SendScintilla(QsciScintilla::SCI_POSITIONRELATIVECODEUNITS, start, col0),
-                0};
+    if (col0 <= units) return {PositionOfUnits(line0, start, col0), 0};
     return {end, col0 - units};
 }
 
 TBufferCoord TSciEditorBuffer::FromSci(long pos, long virtualSpace) const {
     const long line0 = FEditor->SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, pos);
     const long start = FEditor->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, line0);
-    const long units = FEditor->SendScintilla(QsciScintilla::SCI_COUNTCODEUNITS, start, pos);
+    const long units = UnitsBefore(line0, start, pos);
     return TBufferCoord{static_cast<int>(units + virtualSpace + 1), static_cast<int>(line0 + 1)};
+}
+
+int TSciEditorBuffer::LineLength(int line) const {
+    if (line < 1 || line > LineCount()) return 0;
+    const long start = FEditor->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, line - 1);
+    const long end = FEditor->SendScintilla(QsciScintilla::SCI_GETLINEENDPOSITION, line - 1);
+    return static_cast<int>(UnitsBefore(line - 1, start, end));
+}
+
+QString TSciEditorBuffer::LeadingWhitespace(int line) const {
+    if (line < 1 || line > LineCount()) return QString();
+    const long start = FEditor->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, line - 1);
+    const long end = FEditor->SendScintilla(QsciScintilla::SCI_GETLINEENDPOSITION, line - 1);
+    long pos = start;
+    while (pos < end) {
+        const long ch = FEditor->SendScintilla(QsciScintilla::SCI_GETCHARAT, pos);
+        if (ch != ' ' && ch != '\t') break;
+        ++pos;
+    }
+    return TextRange(start, pos);
 }
 
 TBufferCoord TSciEditorBuffer::Clamp(TBufferCoord c) const {
@@ -316,7 +402,9 @@ TSciControl::TSciControl(QWidget* parent) : QsciScintilla(parent), FBuffer(this)
     connect(this, &QsciScintilla::modificationChanged, this,
             [this](bool) { emit StatusChanged(true); });
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
-            [this](int, int type, const char*, int, int, int, int, int, int token, int) {
+            [this](int position, int type, const char*, int, int, int, int, int, int token, int) {
+                if (type & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE))
+                    FBuffer.TextChanging(position);
                 if (!(type & SC_MOD_CONTAINER) || token == 0) return;
                 if (type & SC_PERFORMED_UNDO) emit RecordedStep(token, true);
                 if (type & SC_PERFORMED_REDO) emit RecordedStep(token, false);
