@@ -103,11 +103,30 @@ void TSciEditorBuffer::SetText(const QString& text) {
 }
 
 void TSciEditorBuffer::LoadText(const QString& text) {
-    // Every byte goes in with its length, NUL included.
-    const QByteArray bytes = NormalizeBreaks(text).toUtf8();
+    LoadUtf8(NormalizeBreaks(text).toUtf8());
+}
+
+QString TSciEditorBuffer::TextHead(long maxBytes) const {
+    const long length = FEditor->SendScintilla(QsciScintilla::SCI_GETLENGTH);
+    long end = std::min(length, maxBytes);
+    if (end <= 0) return QString();
+    if (end < length)
+        end =
+            FEditor->SendScintilla(QsciScintilla::SCI_POSITIONAFTER,
+                                   FEditor->SendScintilla(QsciScintilla::SCI_POSITIONBEFORE, end));
+    const auto* bytes = reinterpret_cast<const char*>(
+        FEditor->SendScintilla(QsciScintilla::SCI_GETRANGEPOINTER, 0L, end));
+    return QString::fromUtf8(bytes, end);
+}
+
+void TSciEditorBuffer::LoadUtf8(const QByteArray& bytes) {
+    // Every byte goes in with its length, NUL included. The history is
+    // forgotten anyway: it does not keep a copy of the text meanwhile.
+    FEditor->SendScintilla(QsciScintilla::SCI_SETUNDOCOLLECTION, 0L);
     FEditor->SendScintilla(QsciScintilla::SCI_CLEARALL);
     FEditor->SendScintilla(QsciScintilla::SCI_APPENDTEXT, static_cast<uintptr_t>(bytes.size()),
                            bytes.constData());
+    FEditor->SendScintilla(QsciScintilla::SCI_SETUNDOCOLLECTION, 1L);
     FEditor->SendScintilla(QsciScintilla::SCI_EMPTYUNDOBUFFER);
     FEditor->SendScintilla(QsciScintilla::SCI_SETSAVEPOINT);
     FEditor->SendScintilla(QsciScintilla::SCI_GOTOPOS, 0L);

@@ -27,6 +27,11 @@ public:
     QString Text() const override;
     void SetText(const QString& text) override;
     void LoadText(const QString& text) override;
+    // The same for text already in UTF-8 with '\n' between lines: the editor
+    // takes the bytes as they are.
+    void LoadUtf8(const QByteArray& bytes);
+    // The text up to about `maxBytes` (UTF-8) into it, ending between characters.
+    QString TextHead(long maxBytes) const;
 
     TBufferCoord CaretXY() const override;
     void SetCaretXY(TBufferCoord pos) override;

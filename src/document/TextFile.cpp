@@ -9,6 +9,7 @@
 #include <QtEndian>
 
 #include <cstring>
+#include <utility>
 
 namespace TextFile {
 
@@ -323,6 +324,102 @@ TContent FromBytes(const QByteArray& bytes) {
     c.Text = NormalizeLineBreaks(Decode(bytes, det.Encoding, det.BomLength, &c.InvalidBytes),
                                  &c.LineBreak);
     return c;
+}
+
+namespace {
+
+bool WellFormedUtf8(const unsigned char* d, qsizetype n) {
+    for (qsizetype i = 0; i < n;) {
+        if (d[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        const int k = WellFormedLength(d, i, n);
+        if (k == 0) return false;
+        i += k;
+    }
+    return true;
+}
+
+// NormalizeLineBreaks over UTF-8 bytes in place (U+2028 is E2 80 A8).
+void NormalizeUtf8Breaks(QByteArray& bytes, TLineBreak* style) {
+    const qsizetype n = bytes.size();
+    qsizetype counts[4] = {0, 0, 0, 0};
+    qsizetype first[4] = {n, n, n, n};
+    auto seen = [&](int kind, qsizetype at) {
+        if (counts[kind]++ == 0) first[kind] = at;
+    };
+    auto isSeparator = [&](const char* d, qsizetype r) {
+        return r + 2 < n && d[r] == '\xE2' && d[r + 1] == '\x80' && d[r + 2] == '\xA8';
+    };
+    const char* s = bytes.constData();
+    qsizetype r = 0;
+    for (; r < n; ++r) {
+        const char c = s[r];
+        if (c == '\r') break;
+        if (c == '\n')
+            seen(lbLF, r);
+        else if (isSeparator(s, r))
+            seen(lbLineSeparator, r);
+    }
+    if (r < n) {
+        char* d = bytes.data();
+        qsizetype w = r;
+        for (; r < n; ++r) {
+            const char c = d[r];
+            if (c == '\r') {
+                const bool crlf = r + 1 < n && d[r + 1] == '\n';
+                seen(crlf ? lbCRLF : lbCR, r);
+                if (crlf) ++r;
+                d[w++] = '\n';
+                continue;
+            }
+            if (c == '\n')
+                seen(lbLF, r);
+            else if (isSeparator(d, r))
+                seen(lbLineSeparator, r);
+            d[w++] = c;
+        }
+        bytes.truncate(w);
+    }
+    TLineBreak found = lbCRLF;
+    for (int k : {lbCRLF, lbLF, lbCR, lbLineSeparator})
+        if (counts[k] > counts[found] || (counts[k] == counts[found] && first[k] < first[found]))
+            found = static_cast<TLineBreak>(k);
+    if (style) *style = found;
+    if (found == lbLineSeparator && counts[lbLineSeparator] > 0)
+        bytes.replace(QByteArrayView("\xE2\x80\xA8", 3), QByteArrayView("\n", 1));
+}
+
+} // namespace
+
+bool ReadUtf8(const QString& fileName, TContent& content, QByteArray& utf8, QString* error) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error) *error = file.errorString();
+        return false;
+    }
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        if (error) *error = file.errorString();
+        return false;
+    }
+    file.close();
+    const TDetection det = DetectEncoding(bytes);
+    const auto* d = reinterpret_cast<const unsigned char*>(bytes.constData());
+    if (det.Encoding == seUTF8 && WellFormedUtf8(d + det.BomLength, bytes.size() - det.BomLength)) {
+        content = TContent{};
+        content.Encoding = seUTF8;
+        content.HadBom = det.BomLength > 0;
+        if (det.BomLength > 0) bytes.remove(0, det.BomLength);
+        NormalizeUtf8Breaks(bytes, &content.LineBreak);
+        utf8 = std::move(bytes);
+        return true;
+    }
+    content = FromBytes(bytes);
+    bytes = QByteArray();
+    utf8 = std::exchange(content.Text, QString()).toUtf8();
+    return true;
 }
 
 bool Read(const QString& fileName, TContent& content, QString* error) {

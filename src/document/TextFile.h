@@ -62,6 +62,10 @@ struct TContent {
 // Reads and decodes a file. On failure returns false with the system's message.
 bool Read(const QString& fileName, TContent& content, QString* error);
 TContent FromBytes(const QByteArray& bytes);
+// Reads a file for the editor, which keeps UTF-8: `utf8` receives the text
+// (with '\n' breaks) and `content` everything else (its Text stays empty).
+// A well-formed UTF-8 file is taken as it is, without a decoded copy.
+bool ReadUtf8(const QString& fileName, TContent& content, QByteArray& utf8, QString* error);
 
 // Encodes and writes atomically (a failed write keeps the old file).
 bool Write(const QString& fileName, const QString& text, TSynEncoding encoding, bool withBom,

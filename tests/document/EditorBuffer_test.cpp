@@ -206,3 +206,25 @@ INSTANTIATE_TEST_SUITE_P(Both, BufferTest, ::testing::Values(Kind::Editor, Kind:
                          [](const auto& info) {
                              return info.param == Kind::Editor ? "Editor" : "Memory";
                          });
+
+// The head of a text for header searches ends between characters and
+// holds the whole text when that is short enough.
+TEST(SciEditorBuffer, TextHeadEndsBetweenCharacters) {
+    TSourceEditor editor;
+    const QString text =
+        QString::fromUtf8("ab\xC3\xA4\xE2\x82\xAC") + Emoji + "z"; // 1+1+2+3+4+1 bytes
+    editor.Buffer().LoadText(text);
+    struct Case {
+        long Bytes;
+        QString Head;
+    } cases[] = {{0, ""},
+                 {2, "ab"},
+                 {3, QString::fromUtf8("ab\xC3\xA4")},
+                 {4, QString::fromUtf8("ab\xC3\xA4")},
+                 {6, QString::fromUtf8("ab\xC3\xA4\xE2\x82\xAC")},
+                 {8, QString::fromUtf8("ab\xC3\xA4\xE2\x82\xAC") + Emoji},
+                 {12, text},
+                 {1000, text}};
+    for (const Case& c : cases)
+        EXPECT_EQ(editor.Buffer().TextHead(c.Bytes), c.Head) << c.Bytes;
+}

@@ -153,6 +153,46 @@ TEST(TextFile, SavingInSlicesGivesTheBytesOfTheWholeText) {
                 }
 }
 
+// Reading for the editor takes well-formed UTF-8 as it is: it must give the
+// bytes of the decoded text and the same facts about the file.
+TEST(TextFile, ReadingForTheEditorAgreesWithDecoding) {
+    const QByteArray inputs[] = {
+        "a\r\nb\r\n",
+        "\xEF\xBB\xBF\xC3\xA9t\xC3\xA9\r\n\xF0\x9F\x98\x80",
+        "\xEF\xBB\xBF\xEF\xBB\xBF"
+        "A\r",
+        "a\xE2\x80\xA8"
+        "b\xE2\x80\xA8"
+        "c\r\n",
+        "a\r\nb\xE2\x80\xA8"
+        "c\r\n\rd\n",
+        QByteArray("\xC3\xA9\0\r\n", 5),
+        "\xC3\xA9 then \xE9\r\n", // invalid later: decoded with replacement
+        "caf\xE9\r\n",            // ANSI
+        QByteArray("\xFF\xFEh\0\r\0\n\0", 8),
+        "",
+    };
+    for (const QByteArray& in : inputs) {
+        const QString name = QuillTest::WriteFile("editor.txt", in);
+        TContent decoded, forEditor;
+        QByteArray utf8;
+        ASSERT_TRUE(Read(name, decoded, nullptr));
+        ASSERT_TRUE(ReadUtf8(name, forEditor, utf8, nullptr));
+        const std::string label = in.toHex().toStdString();
+        EXPECT_EQ(utf8, decoded.Text.toUtf8()) << label;
+        EXPECT_TRUE(forEditor.Text.isEmpty()) << label;
+        EXPECT_EQ(forEditor.Encoding, decoded.Encoding) << label;
+        EXPECT_EQ(forEditor.HadBom, decoded.HadBom) << label;
+        EXPECT_EQ(forEditor.LineBreak, decoded.LineBreak) << label;
+        EXPECT_EQ(forEditor.InvalidBytes, decoded.InvalidBytes) << label;
+    }
+    TContent c;
+    QByteArray utf8;
+    QString error;
+    EXPECT_FALSE(ReadUtf8(QuillTest::Home() + "/missing.html", c, utf8, &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
 TEST(TextFile, AllByteValuesSurviveAsAnsi) {
     QByteArray all;
     for (int i = 0; i < 256; ++i)
