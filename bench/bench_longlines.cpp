@@ -111,10 +111,9 @@ TTimes Run(const QString& text, bool ours, int keys) {
         bare->setLexer(Lexers::Create(hkHtml, bare.get()));
         bare->resize(900, 700);
         bare->show();
-        const QByteArray bytes = text.toUtf8();
-        bare->SendScintilla(QsciScintilla::SCI_APPENDTEXT, static_cast<uintptr_t>(bytes.size()),
-                            bytes.constData());
-        bare->SendScintilla(QsciScintilla::SCI_DOCUMENTEND);
+        bare->setText(text);
+        QKeyEvent end = Key(Qt::Key_End, Qt::ControlModifier); // the component's own key map
+        QCoreApplication::sendEvent(bare.get(), &end);
         target = bare.get();
     }
     target->setFocus();
