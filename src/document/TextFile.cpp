@@ -55,13 +55,22 @@ TDetection DetectEncoding(const QByteArray& bytes) {
     const qsizetype n = std::min(bytes.size(), DetectionLimit);
     const auto* d = reinterpret_cast<const unsigned char*>(bytes.constData());
     if (n >= 3 && d[0] == 0xEF && d[1] == 0xBB && d[2] == 0xBF) return {seUTF8, 3};
-    for (qsizetype i = 0; i < n; ++i) {
+    qsizetype i = 0;
+    // Eight bytes at a time through the ASCII most pages are made of.
+    for (; i + 8 <= n; i += 8) {
+        quint64 word;
+        std::memcpy(&word, d + i, 8);
+        if (word & 0x8080808080808080ULL) break;
+    }
+    for (; i < n; ++i) {
         if (d[i] < 0x80) continue;
         if (WellFormedLength(d, i, n) > 0) return {seUTF8, 0};
         break;
     }
     if (n >= 2 && d[0] == 0xFF && d[1] == 0xFE) return {seUTF16LE, 2};
     if (n >= 2 && d[0] == 0xFE && d[1] == 0xFF) return {seUTF16BE, 2};
+    // UTF-16 without a mark has zero bytes in its head; most files have none.
+    if (std::memchr(d, 0, static_cast<size_t>(n)) == nullptr) return {seAnsi, 0};
     // Read as ANSI, such a file shows its first letter and a NUL after each.
     const QByteArrayView head(bytes.constData(), n);
     if (LooksLikeUtf16WithoutMark(head, false)) return {seUTF16LE, 0};
