@@ -24,7 +24,7 @@ bool StartServer(TServerProcess& server, TPortBlock& ports, const QString& home,
 }
 
 double LftpMirror(const char* who, uint16_t port, const QString& ca, const QString& local,
-                  const QString& remote, bool tls) {
+                  const QString& remote, bool tls, int parallel) {
     QString script = QStringLiteral(
         "set cmd:interactive false; set net:max-retries 1; set ftp:passive-mode on; ");
     if (tls)
@@ -33,10 +33,11 @@ double LftpMirror(const char* who, uint16_t port, const QString& ca, const QStri
                       .arg(ca);
     else
         script += QStringLiteral("set ftp:ssl-allow no; ");
-    script += QStringLiteral(
-                  "open -u test,secret ftp://127.0.0.1:%1; mirror -R --only-newer --no-perms %2 %3")
+    script += QStringLiteral("open -u test,secret ftp://127.0.0.1:%1; mirror -R --only-newer "
+                             "--no-perms %2 %3 %4")
                   .arg(port)
-                  .arg(local, remote);
+                  .arg(parallel > 1 ? QStringLiteral("--parallel=%1").arg(parallel) : QString(),
+                       local, remote);
     QElapsedTimer timer;
     timer.start();
     QProcess lftp;

@@ -17,10 +17,10 @@ bool StartServer(FtpTest::TServerProcess& server, FtpTest::TPortBlock& ports, co
                  const QString& workDir, const FtpTest::TCertificates& certs, QString& name);
 
 // Seconds lftp's `mirror -R --only-newer` takes from `local` to `remote`
-// (passive mode, TLS with PROT P when `tls`), or -1 with lftp's output on
-// stderr after `who`.
+// (passive mode, TLS with PROT P when `tls`, `--parallel=N` above 1), or -1
+// with lftp's output on stderr after `who`.
 double LftpMirror(const char* who, uint16_t port, const QString& ca, const QString& local,
-                  const QString& remote, bool tls);
+                  const QString& remote, bool tls, int parallel = 1);
 
 double Median(std::vector<double> v);
 

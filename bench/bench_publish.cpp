@@ -1,10 +1,15 @@
 // Publishing a site with the transfer engine against lftp's `mirror -R`, on
 // the same loopback server in the same run: 2,000 files of 2 KB to 200 KB
 // in 20 folders, plain FTP and TLS (PROT P). First the whole upload into an
-// empty folder, then a second run with nothing to send. Prints both times
-// and our time / lftp's time (median of the rounds; lower is better).
+// empty folder, then a second run with nothing to send. Prints the times and
+// our time / lftp's time (median of the rounds; lower is better), against
+// lftp one file after the other and lftp with --parallel=4.
 //
-// bench_publish [--files N] [--rounds N]
+// --delay-ms D puts D ms of delay on the loopback interface in each
+// direction (tc netem; needs root) for the run, so that every round trip
+// costs what it costs over the internet; it is taken off at the end.
+//
+// bench_publish [--files N] [--rounds N] [--connections N] [--delay-ms D]
 #include "FtpBench.h"
 
 #include "ftp/FtpUtils.h"
@@ -17,6 +22,7 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -68,7 +74,7 @@ int CountFiles(const QString& folder) {
 }
 
 // One run of the engine ("All project files"); the number of files sent, or -1.
-double PublishOurs(const TSetup& s, const QString& remote, bool tls, int& sent) {
+double PublishOurs(const TSetup& s, const QString& remote, bool tls, int connections, int& sent) {
     TProjectInfo project;
     project.ProjPath = s.Local + u'/';
     project.TransferMode = tmFtp;
@@ -78,6 +84,7 @@ double PublishOurs(const TSetup& s, const QString& remote, bool tls, int& sent) 
     project.Password = QStringLiteral("secret");
     project.Passive = true;
     project.SecureMode = tls ? 2 : 0;
+    project.Connections = connections;
     project.RemotePath = remote;
     project.BinTypes = QStringLiteral("gif,jpg,png,bin");
     TTransferLog log(s.LogName);
@@ -103,17 +110,49 @@ double PublishOurs(const TSetup& s, const QString& remote, bool tls, int& sent) 
     return seconds;
 }
 
+// tc netem on the loopback interface for as long as it lives.
+class TLoopbackDelay {
+public:
+    explicit TLoopbackDelay(int ms) {
+        if (ms <= 0) return;
+        FOn = Tc({QStringLiteral("qdisc"), QStringLiteral("add"), QStringLiteral("dev"),
+                  QStringLiteral("lo"), QStringLiteral("root"), QStringLiteral("netem"),
+                  QStringLiteral("delay"), QStringLiteral("%1ms").arg(ms)});
+    }
+    ~TLoopbackDelay() {
+        if (FOn)
+            Tc({QStringLiteral("qdisc"), QStringLiteral("del"), QStringLiteral("dev"),
+                QStringLiteral("lo"), QStringLiteral("root")});
+    }
+    bool On() const { return FOn; }
+
+private:
+    static bool Tc(const QStringList& args) {
+        QProcess tc;
+        tc.start(QStringLiteral("tc"), args);
+        return tc.waitForFinished(10000) && tc.exitStatus() == QProcess::NormalExit &&
+               tc.exitCode() == 0;
+    }
+    bool FOn = false;
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     int files = 2000;
     int rounds = 3;
+    int connections = TProjectInfo::DefaultConnections;
+    int delayMs = 0;
     for (int i = 1; i + 1 < argc; ++i) {
         if (qstrcmp(argv[i], "--files") == 0)
             files = std::max(1, atoi(argv[++i]));
         else if (qstrcmp(argv[i], "--rounds") == 0)
             rounds = std::max(1, atoi(argv[++i]));
+        else if (qstrcmp(argv[i], "--connections") == 0)
+            connections = std::clamp(atoi(argv[++i]), 1, TProjectInfo::MaxConnections);
+        else if (qstrcmp(argv[i], "--delay-ms") == 0)
+            delayMs = std::max(0, atoi(argv[++i]));
     }
     if (QStandardPaths::findExecutable(QStringLiteral("lftp")).isEmpty()) {
         std::printf("bench_publish: lftp is not installed; nothing to compare with\n");
@@ -161,44 +200,67 @@ int main(int argc, char** argv) {
     if (!StartServer(server, ports, s.Home, temp.path(), certs, serverName)) return 1;
     s.Port = ports.Control();
 
+    const TLoopbackDelay delay(delayMs);
+    if (delayMs > 0 && !delay.On()) {
+        std::printf("bench_publish: no delay on the loopback interface (tc netem needs root and "
+                    "the sch_netem module); measuring without\n");
+        delayMs = 0;
+    }
     std::printf("Publishing %d files (%.1f MB, 2 KB to 200 KB, 20 folders) to %s on 127.0.0.1, "
-                "median of %d rounds\n",
-                files, static_cast<double>(totalBytes) / 1048576.0, qPrintable(serverName), rounds);
+                "%d ms delay each way, quill with %d connection(s), median of %d rounds\n",
+                files, static_cast<double>(totalBytes) / 1048576.0, qPrintable(serverName), delayMs,
+                connections, rounds);
     int status = 0;
+    // The contenders, taking turns in each round.
+    enum { quill, quill1, lftp, lftp4, count };
+    const char* names[count] = {"quill", "quill-1", "lftp", "lftp-p4"};
     for (const bool tls : {false, true}) {
-        std::vector<double> ours, theirs, oursAgain, theirsAgain;
+        std::vector<double> first[count], again[count];
         for (int r = 0; r < rounds; ++r) {
-            const QString tag = QStringLiteral("%1-%2")
-                                    .arg(tls ? QStringLiteral("tls") : QStringLiteral("plain"))
-                                    .arg(r);
-            for (int turn = 0; turn < 2; ++turn) {
-                const bool oursNow = (turn + r) % 2 == 0;
+            for (int turn = 0; turn < count; ++turn) {
+                const int who = (turn + r) % count;
+                if (who == quill1 && connections == 1) continue;
                 const QString remote =
-                    (oursNow ? QStringLiteral("/quill-") : QStringLiteral("/lftp-")) + tag;
+                    QStringLiteral("/%1-%2-%3")
+                        .arg(QLatin1String(names[who]))
+                        .arg(tls ? QStringLiteral("tls") : QStringLiteral("plain"))
+                        .arg(r);
                 int sent = 0, sentAgain = 0;
-                const double first =
-                    oursNow ? PublishOurs(s, remote, tls, sent)
-                            : LftpMirror("bench_publish", s.Port, s.Ca, s.Local, remote, tls);
-                const double again =
-                    oursNow ? PublishOurs(s, remote, tls, sentAgain)
-                            : LftpMirror("bench_publish", s.Port, s.Ca, s.Local, remote, tls);
-                if (first < 0 || again < 0 || CountFiles(s.Home + remote) != files ||
-                    (oursNow && (sent != files || sentAgain != 0))) {
-                    std::printf("  %s failed (%s: %d sent, then %d)\n", oursNow ? "quill" : "lftp",
+                const auto once = [&](int& n) {
+                    switch (who) {
+                    case quill:
+                        return PublishOurs(s, remote, tls, connections, n);
+                    case quill1:
+                        return PublishOurs(s, remote, tls, 1, n);
+                    default:
+                        n = -1;
+                        return LftpMirror("bench_publish", s.Port, s.Ca, s.Local, remote, tls,
+                                          who == lftp4 ? 4 : 1);
+                    }
+                };
+                const double t1 = once(sent);
+                const double t2 = once(sentAgain);
+                if (t1 < 0 || t2 < 0 || CountFiles(s.Home + remote) != files ||
+                    (sent >= 0 && (sent != files || sentAgain != 0))) {
+                    std::printf("  %s failed (%s: %d sent, then %d)\n", names[who],
                                 qPrintable(remote), sent, sentAgain);
                     status = 1;
                     continue;
                 }
-                (oursNow ? ours : theirs).push_back(first);
-                (oursNow ? oursAgain : theirsAgain).push_back(again);
+                first[who].push_back(t1);
+                again[who].push_back(t2);
             }
         }
-        const double a = Median(ours), b = Median(theirs);
-        const double c = Median(oursAgain), d = Median(theirsAgain);
-        std::printf("  %-6s publish        quill %.3f s   lftp %.3f s   ratio %.2f\n",
-                    tls ? "TLS" : "plain", a, b, b > 0 ? a / b : 0.0);
-        std::printf("  %-6s nothing to do  quill %.3f s   lftp %.3f s   ratio %.2f\n",
-                    tls ? "TLS" : "plain", c, d, d > 0 ? c / d : 0.0);
+        const char* mode = tls ? "TLS" : "plain";
+        for (int phase = 0; phase < 2; ++phase) {
+            std::vector<double>* v = phase == 0 ? first : again;
+            const double q = Median(v[quill]), l = Median(v[lftp]), l4 = Median(v[lftp4]);
+            std::printf("  %-6s %-13s quill %.3f s", mode, phase == 0 ? "publish" : "nothing to do",
+                        q);
+            if (connections > 1) std::printf("   quill-1 %.3f s", Median(v[quill1]));
+            std::printf("   lftp %.3f s   lftp-p4 %.3f s   ratio %.2f / %.2f\n", l, l4,
+                        l > 0 ? q / l : 0.0, l4 > 0 ? q / l4 : 0.0);
+        }
     }
     server.Stop();
     return status;

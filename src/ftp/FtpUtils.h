@@ -133,6 +133,8 @@ public:
     // "Reported error: " + the first recorded error, else "Last FTP response: "
     // + the last reply; clears the recorded error.
     QString ErrorReport();
+    // Two remote folder names name the same folder.
+    static bool SameDir(const QString& a, const QString& b);
 
     // The entries of the last listing (unsafe names already dropped).
     const std::vector<TFtpListEntry>& Listing() const { return FListing; }
@@ -149,7 +151,6 @@ private:
     bool Repeat(const std::function<bool()>& step);
     // The absolute folder `name` names when entered from `from`.
     static QString ExpectedDir(const QString& from, const QString& name);
-    static bool SameDir(const QString& a, const QString& b);
     void RecordError(const QString& text);
     void LogRetry(const QString& error);
     void LogRefusal(const QString& text);

@@ -122,6 +122,9 @@ TProjectDialog::TProjectDialog(QWidget* parent) : QDialog(parent) {
     });
     hcRemoteDir = new THistoryCombo(ftp);
     cbPassive = new QCheckBox(Tr("Passive mode"), ftp);
+    seConnections = new QSpinBox(ftp);
+    seConnections->setRange(1, TProjectInfo::MaxConnections);
+    seConnections->setToolTip(Tr("Files sent at the same time, each over a connection of its own"));
     cbSecure = new QComboBox(ftp);
     cbSecure->addItems(
         {Tr("No"), Tr("If available"), Tr("Require (explicite)"), Tr("Always (impilcite)")});
@@ -132,6 +135,7 @@ TProjectDialog::TProjectDialog(QWidget* parent) : QDialog(parent) {
     ftpForm->addRow(Tr("Password:"), Row(ftp, edPassword, btnEye));
     ftpForm->addRow(Tr("Directory on server:"), hcRemoteDir);
     ftpForm->addRow(QString(), cbPassive);
+    ftpForm->addRow(Tr("Connections:"), seConnections);
     ftpForm->addRow(Tr("Use secure data connection"), cbSecure);
     ftpForm->addRow(QString(), cbProxy);
     FPages->addWidget(ftp);
@@ -247,6 +251,7 @@ bool TProjectDialog::Execute(QPoint pos, const QString& title, TProjectInfo& p, 
     edPassword->setText(p.Password);
     hcRemoteDir->setEditText(p.TransferMode == tmFtp ? p.RemotePath : QString());
     cbPassive->setChecked(p.Passive);
+    seConnections->setValue(std::clamp(p.Connections, 1, TProjectInfo::MaxConnections));
     cbSecure->setCurrentIndex(std::clamp(p.SecureMode, 0, 3));
     cbProxy->setChecked(p.ProxyPar.Mode != 0);
     cbEncoding->setCurrentIndex(p.ProjEncoding);
@@ -282,6 +287,7 @@ bool TProjectDialog::Execute(QPoint pos, const QString& title, TProjectInfo& p, 
         p.Password = edPassword->text();
         p.RemotePath = hcRemoteDir->currentText().trimmed();
         p.Passive = cbPassive->isChecked();
+        p.Connections = seConnections->value();
         p.SecureMode = cbSecure->currentIndex();
         if (!cbProxy->isChecked()) p.ProxyPar.Mode = 0;
         hcHost->AddItem(p.Host);

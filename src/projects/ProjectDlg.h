@@ -53,6 +53,7 @@ public:
     QToolButton* btnEye = nullptr;
     THistoryCombo* hcRemoteDir = nullptr;
     QCheckBox* cbPassive = nullptr;
+    QSpinBox* seConnections = nullptr;
     QComboBox* cbSecure = nullptr;
     QCheckBox* cbProxy = nullptr;
     QComboBox* cbDictionary = nullptr;

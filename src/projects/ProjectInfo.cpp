@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 
 const QString Section = QStringLiteral("Project");
@@ -131,6 +133,9 @@ void Read(const QString& fileName, int listPosition, int dictLangId, const TPass
         const int secure = ini.ReadInteger(Section, QStringLiteral("UseTLS"), 0);
         p.SecureMode = secure >= 0 && secure <= 3 ? secure : 0;
         p.Passive = ini.ReadBool(Section, QStringLiteral("Passive"), false);
+        p.Connections = std::clamp(ini.ReadInteger(Section, QStringLiteral("Connections"),
+                                                   TProjectInfo::DefaultConnections),
+                                   1, TProjectInfo::MaxConnections);
         p.ProxyPar.Server = ini.ReadString(Section, QStringLiteral("ProxyServer"), QString());
         p.ProxyPar.Port =
             static_cast<uint32_t>(ini.ReadInteger(Section, QStringLiteral("ProxyPort"), 2121));
@@ -195,6 +200,7 @@ bool Write(TProjectInfo& p, const TPasswordCodec& codec, QString* error) {
         ini.WriteString(Section, QStringLiteral("RemotePath"), p.RemotePath);
         ini.WriteInteger(Section, QStringLiteral("UseTLS"), p.SecureMode);
         ini.WriteBool(Section, QStringLiteral("Passive"), p.Passive);
+        ini.WriteInteger(Section, QStringLiteral("Connections"), p.Connections);
         ini.WriteString(Section, QStringLiteral("ProxyServer"), p.ProxyPar.Server);
         ini.WriteInteger(Section, QStringLiteral("ProxyPort"), static_cast<int>(p.ProxyPar.Port));
         ini.WriteString(Section, QStringLiteral("ProxyUsername"), p.ProxyPar.Username);

@@ -49,6 +49,11 @@ public:
     bool Reload = true;
     bool Changed = false;
     bool Passive = false;
+    // Uploads at once over as many connections (1..MaxConnections); 1 sends
+    // one file after the other on the one connection.
+    int Connections = DefaultConnections;
+    static constexpr int DefaultConnections = 4;
+    static constexpr int MaxConnections = 8;
     TFtpProxyParams ProxyPar;
     TSynEncoding ProjEncoding = seAnsi;
     bool UseBom = true;

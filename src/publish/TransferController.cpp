@@ -164,7 +164,10 @@ void TTransferController::SetBusy(bool busy) {
 
 void TTransferController::Stop() {
     FStop.store(true);
-    if (FRun && FRun->Ftp) FRun->Ftp->AbortTransfer();
+    if (FRun && FRun->Engine)
+        FRun->Engine->AbortTransfers();
+    else if (FRun && FRun->Ftp)
+        FRun->Ftp->AbortTransfer();
 }
 
 bool TTransferController::StopAndWait(int timeoutMs) {

@@ -40,10 +40,13 @@ class THandledFile {
 public:
     THandledFile(TTransferReporter& reporter, const QString& file)
         : FReporter(reporter), FBytes(QFileInfo(file).size()) {}
-    ~THandledFile() { FReporter.FileHandled(FBytes, Sent); }
+    ~THandledFile() {
+        if (!Skip) FReporter.FileHandled(FBytes, Sent);
+    }
     THandledFile(const THandledFile&) = delete;
     THandledFile& operator=(const THandledFile&) = delete;
     bool Sent = false;
+    bool Skip = false; // reported elsewhere
 
 private:
     TTransferReporter& FReporter;
@@ -341,6 +344,10 @@ void TTransferEngine::HookClientLog() {
 }
 
 void TTransferEngine::DisconnectFtp() {
+    {
+        std::lock_guard<std::mutex> guard(FPoolLock);
+        FPool.reset();
+    }
     if (!Ftp) return;
     Ftp->fAborted.store(false);
     Ftp->Disconnect();
@@ -681,6 +688,8 @@ bool TTransferEngine::UploadFtpPass(const QString& rel, const QString& enter, bo
             ok = false;
         }
         QSet<QString> sent;
+        const bool pooled = UsePool();
+        std::vector<TUploadPool::TJob> jobs;
         const QStringList files = ok ? SendOrder(local.Files) : QStringList();
         for (const QString& name : files) {
             if (Stopped()) break;
@@ -698,34 +707,26 @@ bool TTransferEngine::UploadFtpPass(const QString& rel, const QString& enter, bo
             if (!overwrite && !FRemoteAbsent &&
                 Ftp->CheckTimeStamp(sendName, 5, true, ModifiedUtc(source)) >= 2)
                 continue;
-            FReporter.SetStatus(Join(rel, sendName));
             if (DryRun) {
+                FReporter.SetStatus(Join(rel, sendName));
                 sent.insert(sendName);
                 LogFileCopied(rel, sendName, source);
                 continue;
             }
+            if (pooled) {
+                // Sent below with the folder's other files; its name is taken.
+                jobs.push_back({source, sendName});
+                sent.insert(sendName);
+                handled.Skip = true; // counted when it is done
+                continue;
+            }
+            FReporter.SetStatus(Join(rel, sendName));
             FReporter.UpdateProgress(0, 0);
             const TUploadResult result =
                 UploadFtpFile(*Ftp, source, sendName, [this](int64_t total, int64_t done) {
                     FReporter.UpdateProgress(total, done);
                 });
-            if (result.Code != frOk && result.Code != frUserStop)
-                ReportCopyError(rel, sendName, result.Code, result.Error);
-            switch (result.Partial) {
-            case pfNone:
-                break;
-            case pfDeleted:
-                FLog.LogLine(10, Tr("Incomplete file deleted: ") + sendName);
-                break;
-            case pfDatedBack:
-                FLog.LogError(10, Tr("Incomplete file could not be deleted, its time was set to "
-                                     "1970: ") +
-                                      sendName);
-                break;
-            case pfUnknown:
-                FLog.LogError(10, Tr("Incomplete file may be left on the server: ") + sendName);
-                break;
-            }
+            ReportUploadEnd(rel, sendName, result);
             if (result.Code == frUserStop) break;
             if (result.Code != frOk) {
                 if (!Ftp->Connected()) FConnectionLost = true;
@@ -743,9 +744,81 @@ bool TTransferEngine::UploadFtpPass(const QString& rel, const QString& enter, bo
             handled.Sent = true;
             LogFileCopied(rel, sendName, source);
         }
+        if (ok && !jobs.empty()) ok = SendBatch(rel, jobs);
     }
     FRemoteAbsent = absentAbove;
     if (entered && !FConnectionLost && !FtpLevelUp()) ok = false;
+    return ok;
+}
+
+void TTransferEngine::AbortTransfers() {
+    std::lock_guard<std::mutex> guard(FPoolLock);
+    if (FPool)
+        FPool->Abort();
+    else if (Ftp)
+        Ftp->AbortTransfer();
+}
+
+bool TTransferEngine::UsePool() const {
+    return Ftp && !DryRun && FProject.Connections > 1;
+}
+
+void TTransferEngine::ReportUploadEnd(const QString& rel, const QString& sendName,
+                                      const TUploadResult& result) {
+    if (result.Code != frOk && result.Code != frUserStop)
+        ReportCopyError(rel, sendName, result.Code, result.Error);
+    switch (result.Partial) {
+    case pfNone:
+        break;
+    case pfDeleted:
+        FLog.LogLine(10, Tr("Incomplete file deleted: ") + sendName);
+        break;
+    case pfDatedBack:
+        FLog.LogError(10, Tr("Incomplete file could not be deleted, its time was set to "
+                             "1970: ") +
+                              sendName);
+        break;
+    case pfUnknown:
+        FLog.LogError(10, Tr("Incomplete file may be left on the server: ") + sendName);
+        break;
+    }
+}
+
+bool TTransferEngine::SendBatch(const QString& rel, const std::vector<TUploadPool::TJob>& jobs) {
+    {
+        std::lock_guard<std::mutex> guard(FPoolLock);
+        if (!FPool) FPool = std::make_unique<TUploadPool>(*Ftp, FProject.Connections, FStop);
+    }
+    // A stop that came while the pool was made reaches its connections too.
+    if (Stopped()) FPool->Abort();
+    bool ok = true;
+    FPool->Upload(
+        jobs,
+        [&](const TUploadPool::TDone& d) {
+            const QString& sendName = d.Job.SendName;
+            FReporter.SetStatus(Join(rel, sendName));
+            ReportUploadEnd(rel, sendName, d.Result);
+            const bool sentOk = d.Result.Code == frOk;
+            FReporter.FileHandled(QFileInfo(d.Job.Source).size(), sentOk);
+            if (!sentOk) {
+                if (d.Result.Code != frUserStop) {
+                    if (d.ConnectionLost) FConnectionLost = true;
+                    ok = false;
+                }
+                return;
+            }
+            if (!d.TimeSet) {
+                FLog.LogError(10, FormatSafe(Tr("The time of %s could not be set on the server"),
+                                             {sendName}));
+                FLog.LogLine(12, d.TimeError);
+            }
+            LogFileCopied(rel, sendName, d.Job.Source);
+        },
+        [this](int64_t total, int64_t done) { FReporter.UpdateProgress(total, done); },
+        [this](const QString& line) {
+            FReporter.SetStatus(line);
+            FLog.LogLine(6, line);
+        });
     return ok;
 }
 

@@ -3,6 +3,7 @@
 #include "projects/HtmlTemplate.h"
 #include "projects/ProjectInfo.h"
 #include "publish/FtpCopyUtils.h"
+#include "publish/UploadPool.h"
 #include "tools/TextFilter.h"
 
 #include <QSet>
@@ -10,6 +11,9 @@
 #include <QStringList>
 #include <atomic>
 #include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 class TExtFtp;
 class TTransferLog;
@@ -127,6 +131,10 @@ public:
     // Deletes everything below the destination folder.
     TTransferOutcome DeleteRemote();
 
+    // Aborts the transfers under way on every connection (any thread): what
+    // the status window's Cancel does besides setting `stop`.
+    void AbortTransfers();
+
     // The message that refuses the destination before anything is done
     // (empty when it may be used).
     static QString CheckDestination(const TProjectInfo& project, bool forDelete);
@@ -174,6 +182,11 @@ private:
     void SyncFtpPass(const QString& remoteRel, const QString& enter, const QString& localRel,
                      bool hasLocal, bool filterOn, bool subDirs, const QString& mask);
 
+    // Sends one folder's files over the project's connections.
+    bool SendBatch(const QString& rel, const std::vector<TUploadPool::TJob>& jobs);
+    bool UsePool() const;
+    void ReportUploadEnd(const QString& rel, const QString& sendName, const TUploadResult& result);
+
     bool LocalDeleteTree(const QString& root, const QString& rel);
     bool ServerDeleteTree(const QString& name, const QString& rel);
     bool EnterRemoteFolder(const QString& name, bool mapName);
@@ -183,6 +196,9 @@ private:
     TTransferLog& FLog;
     TTransferReporter& FReporter;
     const std::atomic<bool>& FStop;
+    // The extra connections of an FTP run (made on the first folder to send).
+    std::unique_ptr<TUploadPool> FPool;
+    std::mutex FPoolLock;
     TTextFilter FFilter{false, true};
     int FDeleted = 0;
     int FCopied = 0;

@@ -231,6 +231,9 @@ bool StartPyFtpd(TServerProcess& server, const TPortBlock& ports, uint16_t port,
         args << QStringLiteral("--cut-stor") << QString::number(options.CutStor);
     if (!options.Masquerade.isEmpty()) args << QStringLiteral("--masquerade") << options.Masquerade;
     if (!options.SniLog.isEmpty()) args << QStringLiteral("--sni-log") << options.SniLog;
+    if (!options.StorLog.isEmpty()) args << QStringLiteral("--stor-log") << options.StorLog;
+    if (options.ReadLimit > 0)
+        args << QStringLiteral("--read-limit") << QString::number(options.ReadLimit);
     // Debian's modules are seen by Debian's interpreter only.
     return server.Start(QStringLiteral("/usr/bin/python3"), args, port);
 }

@@ -70,6 +70,7 @@ TEST(ProjectFile, WriteThenReadKeepsEveryKey) {
     p.Password = "s;e\"cr=et";
     p.SecureMode = 2;
     p.Passive = true;
+    p.Connections = 6;
     p.ProxyPar = {"proxy.local", "fw", "pw", 8021, 4};
     p.CertFingerprint = "AB:CD";
     p.ProjEncoding = seUTF8;
@@ -85,20 +86,35 @@ TEST(ProjectFile, WriteThenReadKeepsEveryKey) {
     EXPECT_FALSE(p.Changed);
 
     const auto ini = TUnicodeIniFile::CreateForRead(p.ProjFileName);
-    EXPECT_EQ(ini.ReadSection("Project"), (QStringList{"Name",          "Path",
-                                                       "Active",        "SubDirs",
-                                                       "TextTypes",     "BinTypes",
-                                                       "ChangeNames",   "DictionaryLanguage",
-                                                       "Count",         "Name00",
-                                                       "Name01",        "Name02",
-                                                       "TransferMode",  "Host",
-                                                       "Port",          "Username",
-                                                       "Password",      "RemotePath",
-                                                       "UseTLS",        "Passive",
-                                                       "ProxyServer",   "ProxyPort",
-                                                       "ProxyUsername", "ProxyPassword",
-                                                       "ProxyType",     "CertFingerprint",
-                                                       "Encoding",      "UseBom"}));
+    EXPECT_EQ(ini.ReadSection("Project"), (QStringList{"Name",
+                                                       "Path",
+                                                       "Active",
+                                                       "SubDirs",
+                                                       "TextTypes",
+                                                       "BinTypes",
+                                                       "ChangeNames",
+                                                       "DictionaryLanguage",
+                                                       "Count",
+                                                       "Name00",
+                                                       "Name01",
+                                                       "Name02",
+                                                       "TransferMode",
+                                                       "Host",
+                                                       "Port",
+                                                       "Username",
+                                                       "Password",
+                                                       "RemotePath",
+                                                       "UseTLS",
+                                                       "Passive",
+                                                       "Connections",
+                                                       "ProxyServer",
+                                                       "ProxyPort",
+                                                       "ProxyUsername",
+                                                       "ProxyPassword",
+                                                       "ProxyType",
+                                                       "CertFingerprint",
+                                                       "Encoding",
+                                                       "UseBom"}));
     EXPECT_EQ(ini.ReadString("Project", "Password", ""), "enc:s;e\"cr=et");
     EXPECT_EQ(ini.ReadString("Project", "Name01", ""), "sub/b.css|1,1,0,0");
     EXPECT_EQ(ini.ReadString("Project", "Name02", ""), "/elsewhere/a.txt|9,9,1031,1");
@@ -124,6 +140,7 @@ TEST(ProjectFile, WriteThenReadKeepsEveryKey) {
     EXPECT_EQ(r.Password, "s;e\"cr=et");
     EXPECT_EQ(r.SecureMode, 2);
     EXPECT_TRUE(r.Passive);
+    EXPECT_EQ(r.Connections, 6);
     EXPECT_EQ(r.ProxyPar.Server, "proxy.local");
     EXPECT_EQ(r.ProxyPar.Username, "fw");
     EXPECT_EQ(r.ProxyPar.Password, "pw");
@@ -154,6 +171,7 @@ TEST(ProjectFile, DefaultsAndLimits) {
     EXPECT_EQ(p.FileList.size(), 100u);
     EXPECT_EQ(p.ProjEncoding, seAnsi);
     EXPECT_TRUE(p.UseBom);
+    EXPECT_EQ(p.Connections, 4); // older files have none
     // Writing writes all entries.
     p.Changed = true;
     for (int i = 100; i < 120; ++i)
@@ -164,6 +182,16 @@ TEST(ProjectFile, DefaultsAndLimits) {
               "x119.html|1,1,0,0");
     // A new project's port is 21.
     EXPECT_EQ(TProjectInfo().Port, 21);
+
+    // Connections outside 1..8 are brought into it.
+    for (const auto& [stored, read] :
+         {std::pair{"0", 1}, {"-3", 1}, {"1", 1}, {"8", 8}, {"99", 8}}) {
+        const QString file = QuillTest::WriteFile(
+            "c.prj", QByteArray("[Project]\nTransferMode=2\nConnections=") + stored + "\n");
+        TProjectInfo c;
+        ProjectFile::Read(file, 1, 1031, Codec(), c);
+        EXPECT_EQ(c.Connections, read) << stored;
+    }
 }
 
 TEST(ProjectFile, ModeDependentKeys) {

@@ -83,9 +83,11 @@ protected:
         log.LogHeader(QStringLiteral("Transfer files to server"));
         TTransferEngine engine(project, log, reporter, stop);
         engine.Ftp = &ftp;
+        running = &engine;
         const TTransferOutcome out = engine.Transfer(request);
         log.CloseLog();
         client = nullptr;
+        running = nullptr;
         return out;
     }
     TTransferOutcome RunAll(bool sync = false) {
@@ -116,6 +118,7 @@ protected:
     TRecorder reporter;
     std::atomic<bool> stop{false};
     TExtFtp* client = nullptr;
+    TTransferEngine* running = nullptr;
 };
 
 const QByteArray Template = "<!-- #var\ntitle = Home\n-->\n<title>[%title]</title>\n";
@@ -284,6 +287,7 @@ INSTANTIATE_TEST_SUITE_P(Servers, TransferFtp,
 class TransferFtpFaults : public TransferFtp {};
 
 TEST_P(TransferFtpFaults, ServerKilledMidRun) {
+    project.Connections = 1; // the files go in order, so the count is known
     for (int i = 0; i < 20; ++i)
         Put(site, QStringLiteral("f%1.html").arg(i, 2, 10, QLatin1Char('0')), "page");
     reporter.OnStatus = [this](const QString& text) {
@@ -304,6 +308,7 @@ TEST_P(TransferFtpFaults, ServerKilledMidRun) {
 }
 
 TEST_P(TransferFtpFaults, StoppedUploadLeavesNothingTheNextRunWouldSkip) {
+    project.Connections = 1; // a.html before big.png (several: StopReachesEveryConnection)
     const QByteArray big(8 * 1024 * 1024, 'b');
     Put(site, QStringLiteral("big.png"), big);
     Put(site, QStringLiteral("a.html"), "a");
@@ -348,6 +353,142 @@ TEST_P(TransferFtpFaults, UploadCutEveryTimeLeavesNoPartialFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, TransferFtpFaults, ::testing::Values(skPyftpdlib),
+                         [](const auto&) { return std::string("pyftpdlib"); });
+
+// Several files of a folder go at once, each over a connection of its own.
+class TransferFtpParallel : public TransferFtp {
+protected:
+    void SetUp() override {
+        TransferFtp::SetUp();
+        project.Connections = 4;
+    }
+    bool RestartServer(TPyOptions options) {
+        server.Stop();
+        options.StorLog = work + QStringLiteral("/stor.log");
+        return StartPyFtpd(server, ports, ports.Control(), home, options);
+    }
+    int MostUploadsAtOnce() {
+        return QuillTest::ReadFile(work + QStringLiteral("/stor.log")).trimmed().toInt();
+    }
+};
+
+TEST_P(TransferFtpParallel, PublishesTheSameTreeWithTimesOverSeveralConnections) {
+    // Uploads take a while (a quarter of a second for the big files), so the
+    // connections overlap however busy the machine is.
+    TPyOptions slow;
+    slow.ReadLimit = 1024 * 1024;
+    ASSERT_TRUE(RestartServer(slow));
+    QStringList expected;
+    for (int i = 0; i < 8; ++i) {
+        const QString name = QStringLiteral("big%1.png").arg(i);
+        Put(site, name, QByteArray(256 * 1024, static_cast<char>('a' + i)));
+        expected << name;
+    }
+    for (const char* folder : {"a", "b", "b/c"})
+        for (int i = 0; i < 10; ++i) {
+            const QString name = QStringLiteral("%1/p%2.html").arg(QLatin1String(folder)).arg(i);
+            Put(site, name, name.toUtf8());
+            expected << name;
+        }
+    expected.sort();
+
+    TTransferOutcome out = RunAll();
+    EXPECT_EQ(out.Copied, 38);
+    EXPECT_EQ(out.Deleted, 0);
+    EXPECT_EQ(Tree(remote), expected);
+    for (const QString& f : expected) {
+        EXPECT_EQ(QuillTest::ReadFile(remote + u'/' + f), QuillTest::ReadFile(site + u'/' + f))
+            << f.toStdString();
+        EXPECT_EQ(TimeOf(remote + u'/' + f), T0()) << f.toStdString();
+    }
+    const int most = MostUploadsAtOnce();
+    EXPECT_GE(most, 2);
+    EXPECT_LE(most, 4);
+    QStringList run = LastRun();
+    for (const QString& f : expected)
+        EXPECT_EQ(run.filter(QStringLiteral("File copied: ") + QFileInfo(f).fileName() +
+                             QStringLiteral(" - "))
+                      .size(),
+                  f.startsWith(QLatin1String("big")) ? 1 : 3)
+            << f.toStdString(); // p0.html .. p9.html are in three folders
+    EXPECT_EQ(run.last(), "    38 file(s) copied");
+    int handled = 0;
+    for (const QString& call : reporter.Calls)
+        if (call.startsWith(QLatin1String("handled:")) && call.endsWith(QLatin1String("|sent")))
+            ++handled;
+    EXPECT_EQ(handled, 38);
+
+    out = RunAll();
+    EXPECT_EQ(out.Copied, 0);
+    EXPECT_EQ(LastRun().last(), "    Nothing to do!");
+}
+
+TEST_P(TransferFtpParallel, StopReachesEveryConnectionAndLeavesNoCutFile) {
+    const QByteArray big(8 * 1024 * 1024, 'b');
+    for (int i = 0; i < 6; ++i)
+        Put(site, QStringLiteral("big%1.png").arg(i), big);
+    reporter.OnProgress = [this](int64_t, int64_t done) {
+        // What the status window's Cancel does, while the files are under way.
+        if (done > 0 && running && !stop) {
+            stop = true;
+            running->AbortTransfers();
+        }
+    };
+    TTransferOutcome out = RunAll();
+    EXPECT_TRUE(out.Stopped);
+    // Whatever was cut is gone; what is there is whole and dated.
+    for (const QString& f : Tree(remote)) {
+        EXPECT_EQ(QFileInfo(remote + u'/' + f).size(), big.size()) << f.toStdString();
+        EXPECT_EQ(TimeOf(remote + u'/' + f), T0()) << f.toStdString();
+    }
+    EXPECT_LT(Tree(remote).size(), 6);
+
+    reporter.OnProgress = nullptr;
+    stop = false;
+    out = RunAll();
+    EXPECT_FALSE(out.Stopped);
+    EXPECT_EQ(Tree(remote).size(), 6);
+    for (const QString& f : Tree(remote)) {
+        EXPECT_EQ(QFileInfo(remote + u'/' + f).size(), big.size()) << f.toStdString();
+        EXPECT_EQ(TimeOf(remote + u'/' + f), T0()) << f.toStdString();
+    }
+}
+
+TEST_P(TransferFtpParallel, CutUploadsAreCleanedUpAndLoggedFilePerFile) {
+    // Every upload is dropped after 300 KB, on every connection.
+    TPyOptions options;
+    options.CutStor = 300 * 1024;
+    ASSERT_TRUE(RestartServer(options));
+    for (int i = 0; i < 4; ++i) {
+        Put(remote, QStringLiteral("big%1.png").arg(i), "the old copy", -100);
+        Put(site, QStringLiteral("big%1.png").arg(i), QByteArray(2 * 1024 * 1024, 'b'));
+    }
+    const TTransferOutcome out = RunAll();
+    EXPECT_EQ(out.Deleted, -1);
+    EXPECT_EQ(out.LastResult, frConnectionLost);
+    EXPECT_EQ(out.Copied, 0);
+    for (const QString& f : Tree(remote))
+        EXPECT_EQ(QuillTest::ReadFile(remote + u'/' + f), "the old copy") << f.toStdString();
+    const QStringList run = LastRun();
+    int failed = 0;
+    for (int i = 0; i < 4; ++i) {
+        const QString name = QStringLiteral("big%1.png").arg(i);
+        const int error = run.indexOf(QStringLiteral("        *** Error copying: ") + name);
+        if (error < 0) continue; // not started after the first failure
+        ++failed;
+        const int deleted =
+            run.indexOf(QStringLiteral("          Incomplete file deleted: ") + name);
+        ASSERT_GT(deleted, error) << name.toStdString();
+        // Nothing of another file comes between a file's lines.
+        for (int k = error + 1; k < deleted; ++k)
+            EXPECT_FALSE(run[k].contains(QLatin1String("big")) && !run[k].contains(name))
+                << run[k].toStdString();
+    }
+    EXPECT_GE(failed, 1);
+    EXPECT_EQ(run.last(), "    Error on file transfer!");
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, TransferFtpParallel, ::testing::Values(skPyftpdlib),
                          [](const auto&) { return std::string("pyftpdlib"); });
 
 TEST(TransferFtpRules, DeletingWithoutRemoteFolderIsRefused) {
