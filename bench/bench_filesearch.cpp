@@ -149,21 +149,26 @@ int main(int argc, char** argv) {
             tickedTimes.push_back(r.Ms);
             gaps.push_back(r.LongestGapMs);
         }
-        const double grep = TimeMs([&] {
+        auto runGrep = [&](const QString& mode) {
             QProcess p;
             p.setStandardOutputFile(QProcess::nullDevice());
-            QStringList args{QStringLiteral("-rFn"), QStringLiteral("--include=*.htm*")};
+            QStringList args{mode, QStringLiteral("--include=*.htm*")};
             if (ignoreCase) args << QStringLiteral("-i");
             args << QStringLiteral("index") << root;
             p.start(QStringLiteral("grep"), args);
             p.waitForFinished(-1);
-        });
+        };
+        const double grep = TimeMs([&] { runGrep(QStringLiteral("-rFn")); });
+        const double grepL = TimeMs([&] { runGrep(QStringLiteral("-rlF")); });
         const double worker = Median(workerTimes);
         const double ticked = Median(tickedTimes);
         std::printf("%-12s %8.1f %8.1f %8.1f %8.1f   %6.2f %6.2f   %6.1f %6.1f   (%d matches)\n",
                     ignoreCase ? "ignore case" : "match case", direct, worker, ticked, grep,
                     direct / grep, worker / grep, Median(gaps),
                     *std::max_element(gaps.begin(), gaps.end()), matches);
+        std::printf("%-12s grep -rlF %.1f ms; ratio direct / grep -rlF %.2f, worker / grep -rlF "
+                    "%.2f\n",
+                    "", grepL, direct / grepL, worker / grepL);
     }
     {
         // The same ticking with nothing running: what the machine itself adds.

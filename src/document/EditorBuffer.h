@@ -83,9 +83,9 @@ public:
     virtual std::vector<TSpellMark> SpellMarks(int line) const = 0;
 
     // Helpers on top of the primitives
-    int LineLength(int line) const { return static_cast<int>(LineText(line).size()); }
+    virtual int LineLength(int line) const { return static_cast<int>(LineText(line).size()); }
     // Leading blanks and tabs of a line.
-    QString LeadingWhitespace(int line) const;
+    virtual QString LeadingWhitespace(int line) const;
 };
 
 // Groups edits into one undo step for the lifetime of the object.

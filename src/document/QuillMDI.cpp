@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -37,6 +38,10 @@ constexpr int EncodingStepMark = 0x100;
 int EncodingStep(TSynEncoding from, TSynEncoding to) {
     return EncodingStepMark | (int(from) << 4) | int(to);
 }
+
+// Where charset declarations are looked for: the head of a page, not all of
+// it (a copy of a whole large page in UTF-16 is twice its size).
+constexpr long HeaderBytes = 1L << 20;
 
 } // namespace
 
@@ -247,13 +252,16 @@ bool TMDIForm::LoadText(const QString& fileName) {
     TextFile::TContent content;
     QString error;
     FEditor->setUpdatesEnabled(false);
-    const bool ok = TextFile::Read(fileName, content, &error);
+    QByteArray utf8;
+    const bool ok = TextFile::ReadUtf8(fileName, content, utf8, &error);
     if (!ok) {
         FEditor->setUpdatesEnabled(true);
         ErrorDialog(TMsgText::Raw(QString(), ErrorLoading(error, fileName)));
         return false;
     }
-    Buffer().LoadText(content.Text);
+    // The editor keeps UTF-8: no decoded copy of a large page is held while
+    // it takes the bytes.
+    Buffer().LoadUtf8(std::exchange(utf8, QByteArray()));
     FLineBreak = content.LineBreak;
     FLoadedWithInvalidBytes = content.InvalidBytes;
     FDiskStamp = TDiskStamp::Of(fileName);
@@ -283,7 +291,7 @@ void TMDIForm::ApplyLoadEncodingRule(TSynEncoding detected, bool markConversion)
         return;
     }
     const TSynEncoding preset = FEncoding;
-    const QString text = Buffer().Text();
+    const QString text = Buffer().TextHead(HeaderBytes);
     const bool declared = HeaderCharset::Find(text) || HeaderCharset::FindMetaCharset(text);
     if ((declared && HeaderCharset::EncodingOf(text) != preset) || markConversion) {
         // An undoable step from the text as it is on disk: undoing it comes
@@ -434,11 +442,11 @@ bool TMDIForm::SaveTemplate(const QString& fileName) {
 }
 
 TSynEncoding TMDIForm::GetEncodingFromHeader() const {
-    return HeaderCharset::EncodingOf(Buffer().Text());
+    return HeaderCharset::EncodingOf(Buffer().TextHead(HeaderBytes));
 }
 
 void TMDIForm::ChangeEncoding(TSynEncoding encoding) {
-    const QString text = Buffer().Text();
+    const QString text = Buffer().TextHead(HeaderBytes);
     // The HTML header's declarations and a style sheet's @charset rule, last
     // first so that a replacement does not move the ones before it.
     std::vector<HeaderCharset::TRange> ranges = HeaderCharset::FindDeclarations(text);

@@ -15,6 +15,7 @@
 #include <Qsci/qscilexer.h>
 #include <Qsci/qsciprinter.h>
 
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -172,14 +173,100 @@ void TSciEditorBuffer::SetText(const QString& text) {
 }
 
 void TSciEditorBuffer::LoadText(const QString& text) {
-    // Every byte goes in with its length, NUL included.
-    const QByteArray bytes = NormalizeBreaks(text).toUtf8();
+    LoadUtf8(NormalizeBreaks(text).toUtf8());
+}
+
+QString TSciEditorBuffer::TextHead(long maxBytes) const {
+    const long length = FEditor->SendScintilla(QsciScintilla::SCI_GETLENGTH);
+    long end = std::min(length, maxBytes);
+    if (end <= 0) return QString();
+    if (end < length)
+        end =
+            FEditor->SendScintilla(QsciScintilla::SCI_POSITIONAFTER,
+                                   FEditor->SendScintilla(QsciScintilla::SCI_POSITIONBEFORE, end));
+    const auto* bytes = reinterpret_cast<const char*>(
+        FEditor->SendScintilla(QsciScintilla::SCI_GETRANGEPOINTER, 0L, end));
+    return QString::fromUtf8(bytes, end);
+}
+
+void TSciEditorBuffer::LoadUtf8(const QByteArray& bytes) {
+    // Every byte goes in with its length, NUL included. The history is
+    // forgotten anyway: it does not keep a copy of the text meanwhile.
+    FEditor->SendScintilla(QsciScintilla::SCI_SETUNDOCOLLECTION, 0L);
     FEditor->SendScintilla(QsciScintilla::SCI_CLEARALL);
     FEditor->SendScintilla(QsciScintilla::SCI_APPENDTEXT, static_cast<uintptr_t>(bytes.size()),
                            bytes.constData());
+    FEditor->SendScintilla(QsciScintilla::SCI_SETUNDOCOLLECTION, 1L);
     FEditor->SendScintilla(QsciScintilla::SCI_EMPTYUNDOBUFFER);
     FEditor->SendScintilla(QsciScintilla::SCI_SETSAVEPOINT);
     FEditor->SendScintilla(QsciScintilla::SCI_GOTOPOS, 0L);
+}
+
+// Marks further apart than this are not worth moving along with an edit
+// before them: counting from the line start again is as cheap.
+constexpr long MarkReach = 1L << 16;
+
+void TSciEditorBuffer::Remember(long line0, long pos, long units, int slot) const {
+    if (slot < 0) {
+        // The mark used least lately makes room.
+        slot = 0;
+        for (int i = 1; i < static_cast<int>(FMarks.size()); ++i)
+            if (FMarks[static_cast<size_t>(i)].Used < FMarks[static_cast<size_t>(slot)].Used)
+                slot = i;
+    }
+    FMarks[static_cast<size_t>(slot)] = TColumnMark{line0, pos, units, ++FClock};
+}
+
+long TSciEditorBuffer::UnitsBefore(long line0, long lineStart, long pos) const {
+    // The nearest place of a known count on this line; the line start counts 0.
+    long fromPos = lineStart;
+    long fromUnits = 0;
+    int slot = -1;
+    for (int i = 0; i < static_cast<int>(FMarks.size()); ++i) {
+        const TColumnMark& m = FMarks[static_cast<size_t>(i)];
+        if (m.Line != line0 || std::abs(m.Pos - pos) >= std::abs(fromPos - pos)) continue;
+        fromPos = m.Pos;
+        fromUnits = m.Units;
+        slot = i;
+    }
+    const long units =
+        pos >= fromPos
+            ? fromUnits + FEditor->SendScintilla(QsciScintilla::SCI_COUNTCODEUNITS, fromPos, pos)
+            : fromUnits - FEditor->SendScintilla(QsciScintilla::SCI_COUNTCODEUNITS, pos, fromPos);
+    // A mark close by moves along (the caret as it is typed or moved);
+    // a place far from every mark takes a mark of its own.
+    if (pos - lineStart >= MarkReach)
+        Remember(line0, pos, units, slot >= 0 && std::abs(fromPos - pos) < MarkReach ? slot : -1);
+    return units;
+}
+
+long TSciEditorBuffer::PositionOfUnits(long line0, long lineStart, long units) const {
+    long fromPos = lineStart;
+    long fromUnits = 0;
+    for (const TColumnMark& m : FMarks)
+        if (m.Line == line0 && std::abs(m.Units - units) < std::abs(fromUnits - units)) {
+            fromPos = m.Pos;
+            fromUnits = m.Units;
+        }
+    if (fromUnits == units) return fromPos;
+    // Both directions end on the same character boundary (or both fail inside
+    // a surrogate pair), so the start chosen does not change the result.
+    return FEditor->SendScintilla(QsciScintilla::SCI_POSITIONRELATIVECODEUNITS, fromPos,
+                                  units - fromUnits);
+}
+
+void TSciEditorBuffer::TextChanging(long pos) {
+    for (TColumnMark& m : FMarks) {
+        // Text changed after a mark leaves its line start and count as they are.
+        if (m.Line < 0 || pos >= m.Pos) continue;
+        const long lineStart = FEditor->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, m.Line);
+        if (pos < lineStart || m.Pos - pos >= MarkReach) {
+            m.Line = -1;
+            continue;
+        }
+        m.Units -= FEditor->SendScintilla(QsciScintilla::SCI_COUNTCODEUNITS, pos, m.Pos);
+        m.Pos = pos;
+    }
 }
 
 TSciEditorBuffer::TSciPos TSciEditorBuffer::ToSci(TBufferCoord c) const {
@@ -187,19 +274,37 @@ TSciEditorBuffer::TSciPos TSciEditorBuffer::ToSci(TBufferCoord c) const {
     const int line0 = std::clamp(c.Line, 1, lines) - 1;
     const long start = FEditor->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, line0);
     const long end = FEditor->SendScintilla(QsciScintilla::SCI_GETLINEENDPOSITION, line0);
-    const long units = FEditor->SendScintilla(QsciScintilla::SCI_COUNTCODEUNITS, start, end);
+    const long units = UnitsBefore(line0, start, end);
     const long col0 = std::max(0, c.Char - 1);
-    if (col0 <= units)
-        return {FEditor->SendScintilla(QsciScintilla::SCI_POSITIONRELATIVECODEUNITS, start, col0),
-                0};
+    if (col0 <= units) return {PositionOfUnits(line0, start, col0), 0};
     return {end, col0 - units};
 }
 
 TBufferCoord TSciEditorBuffer::FromSci(long pos, long virtualSpace) const {
     const long line0 = FEditor->SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, pos);
     const long start = FEditor->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, line0);
-    const long units = FEditor->SendScintilla(QsciScintilla::SCI_COUNTCODEUNITS, start, pos);
+    const long units = UnitsBefore(line0, start, pos);
     return TBufferCoord{static_cast<int>(units + virtualSpace + 1), static_cast<int>(line0 + 1)};
+}
+
+int TSciEditorBuffer::LineLength(int line) const {
+    if (line < 1 || line > LineCount()) return 0;
+    const long start = FEditor->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, line - 1);
+    const long end = FEditor->SendScintilla(QsciScintilla::SCI_GETLINEENDPOSITION, line - 1);
+    return static_cast<int>(UnitsBefore(line - 1, start, end));
+}
+
+QString TSciEditorBuffer::LeadingWhitespace(int line) const {
+    if (line < 1 || line > LineCount()) return QString();
+    const long start = FEditor->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, line - 1);
+    const long end = FEditor->SendScintilla(QsciScintilla::SCI_GETLINEENDPOSITION, line - 1);
+    long pos = start;
+    while (pos < end) {
+        const long ch = FEditor->SendScintilla(QsciScintilla::SCI_GETCHARAT, pos);
+        if (ch != ' ' && ch != '\t') break;
+        ++pos;
+    }
+    return TextRange(start, pos);
 }
 
 TBufferCoord TSciEditorBuffer::Clamp(TBufferCoord c) const {
@@ -392,7 +497,9 @@ TSciControl::TSciControl(QWidget* parent) : QsciScintilla(parent), FBuffer(this)
     connect(this, &QsciScintilla::modificationChanged, this,
             [this](bool) { emit StatusChanged(true); });
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
-            [this](int, int type, const char*, int, int, int, int, int, int token, int) {
+            [this](int position, int type, const char*, int, int, int, int, int, int token, int) {
+                if (type & (SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE))
+                    FBuffer.TextChanging(position);
                 if (!(type & SC_MOD_CONTAINER) || token == 0) return;
                 if (type & SC_PERFORMED_UNDO) emit RecordedStep(token, true);
                 if (type & SC_PERFORMED_REDO) emit RecordedStep(token, false);

@@ -7,6 +7,8 @@
 #include <QPoint>
 #include <QWidget>
 
+#include <array>
+
 class QsciLexer;
 class QsciPrinter;
 class TSciControl;
@@ -20,9 +22,16 @@ public:
 
     int LineCount() const override;
     QString LineText(int line) const override;
+    int LineLength(int line) const override;
+    QString LeadingWhitespace(int line) const override;
     QString Text() const override;
     void SetText(const QString& text) override;
     void LoadText(const QString& text) override;
+    // The same for text already in UTF-8 with '\n' between lines: the editor
+    // takes the bytes as they are.
+    void LoadUtf8(const QByteArray& bytes);
+    // The text up to about `maxBytes` (UTF-8) into it, ending between characters.
+    QString TextHead(long maxBytes) const;
 
     TBufferCoord CaretXY() const override;
     void SetCaretXY(TBufferCoord pos) override;
@@ -71,12 +80,31 @@ public:
     TSciPos ToSci(TBufferCoord c) const;
     TBufferCoord FromSci(long pos, long virtualSpace = 0) const;
 
+    // The editor calls this before text is inserted or deleted at `pos`.
+    void TextChanging(long pos);
+
 private:
+    // UTF-16 units from the line start to `pos` (a character boundary of the line).
+    long UnitsBefore(long line0, long lineStart, long pos) const;
+    // The position `units` UTF-16 units after the line start (at most the line's units).
+    long PositionOfUnits(long line0, long lineStart, long units) const;
+    void Remember(long line0, long pos, long units, int slot) const;
     QString TextRange(long from, long to) const;
     void ReplaceRange(TSciPos from, TSciPos to, const QString& text);
     TBufferCoord Clamp(TBufferCoord c) const;
 
     TSciControl* FEditor;
+    // Places where columns were counted lately (the caret, the anchor, a line
+    // end): counting on from the nearest one instead of from the line start
+    // keeps caret work on a long line proportional to the caret's move.
+    struct TColumnMark {
+        long Line = -1; // -1: unused
+        long Pos = 0;
+        long Units = 0;
+        unsigned long Used = 0;
+    };
+    mutable std::array<TColumnMark, 4> FMarks;
+    mutable unsigned long FClock = 0;
 };
 
 // The editor control of a document window. It holds the editor component

@@ -8,6 +8,9 @@
 #include <QStringDecoder>
 #include <QtEndian>
 
+#include <cstring>
+#include <utility>
+
 namespace TextFile {
 
 namespace {
@@ -52,13 +55,22 @@ TDetection DetectEncoding(const QByteArray& bytes) {
     const qsizetype n = std::min(bytes.size(), DetectionLimit);
     const auto* d = reinterpret_cast<const unsigned char*>(bytes.constData());
     if (n >= 3 && d[0] == 0xEF && d[1] == 0xBB && d[2] == 0xBF) return {seUTF8, 3};
-    for (qsizetype i = 0; i < n; ++i) {
+    qsizetype i = 0;
+    // Eight bytes at a time through the ASCII most pages are made of.
+    for (; i + 8 <= n; i += 8) {
+        quint64 word;
+        std::memcpy(&word, d + i, 8);
+        if (word & 0x8080808080808080ULL) break;
+    }
+    for (; i < n; ++i) {
         if (d[i] < 0x80) continue;
         if (WellFormedLength(d, i, n) > 0) return {seUTF8, 0};
         break;
     }
     if (n >= 2 && d[0] == 0xFF && d[1] == 0xFE) return {seUTF16LE, 2};
     if (n >= 2 && d[0] == 0xFE && d[1] == 0xFF) return {seUTF16BE, 2};
+    // UTF-16 without a mark has zero bytes in its head; most files have none.
+    if (std::memchr(d, 0, static_cast<size_t>(n)) == nullptr) return {seAnsi, 0};
     // Read as ANSI, such a file shows its first letter and a NUL after each.
     const QByteArrayView head(bytes.constData(), n);
     if (LooksLikeUtf16WithoutMark(head, false)) return {seUTF16LE, 0};
@@ -131,25 +143,51 @@ qsizetype CountUnmappable(const QString& text, TSynEncoding encoding) {
     return n;
 }
 
-QString NormalizeLineBreaks(const QString& text, TLineBreak* style) {
+QString NormalizeLineBreaks(QString text, TLineBreak* style) {
     const qsizetype n = text.size();
     // The style most breaks of the file use; a tie goes to the one seen first.
     qsizetype counts[4] = {0, 0, 0, 0};
     qsizetype first[4] = {n, n, n, n};
-    const QChar* s = text.constData();
-    for (qsizetype i = 0; i < n; ++i) {
-        int kind = -1;
-        const char16_t c = s[i].unicode();
-        if (c == u'\r') {
-            kind = (i + 1 < n && s[i + 1] == u'\n') ? lbCRLF : lbCR;
-            if (kind == lbCRLF) ++i;
-        } else if (c == u'\n') {
-            kind = lbLF;
-        } else if (c == 0x2028) {
-            kind = lbLineSeparator;
+    auto seen = [&](int kind, qsizetype at) {
+        if (counts[kind]++ == 0) first[kind] = at;
+    };
+    // Up to the first CR nothing moves, and a text without one is not copied.
+    const char16_t* s = reinterpret_cast<const char16_t*>(text.constData());
+    qsizetype r = 0;
+    for (; r < n; ++r) {
+        const char16_t c = s[r];
+        if (c > u'\r' && c != 0x2028) continue;
+        if (c == u'\r') break;
+        if (c == u'\n')
+            seen(lbLF, r);
+        else if (c == 0x2028)
+            seen(lbLineSeparator, r);
+    }
+    // CR and CR LF break lines whatever the style: they become LF as they are
+    // counted, in the same pass.
+    if (r < n) {
+        char16_t* d = reinterpret_cast<char16_t*>(text.data());
+        qsizetype w = r;
+        for (; r < n; ++r) {
+            const char16_t c = d[r];
+            if (c > u'\r' && c != 0x2028) {
+                d[w++] = c;
+                continue;
+            }
+            if (c == u'\r') {
+                const bool crlf = r + 1 < n && d[r + 1] == u'\n';
+                seen(crlf ? lbCRLF : lbCR, r);
+                if (crlf) ++r;
+                d[w++] = u'\n';
+                continue;
+            }
+            if (c == u'\n')
+                seen(lbLF, r);
+            else if (c == 0x2028)
+                seen(lbLineSeparator, r);
+            d[w++] = c;
         }
-        if (kind < 0) continue;
-        if (counts[kind]++ == 0) first[kind] = i;
+        text.truncate(w);
     }
     TLineBreak found = lbCRLF;
     for (int k : {lbCRLF, lbLF, lbCR, lbLineSeparator})
@@ -158,24 +196,8 @@ QString NormalizeLineBreaks(const QString& text, TLineBreak* style) {
     if (style) *style = found;
     // U+2028 breaks lines only in a file that breaks its lines with it;
     // elsewhere it is a character of the line.
-    const bool separatorBreaks = found == lbLineSeparator && counts[lbLineSeparator] > 0;
-    if (counts[lbCRLF] == 0 && counts[lbCR] == 0 && !separatorBreaks) return text;
-    QString out = text;
-    QChar* d = out.data();
-    qsizetype w = 0;
-    for (qsizetype r = 0; r < n; ++r) {
-        const char16_t c = d[r].unicode();
-        if (c == u'\r') {
-            if (r + 1 < n && d[r + 1] == u'\n') ++r;
-            d[w++] = u'\n';
-        } else if (c == 0x2028 && separatorBreaks) {
-            d[w++] = u'\n';
-        } else {
-            d[w++] = d[r];
-        }
-    }
-    out.truncate(w);
-    return out;
+    if (found == lbLineSeparator && counts[lbLineSeparator] > 0) text.replace(QChar(0x2028), u'\n');
+    return text;
 }
 
 QString ApplyLineBreaks(const QString& text, TLineBreak style) {
@@ -201,6 +223,108 @@ QString ApplyLineBreaks(const QString& text, TLineBreak style) {
     }
 }
 
+QByteArray EncodeLines(const QString& text, TSynEncoding encoding, bool withBom, TLineBreak style,
+                       qsizetype* unmappable) {
+    if (unmappable) *unmappable = 0;
+    if (style == lbLF) return Encode(text, encoding, withBom, unmappable);
+    const char16_t breakChar = style == lbLineSeparator ? char16_t(0x2028) : u'\r';
+    switch (encoding) {
+    case seAnsi:
+        // U+2028 has no byte: that rare pair takes the long way.
+        if (style == lbLineSeparator)
+            return Encode(ApplyLineBreaks(text, style), encoding, false, unmappable);
+        return Win1252::EncodeLines(
+            text, style == lbCRLF ? QByteArrayView("\r\n", 2) : QByteArrayView("\r", 1),
+            unmappable);
+    case seUTF16LE:
+    case seUTF16BE: {
+        const bool little = encoding == seUTF16LE;
+        const qsizetype bom = withBom ? 2 : 0;
+        const qsizetype units = text.size() + (style == lbCRLF ? text.count(u'\n') : 0);
+        QByteArray out(bom + units * 2, Qt::Uninitialized);
+        auto* dst = reinterpret_cast<unsigned char*>(out.data());
+        auto put = [&](char16_t u) {
+            dst[little ? 0 : 1] = static_cast<unsigned char>(u & 0xFF);
+            dst[little ? 1 : 0] = static_cast<unsigned char>(u >> 8);
+            dst += 2;
+        };
+        if (withBom) put(0xFEFF);
+        const char16_t* src = reinterpret_cast<const char16_t*>(text.constData());
+        for (qsizetype i = 0, n = text.size(); i < n; ++i) {
+            const char16_t u = src[i];
+            if (u != u'\n') {
+                put(u);
+            } else {
+                put(breakChar);
+                if (style == lbCRLF) put(u'\n');
+            }
+        }
+        return out;
+    }
+    case seUTF8: {
+        // Slice by slice into one growing buffer (a slice never ends inside a
+        // surrogate pair); a lone surrogate becomes '?', as QString::toUtf8()
+        // writes it.
+        const QByteArray breakBytes = style == lbCRLF ? QByteArray("\r\n")
+                                      : style == lbCR ? QByteArray("\r")
+                                                      : QByteArray("\xE2\x80\xA8");
+        QByteArray out;
+        out.reserve(text.size() + text.size() / 8 + 16);
+        qsizetype used = 0;
+        if (withBom) {
+            out.resize(3);
+            std::memcpy(out.data(), "\xEF\xBB\xBF", 3);
+            used = 3;
+        }
+        constexpr qsizetype Slice = 1 << 16;
+        const char16_t* src = reinterpret_cast<const char16_t*>(text.constData());
+        const qsizetype n = text.size();
+        qsizetype at = 0;
+        while (at < n) {
+            qsizetype end = std::min(n, at + Slice);
+            if (end < n && QChar::isHighSurrogate(src[end - 1]) && QChar::isLowSurrogate(src[end]))
+                ++end;
+            // At most three bytes per UTF-16 unit, breaks included.
+            const qsizetype need = used + 3 * (end - at);
+            if (need > out.size()) out.resize(std::max(need, out.size() + out.size() / 2));
+            auto* d = reinterpret_cast<unsigned char*>(out.data()) + used;
+            for (qsizetype i = at; i < end; ++i) {
+                const char16_t u = src[i];
+                if (u < 0x80) {
+                    if (u == u'\n') {
+                        for (char c : breakBytes)
+                            *d++ = static_cast<unsigned char>(c);
+                    } else {
+                        *d++ = static_cast<unsigned char>(u);
+                    }
+                } else if (u < 0x800) {
+                    *d++ = static_cast<unsigned char>(0xC0 | (u >> 6));
+                    *d++ = static_cast<unsigned char>(0x80 | (u & 0x3F));
+                } else if (!QChar::isSurrogate(u)) {
+                    *d++ = static_cast<unsigned char>(0xE0 | (u >> 12));
+                    *d++ = static_cast<unsigned char>(0x80 | ((u >> 6) & 0x3F));
+                    *d++ = static_cast<unsigned char>(0x80 | (u & 0x3F));
+                } else if (QChar::isHighSurrogate(u) && i + 1 < end &&
+                           QChar::isLowSurrogate(src[i + 1])) {
+                    const char32_t c = QChar::surrogateToUcs4(u, src[++i]);
+                    *d++ = static_cast<unsigned char>(0xF0 | (c >> 18));
+                    *d++ = static_cast<unsigned char>(0x80 | ((c >> 12) & 0x3F));
+                    *d++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+                    *d++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+                } else {
+                    *d++ = '?';
+                }
+            }
+            used = reinterpret_cast<char*>(d) - out.constData();
+            at = end;
+        }
+        out.truncate(used);
+        return out;
+    }
+    }
+    return QByteArray();
+}
+
 TContent FromBytes(const QByteArray& bytes) {
     TContent c;
     const TDetection det = DetectEncoding(bytes);
@@ -209,6 +333,102 @@ TContent FromBytes(const QByteArray& bytes) {
     c.Text = NormalizeLineBreaks(Decode(bytes, det.Encoding, det.BomLength, &c.InvalidBytes),
                                  &c.LineBreak);
     return c;
+}
+
+namespace {
+
+bool WellFormedUtf8(const unsigned char* d, qsizetype n) {
+    for (qsizetype i = 0; i < n;) {
+        if (d[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        const int k = WellFormedLength(d, i, n);
+        if (k == 0) return false;
+        i += k;
+    }
+    return true;
+}
+
+// NormalizeLineBreaks over UTF-8 bytes in place (U+2028 is E2 80 A8).
+void NormalizeUtf8Breaks(QByteArray& bytes, TLineBreak* style) {
+    const qsizetype n = bytes.size();
+    qsizetype counts[4] = {0, 0, 0, 0};
+    qsizetype first[4] = {n, n, n, n};
+    auto seen = [&](int kind, qsizetype at) {
+        if (counts[kind]++ == 0) first[kind] = at;
+    };
+    auto isSeparator = [&](const char* d, qsizetype r) {
+        return r + 2 < n && d[r] == '\xE2' && d[r + 1] == '\x80' && d[r + 2] == '\xA8';
+    };
+    const char* s = bytes.constData();
+    qsizetype r = 0;
+    for (; r < n; ++r) {
+        const char c = s[r];
+        if (c == '\r') break;
+        if (c == '\n')
+            seen(lbLF, r);
+        else if (isSeparator(s, r))
+            seen(lbLineSeparator, r);
+    }
+    if (r < n) {
+        char* d = bytes.data();
+        qsizetype w = r;
+        for (; r < n; ++r) {
+            const char c = d[r];
+            if (c == '\r') {
+                const bool crlf = r + 1 < n && d[r + 1] == '\n';
+                seen(crlf ? lbCRLF : lbCR, r);
+                if (crlf) ++r;
+                d[w++] = '\n';
+                continue;
+            }
+            if (c == '\n')
+                seen(lbLF, r);
+            else if (isSeparator(d, r))
+                seen(lbLineSeparator, r);
+            d[w++] = c;
+        }
+        bytes.truncate(w);
+    }
+    TLineBreak found = lbCRLF;
+    for (int k : {lbCRLF, lbLF, lbCR, lbLineSeparator})
+        if (counts[k] > counts[found] || (counts[k] == counts[found] && first[k] < first[found]))
+            found = static_cast<TLineBreak>(k);
+    if (style) *style = found;
+    if (found == lbLineSeparator && counts[lbLineSeparator] > 0)
+        bytes.replace(QByteArrayView("\xE2\x80\xA8", 3), QByteArrayView("\n", 1));
+}
+
+} // namespace
+
+bool ReadUtf8(const QString& fileName, TContent& content, QByteArray& utf8, QString* error) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error) *error = file.errorString();
+        return false;
+    }
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        if (error) *error = file.errorString();
+        return false;
+    }
+    file.close();
+    const TDetection det = DetectEncoding(bytes);
+    const auto* d = reinterpret_cast<const unsigned char*>(bytes.constData());
+    if (det.Encoding == seUTF8 && WellFormedUtf8(d + det.BomLength, bytes.size() - det.BomLength)) {
+        content = TContent{};
+        content.Encoding = seUTF8;
+        content.HadBom = det.BomLength > 0;
+        if (det.BomLength > 0) bytes.remove(0, det.BomLength);
+        NormalizeUtf8Breaks(bytes, &content.LineBreak);
+        utf8 = std::move(bytes);
+        return true;
+    }
+    content = FromBytes(bytes);
+    bytes = QByteArray();
+    utf8 = std::exchange(content.Text, QString()).toUtf8();
+    return true;
 }
 
 bool Read(const QString& fileName, TContent& content, QString* error) {
@@ -228,9 +448,26 @@ bool Read(const QString& fileName, TContent& content, QString* error) {
 
 bool Write(const QString& fileName, const QString& text, TSynEncoding encoding, bool withBom,
            TLineBreak style, QString* error) {
-    const QByteArray bytes =
-        Encode(ApplyLineBreaks(text, style), encoding, withBom && encoding != seAnsi);
-    return SafeFile::WriteAtomically(fileName, bytes, error);
+    // Encoded and written a slice at a time: no encoded copy of the whole
+    // text. Slices end between characters, so each encodes as it would
+    // within the whole.
+    constexpr qsizetype Slice = 1 << 18;
+    const bool bom = withBom && encoding != seAnsi;
+    return SafeFile::WriteAtomically(
+        fileName,
+        [&](const SafeFile::TBlockSink& sink) {
+            const qsizetype n = text.size();
+            qsizetype at = 0;
+            do {
+                qsizetype end = std::min(n, at + Slice);
+                if (end < n && text[end - 1].isHighSurrogate() && text[end].isLowSurrogate()) ++end;
+                const QString slice = QString::fromRawData(text.constData() + at, end - at);
+                if (!sink(EncodeLines(slice, encoding, bom && at == 0, style))) return false;
+                at = end;
+            } while (at < n);
+            return true;
+        },
+        error);
 }
 
 QString EncodingDisplayName(TSynEncoding encoding) {

@@ -43,9 +43,13 @@ qsizetype CountUnmappable(const QString& text, TSynEncoding encoding);
 // most breaks use (the first one seen on a tie; CR LF without breaks). U+2028
 // breaks lines only when it is that style; elsewhere it stays a character.
 // A final break leaves an empty last line, so it survives.
-QString NormalizeLineBreaks(const QString& text, TLineBreak* style);
+QString NormalizeLineBreaks(QString text, TLineBreak* style);
 // Joins lines ('\n' in the text) with the style; no break is added at the end.
 QString ApplyLineBreaks(const QString& text, TLineBreak style);
+// The bytes of Encode(ApplyLineBreaks(text, style), ...) without the
+// intermediate copies.
+QByteArray EncodeLines(const QString& text, TSynEncoding encoding, bool withBom, TLineBreak style,
+                       qsizetype* unmappable = nullptr);
 
 struct TContent {
     QString Text; // '\n' between lines
@@ -58,6 +62,10 @@ struct TContent {
 // Reads and decodes a file. On failure returns false with the system's message.
 bool Read(const QString& fileName, TContent& content, QString* error);
 TContent FromBytes(const QByteArray& bytes);
+// Reads a file for the editor, which keeps UTF-8: `utf8` receives the text
+// (with '\n' breaks) and `content` everything else (its Text stays empty).
+// A well-formed UTF-8 file is taken as it is, without a decoded copy.
+bool ReadUtf8(const QString& fileName, TContent& content, QByteArray& utf8, QString* error);
 
 // Encodes and writes atomically (a failed write keeps the old file).
 bool Write(const QString& fileName, const QString& text, TSynEncoding encoding, bool withBom,

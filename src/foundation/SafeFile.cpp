@@ -28,6 +28,10 @@ int DefaultFallocate(int fd, off_t offset, off_t length) {
     return ::posix_fallocate(fd, offset, length);
 }
 
+int DefaultDataSync(int fd) {
+    return ::fdatasync(fd);
+}
+
 QString ErrnoText(int code) {
     char buffer[256];
     // GNU strerror_r: returns the text, not necessarily in the buffer.
@@ -42,7 +46,7 @@ bool Fail(QString* error, int code) {
 
 // Writes everything, retrying after a short write: the retry is what turns a
 // full disk into ENOSPC instead of a count that says nothing.
-bool WriteAll(int fd, const QByteArray& data, off_t offset, bool positioned, QString* error) {
+bool WriteAll(int fd, QByteArrayView data, off_t offset, bool positioned, QString* error) {
     const char* p = data.constData();
     size_t left = static_cast<size_t>(data.size());
     while (left > 0) {
@@ -108,7 +112,7 @@ bool WriteInPlace(const QString& path, const QByteArray& data, QString* error) {
     }
     if (S_ISREG(st.st_mode)) {
         if (st.st_size > data.size() && ::ftruncate(fd, data.size()) != 0) return failClose(errno);
-        if (::fdatasync(fd) != 0) return failClose(errno);
+        if (SystemCalls().DataSync(fd) != 0) return failClose(errno);
     }
     if (::close(fd) != 0) return Fail(error, errno);
     return true;
@@ -131,7 +135,7 @@ mode_t ModeOf(QFileDevice::Permissions p) {
 } // namespace
 
 TSystemCalls& SystemCalls() {
-    static TSystemCalls calls{DefaultWrite, DefaultPWrite, DefaultFallocate};
+    static TSystemCalls calls{DefaultWrite, DefaultPWrite, DefaultFallocate, DefaultDataSync};
     return calls;
 }
 
@@ -192,14 +196,14 @@ bool TPendingFile::Open(const QString& target, mode_t mode, QString* error) {
     return Fail(error, EEXIST);
 }
 
-bool TPendingFile::Write(const QByteArray& data, QString* error) {
+bool TPendingFile::Write(QByteArrayView data, QString* error) {
     if (FFd < 0) return Fail(error, EBADF);
     return WriteAll(FFd, data, 0, false, error);
 }
 
 bool TPendingFile::Commit(QString* error) {
     if (FFd < 0) return Fail(error, EBADF);
-    if (::fdatasync(FFd) != 0) return Fail(error, errno);
+    if (SystemCalls().DataSync(FFd) != 0) return Fail(error, errno);
     const QByteArray target = QFile::encodeName(FTarget);
     if (FTempName.isEmpty()) {
         // A new file takes its name in one step; nothing else is ever named.
@@ -242,15 +246,25 @@ void TPendingFile::Cancel() {
     errno = code;
 }
 
-bool WriteAtomically(const QString& fileName, const QByteArray& data, QString* error,
-                     const TOptions& options) {
+bool WriteAtomically(const QString& fileName, const std::function<bool(const TBlockSink&)>& produce,
+                     QString* error, const TOptions& options) {
     const QString target = WriteTarget(fileName);
     if (target.isEmpty()) return Fail(error, ELOOP);
     struct stat st {};
     const bool exists = ::stat(QFile::encodeName(target).constData(), &st) == 0;
     if (exists && S_ISDIR(st.st_mode)) return Fail(error, EISDIR);
-    if (exists && (!S_ISREG(st.st_mode) || st.st_nlink > 1))
+    // In place the whole new size is reserved before the first byte is
+    // written: the data is gathered first.
+    auto inPlace = [&]() {
+        QByteArray data;
+        if (!produce([&data](QByteArrayView block) {
+                data.append(block);
+                return true;
+            }))
+            return Fail(error, EIO);
         return WriteInPlace(target, data, error);
+    };
+    if (exists && (!S_ISREG(st.st_mode) || st.st_nlink > 1)) return inPlace();
 
     mode_t mode = 0666; // reduced by the umask
     bool exactMode = false;
@@ -268,14 +282,26 @@ bool WriteAtomically(const QString& fileName, const QByteArray& data, QString* e
         // A folder we may not create files in, holding a file we may write.
         if (exists && (code == EACCES || code == EPERM || code == EROFS) &&
             ::access(QFile::encodeName(target).constData(), W_OK) == 0)
-            return WriteInPlace(target, data, error);
+            return inPlace();
         return false;
     }
     if (exists && (st.st_uid != ::geteuid() || st.st_gid != ::getegid()))
         (void)::fchown(pending.Handle(), st.st_uid, st.st_gid); // keeps what it may
-    if (!pending.Write(data, error)) return false;
+    bool written = true;
+    const bool produced = produce([&](QByteArrayView block) {
+        written = pending.Write(block, error);
+        return written;
+    });
+    if (!written) return false;
+    if (!produced) return Fail(error, EIO);
     if (exactMode && ::fchmod(pending.Handle(), mode) != 0) return Fail(error, errno);
     return pending.Commit(error);
+}
+
+bool WriteAtomically(const QString& fileName, const QByteArray& data, QString* error,
+                     const TOptions& options) {
+    return WriteAtomically(
+        fileName, [&data](const TBlockSink& sink) { return sink(data); }, error, options);
 }
 
 } // namespace SafeFile

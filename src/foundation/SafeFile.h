@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QFileDevice>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <sys/types.h>
 
@@ -30,6 +31,14 @@ struct TOptions {
 bool WriteAtomically(const QString& fileName, const QByteArray& data, QString* error = nullptr,
                      const TOptions& options = {});
 
+// The same for data made block by block: `produce` hands each block to the
+// sink it is given (false from the sink: stop, the write failed) and returns
+// false when it fails itself. No whole copy of the data is kept unless the
+// file must be written in place.
+using TBlockSink = std::function<bool(QByteArrayView block)>;
+bool WriteAtomically(const QString& fileName, const std::function<bool(const TBlockSink&)>& produce,
+                     QString* error = nullptr, const TOptions& options = {});
+
 // The file a write to `fileName` really changes (symbolic links resolved).
 // Empty when the links form a loop.
 QString WriteTarget(const QString& fileName);
@@ -52,7 +61,7 @@ public:
 
     // Opens an empty temporary file in the folder of `target` with the given mode.
     bool Open(const QString& target, mode_t mode, QString* error);
-    bool Write(const QByteArray& data, QString* error);
+    bool Write(QByteArrayView data, QString* error);
     // Syncs the data, replaces `target` and syncs the folder.
     bool Commit(QString* error);
     void Cancel();
@@ -73,6 +82,8 @@ struct TSystemCalls {
     ssize_t (*Write)(int fd, const void* data, size_t size);
     ssize_t (*PWrite)(int fd, const void* data, size_t size, off_t offset);
     int (*Fallocate)(int fd, off_t offset, off_t length);
+    // Benchmarks replace it to time a save without the disk's flush.
+    int (*DataSync)(int fd);
 };
 TSystemCalls& SystemCalls();
 

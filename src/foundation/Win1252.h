@@ -15,6 +15,10 @@ QString Decode(const char* data, qsizetype size);
 // receives how many characters were replaced.
 QByteArray Encode(const QString& text, qsizetype* unmappable = nullptr);
 
+// The same bytes as Encode() of the text with each '\n' replaced by
+// `lineBreak` (ASCII), in one pass.
+QByteArray EncodeLines(const QString& text, QByteArrayView lineBreak, qsizetype* unmappable);
+
 // True when every character of the text has a Windows-1252 byte.
 bool CanEncode(const QString& text);
 bool CanEncode(QChar ch);

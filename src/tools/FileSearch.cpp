@@ -14,7 +14,15 @@
 #include <QFileInfo>
 #include <QStringMatcher>
 
+#include <algorithm>
+#include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace FileSearch {
@@ -408,32 +416,130 @@ QStringList CollectSearchFiles(const TSearchRequest& request, const std::atomic<
     return files;
 }
 
+namespace {
+
+// One file read and searched (the bytes are dropped once searched).
+struct TFileOutcome {
+    bool Searched = false; // false: gone, or a folder by now
+    QString Error;         // it could not be read
+    TBytesResult Found;
+};
+
+// Reads a whole file in one call of its size (files that grow meanwhile are
+// read on to their end); the open file answers what the walk has not.
+TFileOutcome ReadAndSearch(const QString& name, const TSearchOptions& options,
+                           const TConfirmFunc& confirm, const std::atomic<bool>* stop) {
+    TFileOutcome outcome;
+    const QByteArray path = QFile::encodeName(name);
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return outcome;
+        // The reader's own wording of the failure (or the file after all).
+        QFile file(name);
+        QByteArray bytes;
+        if (file.open(QIODevice::ReadOnly)) bytes = file.readAll();
+        if (!file.isOpen() || file.error() != QFileDevice::NoError) {
+            outcome.Error = file.errorString();
+            return outcome;
+        }
+        outcome.Searched = true;
+        outcome.Found = SearchBytes(bytes, options, name, confirm, stop);
+        return outcome;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return outcome;
+    }
+    QByteArray bytes;
+    qsizetype size = S_ISREG(st.st_mode) ? static_cast<qsizetype>(st.st_size) : 0;
+    bytes.resize(std::max<qsizetype>(size, 65536));
+    qsizetype used = 0;
+    while (true) {
+        if (used == bytes.size()) bytes.resize(bytes.size() * 2);
+        const ssize_t n = ::read(fd, bytes.data() + used, static_cast<size_t>(bytes.size() - used));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            outcome.Error = QString::fromLocal8Bit(std::strerror(errno));
+            ::close(fd);
+            return outcome;
+        }
+        if (n == 0) break;
+        used += n;
+    }
+    ::close(fd);
+    bytes.truncate(used);
+    outcome.Searched = true;
+    outcome.Found = SearchBytes(bytes, options, name, confirm, stop);
+    return outcome;
+}
+
+} // namespace
+
 TSearchSummary RunSearch(const TSearchRequest& request, const TSearchCallbacks& callbacks,
                          const std::atomic<bool>* stop) {
     TSearchSummary summary;
     if (request.Options.SearchText.isEmpty()) return summary;
     const QStringList files = CollectSearchFiles(request, stop, &summary.FolderMissing);
     const int count = static_cast<int>(files.size());
+
+    // A search alone reads and matches on every processor, each file by the
+    // next free worker; the results are taken here in file order. Replacing
+    // asks and writes file by file on this thread.
+    const bool parallel = !request.Options.Replace && count > 1;
+    const int workers =
+        parallel ? std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 8) : 0;
+    std::vector<TFileOutcome> outcomes(parallel ? static_cast<size_t>(count) : 0);
+    std::vector<char> ready(outcomes.size(), 0);
+    std::atomic<int> next{0};
+    std::atomic<bool> quit{false};
+    std::mutex mutex;
+    std::condition_variable doneOne;
+    std::vector<std::thread> threads;
+    for (int w = 0; w < workers; ++w)
+        threads.emplace_back([&] {
+            while (!quit.load(std::memory_order_relaxed) && !Stopped(stop)) {
+                const int i = next.fetch_add(1);
+                if (i >= count) break;
+                TFileOutcome outcome = ReadAndSearch(files[i], request.Options, {}, stop);
+                {
+                    const std::lock_guard<std::mutex> lock(mutex);
+                    outcomes[static_cast<size_t>(i)] = std::move(outcome);
+                    ready[static_cast<size_t>(i)] = 1;
+                }
+                doneOne.notify_all();
+            }
+            // Whoever waits for a file that will not come must wake up.
+            doneOne.notify_all();
+        });
+    auto outcomeOf = [&](int i) {
+        if (!parallel) return ReadAndSearch(files[i], request.Options, callbacks.Confirm, stop);
+        std::unique_lock<std::mutex> lock(mutex);
+        doneOne.wait(lock, [&] { return ready[static_cast<size_t>(i)] || Stopped(stop); });
+        if (!ready[static_cast<size_t>(i)]) {
+            TFileOutcome cancelled;
+            cancelled.Searched = true;
+            cancelled.Found.Cancelled = true;
+            return cancelled;
+        }
+        return std::move(outcomes[static_cast<size_t>(i)]);
+    };
+
     for (int i = 0; i < count; ++i) {
         if (Stopped(stop)) {
             summary.Cancelled = true;
             break;
         }
         const QString& name = files[i];
-        const QFileInfo info(name);
-        if (info.exists() && !info.isDir()) {
-            QFile file(name);
-            QByteArray bytes;
-            if (file.open(QIODevice::ReadOnly)) bytes = file.readAll();
-            if (!file.isOpen() || file.error() != QFileDevice::NoError) {
-                summary.Error = file.errorString();
-                summary.ErrorFile = name;
-                break;
-            }
-            file.close();
+        TFileOutcome outcome = outcomeOf(i);
+        if (!outcome.Error.isEmpty()) {
+            summary.Error = outcome.Error;
+            summary.ErrorFile = name;
+            break;
+        }
+        if (outcome.Searched) {
             ++summary.FilesSearched;
-            TBytesResult found = SearchBytes(bytes, request.Options, name, callbacks.Confirm, stop);
-            bytes.clear();
+            TBytesResult& found = outcome.Found;
             if (found.Cancelled) {
                 summary.Cancelled = true;
                 break;
@@ -464,6 +570,9 @@ TSearchSummary RunSearch(const TSearchRequest& request, const TSearchCallbacks& 
         }
         if (callbacks.Progress) callbacks.Progress(i, count);
     }
+    quit = true;
+    for (std::thread& t : threads)
+        t.join();
     return summary;
 }
 

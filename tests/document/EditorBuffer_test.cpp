@@ -53,6 +53,78 @@ TEST_P(BufferTest, ColumnsCountUtf16UnitsOnNonAsciiAndNonBmpText) {
     EXPECT_EQ(B().BlockEnd(), (TBufferCoord{5, 1}));
 }
 
+// On a long line the editor counts columns on from places it counted before;
+// edits before, at and after those places must leave every column right.
+TEST_P(BufferTest, ColumnsOnALongLineStayRightAsTheLineIsEdited) {
+    // Six UTF-16 units, nine bytes: a, \u00e4, a tab, an emoji (two units), b.
+    const QString unit = QString::fromUtf8("a\xC3\xA4\t") + Emoji + "b";
+    QString line;
+    while (line.size() < 240000)
+        line += unit;
+    B().LoadText("top\n" + line + "\nend");
+    QString expected = line;
+    auto check = [&](const char* step) {
+        EXPECT_EQ(B().LineLength(2), expected.size()) << step;
+        EXPECT_TRUE(B().LineText(2) == expected) << step;
+    };
+    const int len = static_cast<int>(line.size());
+    // Caret at the end, then far back and forth (columns on character boundaries).
+    for (int col : {len + 1, 7, 120001, len - 5, 60001, len + 1}) {
+        B().SetCaretXY({col, 2});
+        EXPECT_EQ(B().CaretXY(), (TBufferCoord{col, 2})) << col;
+    }
+    B().SetSelection({120001, 2}, {len - 5, 2});
+    EXPECT_EQ(B().SelText(), line.mid(120000, len - 6 - 120000));
+    EXPECT_EQ(B().BlockBegin(), (TBufferCoord{120001, 2}));
+    EXPECT_EQ(B().BlockEnd(), (TBufferCoord{len - 5, 2}));
+    // Typing at the end.
+    B().SetCaretXY({len + 1, 2});
+    B().SetSelText("Z");
+    expected += "Z";
+    EXPECT_EQ(B().CaretXY(), (TBufferCoord{len + 2, 2}));
+    check("typed at the end");
+    // An emoji inserted close before the caret, one far before it, a line
+    // break far before it: the end is found where it now is.
+    B().SetCaretXY({len - 5, 2});
+    B().SetSelText(Emoji);
+    expected.insert(len - 6, Emoji);
+    B().SetCaretXY({13, 2});
+    B().SetSelText(QString::fromUtf8("\xC3\xA4") + Emoji);
+    expected.insert(12, QString::fromUtf8("\xC3\xA4") + Emoji);
+    check("inserted before");
+    B().SetCaretXY({static_cast<int>(expected.size()) + 1, 2});
+    EXPECT_EQ(B().CaretXY(), (TBufferCoord{static_cast<int>(expected.size()) + 1, 2}));
+    // Deleting a range that ends right at the caret, then one across it.
+    const int end = static_cast<int>(expected.size()) + 1;
+    B().SetSelection({end - 6, 2}, {end, 2});
+    B().SetSelText(QString());
+    expected.chop(6);
+    check("deleted before the caret");
+    EXPECT_EQ(B().CaretXY(), (TBufferCoord{end - 6, 2}));
+    B().SetSelection({end - 18, 2}, {end - 6, 2});
+    B().SetSelText("\t");
+    expected.replace(end - 19, 12, "\t");
+    check("replaced up to the end");
+    EXPECT_EQ(B().CaretXY(), (TBufferCoord{end - 17, 2}));
+    // Undo restores the line; the columns follow.
+    B().Undo();
+    B().Undo();
+    expected = line + "Z";
+    expected.insert(len - 6, Emoji);
+    expected.insert(12, QString::fromUtf8("\xC3\xA4") + Emoji);
+    check("undone");
+    B().SetCaretXY({static_cast<int>(expected.size()) + 1, 2});
+    EXPECT_EQ(B().CaretXY(), (TBufferCoord{static_cast<int>(expected.size()) + 1, 2}));
+    // A break far before the caret moves the end to the next line.
+    B().SetCaretXY({7, 2});
+    B().SetSelText("\n");
+    expected.remove(0, 6);
+    EXPECT_EQ(B().LineLength(3), expected.size());
+    B().SetCaretXY({static_cast<int>(expected.size()) + 1, 3});
+    EXPECT_EQ(B().CaretXY(), (TBufferCoord{static_cast<int>(expected.size()) + 1, 3}));
+    EXPECT_EQ(B().LineText(3), expected);
+}
+
 TEST_P(BufferTest, CaretPastTheLineEndIsPaddedOnInsert) {
     B().LoadText("xy\nabc");
     B().SetCaretXY({6, 1}); // three columns past "xy"
@@ -134,3 +206,25 @@ INSTANTIATE_TEST_SUITE_P(Both, BufferTest, ::testing::Values(Kind::Editor, Kind:
                          [](const auto& info) {
                              return info.param == Kind::Editor ? "Editor" : "Memory";
                          });
+
+// The head of a text for header searches ends between characters and
+// holds the whole text when that is short enough.
+TEST(SciEditorBuffer, TextHeadEndsBetweenCharacters) {
+    TSourceEditor editor;
+    const QString text =
+        QString::fromUtf8("ab\xC3\xA4\xE2\x82\xAC") + Emoji + "z"; // 1+1+2+3+4+1 bytes
+    editor.Buffer().LoadText(text);
+    struct Case {
+        long Bytes;
+        QString Head;
+    } cases[] = {{0, ""},
+                 {2, "ab"},
+                 {3, QString::fromUtf8("ab\xC3\xA4")},
+                 {4, QString::fromUtf8("ab\xC3\xA4")},
+                 {6, QString::fromUtf8("ab\xC3\xA4\xE2\x82\xAC")},
+                 {8, QString::fromUtf8("ab\xC3\xA4\xE2\x82\xAC") + Emoji},
+                 {12, text},
+                 {1000, text}};
+    for (const Case& c : cases)
+        EXPECT_EQ(editor.Buffer().TextHead(c.Bytes), c.Head) << c.Bytes;
+}

@@ -115,6 +115,84 @@ TEST(TextFile, RoundTripsByteForByte) {
     }
 }
 
+// Saving encodes line by line and slice by slice: the bytes must be those of
+// the whole text with its breaks applied, also where a slice boundary falls
+// next to a surrogate pair or a lone surrogate.
+TEST(TextFile, SavingInSlicesGivesTheBytesOfTheWholeText) {
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    QString big;
+    // Surrogate pairs across each power-of-two boundary a slice may end on.
+    while (big.size() < (1 << 18) + 10) {
+        big += QString(65533, u'x') + emoji + QString::fromUtf8("\xC3\xA9\xE2\x82\xAC");
+        big += u'\n';
+    }
+    big += QChar(0xD800); // a lone high surrogate at the very end
+    const QString texts[] = {
+        QString(),
+        "one\ntwo\n",
+        QString::fromUtf8("caf\xC3\xA9 \xE2\x82\xAC\n\xC5\x91") + emoji + "\n",
+        QString("a") + QChar(0xDC00) + "\n" + QChar(0xD800) + "b" + QChar(0x2028) + "c",
+        big,
+    };
+    for (const QString& text : texts)
+        for (TSynEncoding enc : {seUTF8, seUTF16LE, seUTF16BE, seAnsi})
+            for (TLineBreak style : {lbCRLF, lbLF, lbCR, lbLineSeparator})
+                for (bool bom : {false, true}) {
+                    const bool withBom = bom && enc != seAnsi;
+                    qsizetype lost = -1, expectedLost = -1;
+                    const QByteArray expected =
+                        Encode(ApplyLineBreaks(text, style), enc, withBom, &expectedLost);
+                    const std::string label = std::to_string(text.size()) + " enc " +
+                                              std::to_string(enc) + " style " +
+                                              std::to_string(style) + (bom ? " bom" : "");
+                    EXPECT_EQ(EncodeLines(text, enc, withBom, style, &lost), expected) << label;
+                    EXPECT_EQ(lost, expectedLost) << label;
+                    const QString name = QuillTest::Home() + "/slices.txt";
+                    ASSERT_TRUE(Write(name, text, enc, bom, style, nullptr));
+                    EXPECT_EQ(QuillTest::ReadFile(name), expected) << label;
+                }
+}
+
+// Reading for the editor takes well-formed UTF-8 as it is: it must give the
+// bytes of the decoded text and the same facts about the file.
+TEST(TextFile, ReadingForTheEditorAgreesWithDecoding) {
+    const QByteArray inputs[] = {
+        "a\r\nb\r\n",
+        "\xEF\xBB\xBF\xC3\xA9t\xC3\xA9\r\n\xF0\x9F\x98\x80",
+        "\xEF\xBB\xBF\xEF\xBB\xBF"
+        "A\r",
+        "a\xE2\x80\xA8"
+        "b\xE2\x80\xA8"
+        "c\r\n",
+        "a\r\nb\xE2\x80\xA8"
+        "c\r\n\rd\n",
+        QByteArray("\xC3\xA9\0\r\n", 5),
+        "\xC3\xA9 then \xE9\r\n", // invalid later: decoded with replacement
+        "caf\xE9\r\n",            // ANSI
+        QByteArray("\xFF\xFEh\0\r\0\n\0", 8),
+        "",
+    };
+    for (const QByteArray& in : inputs) {
+        const QString name = QuillTest::WriteFile("editor.txt", in);
+        TContent decoded, forEditor;
+        QByteArray utf8;
+        ASSERT_TRUE(Read(name, decoded, nullptr));
+        ASSERT_TRUE(ReadUtf8(name, forEditor, utf8, nullptr));
+        const std::string label = in.toHex().toStdString();
+        EXPECT_EQ(utf8, decoded.Text.toUtf8()) << label;
+        EXPECT_TRUE(forEditor.Text.isEmpty()) << label;
+        EXPECT_EQ(forEditor.Encoding, decoded.Encoding) << label;
+        EXPECT_EQ(forEditor.HadBom, decoded.HadBom) << label;
+        EXPECT_EQ(forEditor.LineBreak, decoded.LineBreak) << label;
+        EXPECT_EQ(forEditor.InvalidBytes, decoded.InvalidBytes) << label;
+    }
+    TContent c;
+    QByteArray utf8;
+    QString error;
+    EXPECT_FALSE(ReadUtf8(QuillTest::Home() + "/missing.html", c, utf8, &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
 TEST(TextFile, AllByteValuesSurviveAsAnsi) {
     QByteArray all;
     for (int i = 0; i < 256; ++i)

@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 
 #include <condition_variable>
 #include <gtest/gtest.h>
@@ -469,4 +471,51 @@ TEST(FileSearchRun, StopFlagEndsTheRunBetweenAndInsideFiles) {
     EXPECT_EQ(result.Written, (QStringList{root + "/1.html", root + "/2.html"}));
     EXPECT_EQ(ReadFile(root + "/2.html"), "HIT");
     EXPECT_EQ(ReadFile(bigFile), big);
+}
+
+// A search runs on several threads; its files and their order must be those
+// a single reader finds, and the same files grep finds.
+TEST(FileSearchRun, ManyFilesGiveGrepsFilesInFileOrder) {
+    const QString grep = QStandardPaths::findExecutable("grep");
+    if (grep.isEmpty()) GTEST_SKIP() << "no grep here";
+    const QString root = QuillTest::MakeDir("tree");
+    for (int i = 0; i < 300; ++i) {
+        const QString dir = root + QString("/d%1/s%2").arg(i % 7).arg(i % 3);
+        QByteArray body = QByteArray(i * 37 % 5000, 'x') + "\n";
+        if (i % 5 == 0) body += "a Needle here\n";
+        if (i % 11 == 0) body += "NEEDLE in capitals\n";
+        if (i % 13 == 0) body += "nee\ndle split\n";
+        WriteFile(dir + QString("/f%1.html").arg(i), body);
+    }
+    WriteFile(root + "/big.html", QByteArray(3 << 20, 'y') + "needle at the end");
+    for (bool ignoreCase : {false, true}) {
+        TSearchRequest request;
+        request.Options = Find("Needle");
+        request.Options.IgnoreCase = ignoreCase;
+        request.Scope = ssFolder;
+        request.Folder = root;
+        request.SubFolders = true;
+        request.FileTypes = "html";
+        const TSearchSummary s = RunSearch(request);
+        QStringList ours;
+        for (const TTextInfo& r : s.Results)
+            ours << r.FText;
+        // In the order of the files searched.
+        QStringList inOrder;
+        for (const QString& f : CollectSearchFiles(request))
+            if (ours.contains(f)) inOrder << f;
+        EXPECT_EQ(ours, inOrder);
+
+        QProcess p;
+        QStringList args{"-rlF"};
+        if (ignoreCase) args << "-i";
+        p.start(grep, args << "Needle" << root);
+        ASSERT_TRUE(p.waitForFinished(20000));
+        QStringList theirs =
+            QString::fromLocal8Bit(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        theirs.sort();
+        ours.sort();
+        EXPECT_EQ(ours, theirs) << (ignoreCase ? "ignoring case" : "with case");
+        EXPECT_EQ(ours.size(), ignoreCase ? 60 + 28 - 6 + 1 : 60);
+    }
 }
