@@ -11,8 +11,9 @@ namespace FtpBench {
 using namespace FtpTest;
 
 bool StartServer(TServerProcess& server, TPortBlock& ports, const QString& home,
-                 const QString& workDir, const TCertificates& certs, QString& name) {
-    if (RunningAsRoot()) {
+                 const QString& workDir, const TCertificates& certs, QString& name,
+                 int replyDelayMs) {
+    if (RunningAsRoot() && replyDelayMs <= 0) {
         TProOptions options;
         options.Cert = certs.ServerCrt;
         options.Key = certs.ServerKey;
@@ -20,7 +21,11 @@ bool StartServer(TServerProcess& server, TPortBlock& ports, const QString& home,
         return StartProFtpd(server, ports, home, workDir + QStringLiteral("/proftpd"), options);
     }
     name = QStringLiteral("pyftpdlib");
-    return StartPyFtpd(server, ports, ports.Control(), home, TPyOptions(certs.ServerPem));
+    TPyOptions options(certs.ServerPem);
+    options.ReplyDelayMs = replyDelayMs;
+    if (replyDelayMs > 0)
+        name += QStringLiteral(" holding back every reply %1 ms").arg(replyDelayMs);
+    return StartPyFtpd(server, ports, ports.Control(), home, options);
 }
 
 double LftpMirror(const char* who, uint16_t port, const QString& ca, const QString& local,

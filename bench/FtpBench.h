@@ -13,8 +13,10 @@ namespace FtpBench {
 // proftpd when running as root, pyftpdlib otherwise, with user "test" and
 // `home` as its root, plain FTP and explicit TLS with the test certificates.
 // `name` receives the server's name; false when it did not start.
+// With `replyDelayMs`, pyftpdlib holding back every reply that long.
 bool StartServer(FtpTest::TServerProcess& server, FtpTest::TPortBlock& ports, const QString& home,
-                 const QString& workDir, const FtpTest::TCertificates& certs, QString& name);
+                 const QString& workDir, const FtpTest::TCertificates& certs, QString& name,
+                 int replyDelayMs = 0);
 
 // Seconds lftp's `mirror -R --only-newer` takes from `local` to `remote`
 // (passive mode, TLS with PROT P when `tls`, `--parallel=N` above 1), or -1

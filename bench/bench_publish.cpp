@@ -7,7 +7,9 @@
 //
 // --delay-ms D puts D ms of delay on the loopback interface in each
 // direction (tc netem; needs root) for the run, so that every round trip
-// costs what it costs over the internet; it is taken off at the end.
+// costs what it costs over the internet; it is taken off at the end. Where
+// the kernel has no netem, the server (pyftpdlib then) holds back each reply
+// for 2 D ms instead, which costs every command the same round trip.
 //
 // bench_publish [--files N] [--rounds N] [--connections N] [--delay-ms D]
 #include "FtpBench.h"
@@ -197,18 +199,17 @@ int main(int argc, char** argv) {
     TPortBlock ports;
     TServerProcess server;
     QString serverName;
-    if (!StartServer(server, ports, s.Home, temp.path(), certs, serverName)) return 1;
-    s.Port = ports.Control();
-
+    // The delay on the loopback interface where the kernel allows it; else
+    // the server holds back each reply for the round trip.
     const TLoopbackDelay delay(delayMs);
-    if (delayMs > 0 && !delay.On()) {
-        std::printf("bench_publish: no delay on the loopback interface (tc netem needs root and "
-                    "the sch_netem module); measuring without\n");
-        delayMs = 0;
-    }
+    const int replyDelay = delayMs > 0 && !delay.On() ? 2 * delayMs : 0;
+    if (!StartServer(server, ports, s.Home, temp.path(), certs, serverName, replyDelay)) return 1;
+    s.Port = ports.Control();
     std::printf("Publishing %d files (%.1f MB, 2 KB to 200 KB, 20 folders) to %s on 127.0.0.1, "
-                "%d ms delay each way, quill with %d connection(s), median of %d rounds\n",
-                files, static_cast<double>(totalBytes) / 1048576.0, qPrintable(serverName), delayMs,
+                "%s, quill with %d connection(s), median of %d rounds\n",
+                files, static_cast<double>(totalBytes) / 1048576.0, qPrintable(serverName),
+                delay.On() ? qPrintable(QStringLiteral("%1 ms netem delay each way").arg(delayMs))
+                           : "no delay on the loopback",
                 connections, rounds);
     int status = 0;
     // The contenders, taking turns in each round.

@@ -426,7 +426,7 @@ private:
     bool FRestartRequested = false;
     bool FSyncingTabs = false;
     TSplashForm* FSplash = nullptr;
-    TfrmWebView* FPreview = nullptr; // a window of its own, hidden between uses
+    TfrmWebView* FPreview = nullptr;      // a window of its own, hidden between uses
     TWebBrowserWin* FReference = nullptr; // the reference and the help, made at first use
 
     friend class TSearchHostAdapter;

@@ -232,8 +232,8 @@ bool StartPyFtpd(TServerProcess& server, const TPortBlock& ports, uint16_t port,
     if (!options.Masquerade.isEmpty()) args << QStringLiteral("--masquerade") << options.Masquerade;
     if (!options.SniLog.isEmpty()) args << QStringLiteral("--sni-log") << options.SniLog;
     if (!options.StorLog.isEmpty()) args << QStringLiteral("--stor-log") << options.StorLog;
-    if (options.ReadLimit > 0)
-        args << QStringLiteral("--read-limit") << QString::number(options.ReadLimit);
+    if (options.ReplyDelayMs > 0)
+        args << QStringLiteral("--reply-delay-ms") << QString::number(options.ReplyDelayMs);
     // Debian's modules are seen by Debian's interpreter only.
     return server.Start(QStringLiteral("/usr/bin/python3"), args, port);
 }

@@ -74,9 +74,9 @@ struct TPyOptions {
     int DropStor = 0;
     int CutStor = 0; // drop the connection after this many bytes of every upload
     QString Masquerade;
-    QString SniLog;    // file that receives the server name of each TLS handshake
-    QString StorLog;   // file that receives the most uploads seen at the same time
-    int ReadLimit = 0; // bytes per second of every upload (0: as fast as it comes)
+    QString SniLog;       // file that receives the server name of each TLS handshake
+    QString StorLog;      // file that receives the number of connections that uploaded
+    int ReplyDelayMs = 0; // every reply held back this long (a network's round trip)
 };
 
 // pyftpdlib with user "test", password "secret" and `home` as root.

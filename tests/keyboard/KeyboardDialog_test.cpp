@@ -153,7 +153,9 @@ TEST_F(KeyboardDialog, OverviewSortsAndMarksDesktopKeys) {
             EXPECT_TRUE(item->text(0).endsWith(" *"));
             EXPECT_FALSE(item->toolTip(0).isEmpty());
         }
-        if (item->text(0) == "Ctrl+Q") EXPECT_EQ(item->text(2), "");
+        if (item->text(0) == "Ctrl+Q") {
+            EXPECT_EQ(item->text(2), "");
+        }
     }
     EXPECT_EQ(cuts, 2);
     auto sortedBy = [list](int column) {

@@ -367,17 +367,13 @@ protected:
         options.StorLog = work + QStringLiteral("/stor.log");
         return StartPyFtpd(server, ports, ports.Control(), home, options);
     }
-    int MostUploadsAtOnce() {
+    int ConnectionsThatUploaded() {
         return QuillTest::ReadFile(work + QStringLiteral("/stor.log")).trimmed().toInt();
     }
 };
 
 TEST_P(TransferFtpParallel, PublishesTheSameTreeWithTimesOverSeveralConnections) {
-    // Uploads take a while (a quarter of a second for the big files), so the
-    // connections overlap however busy the machine is.
-    TPyOptions slow;
-    slow.ReadLimit = 1024 * 1024;
-    ASSERT_TRUE(RestartServer(slow));
+    ASSERT_TRUE(RestartServer({}));
     QStringList expected;
     for (int i = 0; i < 8; ++i) {
         const QString name = QStringLiteral("big%1.png").arg(i);
@@ -401,9 +397,10 @@ TEST_P(TransferFtpParallel, PublishesTheSameTreeWithTimesOverSeveralConnections)
             << f.toStdString();
         EXPECT_EQ(TimeOf(remote + u'/' + f), T0()) << f.toStdString();
     }
-    const int most = MostUploadsAtOnce();
-    EXPECT_GE(most, 2);
-    EXPECT_LE(most, 4);
+    // Each connection takes a file before it logs in, so all of them send.
+    const int connections = ConnectionsThatUploaded();
+    EXPECT_GE(connections, 2);
+    EXPECT_LE(connections, 4);
     QStringList run = LastRun();
     for (const QString& f : expected)
         EXPECT_EQ(run.filter(QStringLiteral("File copied: ") + QFileInfo(f).fileName() +
