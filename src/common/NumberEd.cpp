@@ -288,6 +288,7 @@ bool TNumUpDown::Associate(TCustomNumEdit* edit) {
         FAssociate->FUpDown = nullptr;
     }
     FAssociate = edit;
+    FAssociateObject = edit;
     if (edit) {
         edit->FUpDown = this;
         edit->installEventFilter(this);
@@ -312,7 +313,9 @@ void TNumUpDown::FollowEdit() {
 }
 
 bool TNumUpDown::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == FAssociate) {
+    // By address only: the edit may be half destroyed (its base classes
+    // still send events), and a QPointer<TCustomNumEdit> would cast it.
+    if (FAssociateObject && watched == FAssociateObject.data()) {
         switch (event->type()) {
         case QEvent::Move:
         case QEvent::Resize:

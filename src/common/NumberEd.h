@@ -201,6 +201,7 @@ private:
     bool InLayout() const;
 
     QPointer<TCustomNumEdit> FAssociate;
+    QPointer<QObject> FAssociateObject; // the same, for comparing while it is taken down
     double FIncrement = 1;
     TAlignButton FAlignButton = udRight;
     int FPressed = 0; // 1 upper half, -1 lower half

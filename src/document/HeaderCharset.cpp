@@ -12,6 +12,18 @@ bool IsBlank(QChar c) {
     return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f';
 }
 
+// A charset name as far as rewriting goes: printable ASCII without blanks,
+// quotes or the characters that shape a tag. A "value" holding more than
+// that is no declaration, and rewriting it would cut into the text around
+// it (another declaration's attribute included).
+bool IsCharsetName(QStringView value) {
+    return value.size() <= 64 && std::all_of(value.begin(), value.end(), [](QChar c) {
+               const char16_t u = c.unicode();
+               return u > 0x20 && u < 0x7F && u != u'"' && u != u'\'' && u != u'<' && u != u'>' &&
+                      u != u'=' && u != u';';
+           });
+}
+
 } // namespace
 
 std::optional<TRange> Find(const QString& text) {
@@ -70,7 +82,11 @@ std::optional<TRange> FindMetaCharset(const QString& text) {
                     ++pos;
                 value.End = pos;
             }
-            if (name.compare(QLatin1String("charset"), Qt::CaseInsensitive) == 0) return value;
+            if (name.compare(QLatin1String("charset"), Qt::CaseInsensitive) == 0) {
+                if (!IsCharsetName(QStringView(text).sliced(value.Start, value.End - value.Start)))
+                    return std::nullopt;
+                return value;
+            }
         }
         from = pos + 1;
     }
@@ -88,6 +104,7 @@ std::optional<TRange> FindCssCharset(const QString& text) {
     const qsizetype end = text.indexOf(quote, pos + 1);
     const qsizetype lineEnd = text.indexOf(u'\n', pos + 1);
     if (end < 0 || (lineEnd >= 0 && lineEnd < end)) return std::nullopt;
+    if (!IsCharsetName(QStringView(text).sliced(pos + 1, end - pos - 1))) return std::nullopt;
     return TRange{pos + 1, end};
 }
 

@@ -69,6 +69,7 @@ public:
     }
     void FileHandled(int64_t bytes, bool sent) override {
         Post([=](TTransferStatus& w) { w.FileHandled(bytes, sent); });
+        if (AfterFile) AfterFile();
     }
     void ShowError(const QString& text) override {
         // A stopped run is not held up by a box nobody waits for.
@@ -89,6 +90,10 @@ private:
             Qt::QueuedConnection);
     }
 
+public:
+    std::function<void()> AfterFile;
+
+private:
     QPointer<TTransferStatus> FWindow;
     QObject* FUi;
     QString FCaption;
@@ -380,6 +385,7 @@ void TTransferController::Start(TCommand command, const TProjectInfo& project,
     }
     if (FStatus) FStatus->WaitForOk = ConfirmAtEnd;
     run->Reporter = std::make_unique<TStatusReporter>(FStatus, this, MainCaption(), FStop);
+    run->Reporter->AfterFile = AfterFileOnWorker;
     run->Engine = std::make_unique<TTransferEngine>(run->Snapshot, FLog, *run->Reporter, FStop);
     run->Engine->Ftp = run->Ftp.get();
 

@@ -115,6 +115,9 @@ public:
         AskRequest;
     // Whether the final status waits for "OK" (tests switch it off).
     bool ConfirmAtEnd = true;
+    // Runs on the transfer thread after each file of a run (tests hold the
+    // run there to act at a known point).
+    std::function<void()> AfterFileOnWorker;
 
 signals:
     // A run has ended and its outcome was shown.

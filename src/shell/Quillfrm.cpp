@@ -151,10 +151,16 @@ THauptForm::THauptForm(const TCommandLine& commandLine, TAppPromptContext& promp
 }
 
 THauptForm::~THauptForm() {
+    // The pages below send events and signals while they are taken down; the
+    // window's filter and slots must not reach into a half-destroyed page.
+    qApp->removeEventFilter(this);
+    if (FLeftPanel) disconnect(FLeftPanel, nullptr, this, nullptr);
     // The page and the controller use the adapters over the documents, which
     // go before the window's children do.
     delete FTransfer;
-    delete FSearchPage;
+    TSearchPage* search = FSearchPage;
+    FSearchPage = nullptr;
+    delete search;
     delete FAnchorPage;
     delete FMacroPanel;
     delete FPreview;

@@ -402,6 +402,21 @@ TEST(HeaderCharset, TheFourSearches) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(HeaderCharset::EncodingOf(c.Text), c.Encoding) << c.Text;
+
+    // A "value" that runs over the long form's attribute is no declaration:
+    // rewriting it would cut the attribute the header is read from.
+    for (const QString& text :
+         {QStringLiteral("@charset \"X <meta http-equiv=\"Content-Type\" content=\"text/html; "
+                         "charset=ISO-8859-1\">"),
+          QStringLiteral("<meta charset='a http-equiv=\"Content-Type\"' content=\"text/html; "
+                         "charset=ISO-8859-1\">")}) {
+        const std::vector<HeaderCharset::TRange> found = HeaderCharset::FindDeclarations(text);
+        ASSERT_EQ(found.size(), 1u) << text.toStdString();
+        QString rewritten = text;
+        rewritten.replace(found[0].Start, found[0].End - found[0].Start, QStringLiteral("UTF-8"));
+        EXPECT_EQ(HeaderCharset::EncodingOf(rewritten), seUTF8) << text.toStdString();
+    }
+    EXPECT_TRUE(HeaderCharset::FindCssCharset(QStringLiteral("@charset \"UTF-8\";")));
 }
 
 TEST_F(DocumentWindow, ChangeEncodingRewritesTheHeaderAndKeepsTheSelection) {

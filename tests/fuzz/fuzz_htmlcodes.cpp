@@ -73,10 +73,10 @@ void CheckMadeTable(const QByteArray& bytes) {
         for (const auto& m : made)
             seen = seen || m.first == name;
         if (seen) continue;
-        int code = 0;
+        uint32_t bits = 0;
         for (char c : parts[i + 1].left(4))
-            code = code * 256 + static_cast<unsigned char>(c);
-        code = 32 + code % 0xD000; // a character outside the surrogates
+            bits = bits * 256 + static_cast<unsigned char>(c);
+        const int code = static_cast<int>(32 + bits % 0xD000); // outside the surrogates
         made.append({name, code});
         text += QStringLiteral("Desc|") + name + u'|' + QString::number(code) + u'\n';
     }

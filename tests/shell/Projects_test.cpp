@@ -25,9 +25,11 @@
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 
+#include <atomic>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -203,10 +205,7 @@ TEST_F(Projects, CloseProjectDuringATransferStopsItAndThenCloses) {
     const QString dest = QuillTest::Home() + "/published";
     WriteProject("b.prj", "Site B", B, QString("TransferMode=1\nRemotePath=%1\n").arg(dest));
     QuillTest::WriteFile("sites/b/a.html", "a");
-    // The close is asked for at the first file; two large copies behind it
-    // leave the window time to react even on a busy machine.
-    QuillTest::WriteFile("sites/b/big1.png", QByteArray(64 * 1024 * 1024, 'b'));
-    QuillTest::WriteFile("sites/b/big2.png", QByteArray(64 * 1024 * 1024, 'b'));
+    QuillTest::WriteFile("sites/b/b.html", "b");
     QuillTest::WriteFile("sites/b/z.html", "z");
     ASSERT_TRUE(Start({QuillTest::WriteFile("sites/b/x.html", "x")}));
     ASSERT_EQ(Form->ActProject->ProjName, "Site B");
@@ -218,6 +217,17 @@ TEST_F(Projects, CloseProjectDuringATransferStopsItAndThenCloses) {
         request = selAllFiles;
         return true;
     };
+    // The run waits after its first file until the close has been asked for,
+    // however busy the machine is.
+    std::atomic<bool> closeDone{false};
+    std::atomic<int> filesDone{0};
+    transfer->AfterFileOnWorker = [&] {
+        if (filesDone++ != 0) return;
+        QElapsedTimer wait;
+        wait.start();
+        while (!closeDone && wait.elapsed() < 10000)
+            QThread::msleep(5);
+    };
     bool closeAsked = false;
     QListWidget* lines = transfer->StatusWindow()->lbxLog;
     QObject::connect(lines->model(), &QAbstractItemModel::rowsInserted, lines, [&] {
@@ -225,6 +235,7 @@ TEST_F(Projects, CloseProjectDuringATransferStopsItAndThenCloses) {
         closeAsked = true;
         QuillTest::Prompt().ExpectMessage("Close current project?", mbYes);
         Form->Action("ActionProjectClose")->trigger();
+        closeDone = true;
     });
     Form->Action("ActionTransfer")->trigger();
     QElapsedTimer timer;
