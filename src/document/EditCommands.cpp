@@ -79,15 +79,21 @@ TEditCommands::TEditCommands(TDocumentManager& documents, QWidget* mainWindow,
 
 TEditCommands::~TEditCommands() = default;
 
+QAction* NewCommandAction(QObject* parent, const char* name, const char* caption, const char* hint,
+                          int tag) {
+    auto* a = new QAction(Tr(caption), parent);
+    a->setObjectName(QLatin1String(name));
+    a->setToolTip(Tr(hint));
+    a->setStatusTip(Tr(hint));
+    a->setData(tag);
+    a->setProperty("category", QStringLiteral("Actions"));
+    a->setShortcutContext(Qt::WindowShortcut);
+    return a;
+}
+
 void TEditCommands::CreateActions() {
     for (const TEditActionDef& d : EditActions) {
-        auto* a = new QAction(Tr(d.Caption), this);
-        a->setObjectName(QLatin1String(d.Name));
-        a->setToolTip(Tr(d.Hint));
-        a->setStatusTip(Tr(d.Hint));
-        a->setData(d.Tag);
-        a->setProperty("category", QStringLiteral("Actions"));
-        a->setShortcutContext(Qt::WindowShortcut);
+        QAction* a = NewCommandAction(this, d.Name, d.Caption, d.Hint, d.Tag);
         FActions.insert(QLatin1String(d.Name), a);
         FActionList << a;
     }

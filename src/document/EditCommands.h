@@ -53,6 +53,12 @@ private:
     QWidget* FParent;
 };
 
+// A command action as the keyboard layout finds it: caption and hint
+// translated, the command number in data(), the category "Actions", and a
+// shortcut for the window it is added to.
+QAction* NewCommandAction(QObject* parent, const char* name, const char* caption, const char* hint,
+                          int tag);
+
 class TEditCommands : public QObject {
     Q_OBJECT
 public:

@@ -2,6 +2,7 @@
 
 #include "common/MsgDialogs.h"
 #include "document/DocumentManager.h"
+#include "document/EditCommands.h"
 #include "document/QuillMDI.h"
 #include "document/SourceEditor.h"
 #include "foundation/Gettext.h"
@@ -53,13 +54,7 @@ TSpellCommands::TSpellCommands(TDocumentManager& documents, THost host, QWidget*
     : QObject(mainWindow), FDocuments(documents), FHost(std::move(host)), FMainWindow(mainWindow),
       FPrompts(prompts) {
     for (const TSpellActionDef& d : SpellActions) {
-        auto* a = new QAction(Tr(d.Caption), this);
-        a->setObjectName(QLatin1String(d.Name));
-        a->setToolTip(Tr(d.Hint));
-        a->setStatusTip(Tr(d.Hint));
-        a->setData(d.Tag);
-        a->setProperty("category", QStringLiteral("Actions"));
-        a->setShortcutContext(Qt::WindowShortcut);
+        QAction* a = NewCommandAction(this, d.Name, d.Caption, d.Hint, d.Tag);
         FActions.insert(QLatin1String(d.Name), a);
         FActionList << a;
     }
