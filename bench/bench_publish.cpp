@@ -106,6 +106,12 @@ double PublishOurs(const TSetup& s, const QString& remote, bool tls, int connect
     const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
     if (out.Deleted < 0 || !out.ErrorMessage.isEmpty()) {
         std::fprintf(stderr, "bench_publish: run failed: %s\n", qPrintable(out.ErrorMessage));
+        // The end of the transfer log says why.
+        QFile logFile(s.LogName);
+        if (logFile.open(QIODevice::ReadOnly)) {
+            const QByteArray text = logFile.readAll();
+            std::fprintf(stderr, "%s\n", text.right(3000).constData());
+        }
         return -1;
     }
     sent = out.Copied;
