@@ -260,27 +260,32 @@ void TKeyboardDialog::DeleteCode() {
     ChangeCode();
 }
 
-void TKeyboardDialog::LoadLayout() {
+QString TKeyboardDialog::ChooseLayoutFile(TFileRequest::TMode mode, const QString& title) {
     TFileRequest request;
-    request.Mode = TFileRequest::Open;
-    request.Title = Tr("Load keyboard layout");
+    request.Mode = mode;
+    request.Title = title;
     request.Folder = FFolder;
     request.Filters = LayoutFilters();
     request.DefaultExtension = QStringLiteral("key");
     const QStringList chosen = Prompt().ChooseFiles(request);
-    if (chosen.isEmpty() || chosen.first().isEmpty()) return;
+    return chosen.isEmpty() ? QString() : chosen.first();
+}
+
+void TKeyboardDialog::LoadLayout() {
+    const QString chosen = ChooseLayoutFile(TFileRequest::Open, Tr("Load keyboard layout"));
+    if (chosen.isEmpty()) return;
     TKeyStrokes loaded;
     QString error;
-    switch (KeyFile::Read(chosen.first(), loaded, &error)) {
+    switch (KeyFile::Read(chosen, loaded, &error)) {
     case KeyFile::TReadResult::Read:
         break;
     case KeyFile::TReadResult::WrongSize:
         ErrorDialog(TMsgPos::CenterMain(), windowTitle(),
-                    MsgFormat(Tr("\"%s\" is not a valid keyboard layout file."), {chosen.first()}));
+                    MsgFormat(Tr("\"%s\" is not a valid keyboard layout file."), {chosen}));
         return;
     default:
         ErrorDialog(TMsgPos::CenterMain(), windowTitle(),
-                    TMsgText::Raw(QString(), chosen.first() + QStringLiteral("\r\n") + error));
+                    TMsgText::Raw(QString(), chosen + QStringLiteral("\r\n") + error));
         return;
     }
     KeyLayout::Complete(loaded, FActions);
@@ -289,18 +294,12 @@ void TKeyboardDialog::LoadLayout() {
 }
 
 void TKeyboardDialog::SaveLayout() {
-    TFileRequest request;
-    request.Mode = TFileRequest::Save;
-    request.Title = Tr("Save keyboard layout");
-    request.Folder = FFolder;
-    request.Filters = LayoutFilters();
-    request.DefaultExtension = QStringLiteral("key");
-    const QStringList chosen = Prompt().ChooseFiles(request);
-    if (chosen.isEmpty() || chosen.first().isEmpty()) return;
+    const QString chosen = ChooseLayoutFile(TFileRequest::Save, Tr("Save keyboard layout"));
+    if (chosen.isEmpty()) return;
     QString error;
-    if (!KeyFile::Write(chosen.first(), ks, &error))
+    if (!KeyFile::Write(chosen, ks, &error))
         ErrorDialog(TMsgPos::CenterMain(), windowTitle(),
-                    TMsgText::Raw(QString(), SafeFile::WriteErrorText(chosen.first(), error)));
+                    TMsgText::Raw(QString(), SafeFile::WriteErrorText(chosen, error)));
 }
 
 void TKeyboardDialog::ShowOverview() {

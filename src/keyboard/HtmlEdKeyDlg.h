@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/UserPrompt.h"
 #include "keyboard/KeyLayout.h"
 #include "keyboard/QuillCommands.h"
 #include "keyboard/ShKeyCodes.h"
@@ -35,6 +36,8 @@ public:
     QString CaptureText() const;
     void ChangeCode();
     void DeleteCode();
+    // The file chosen for Load or Save ("" when none).
+    QString ChooseLayoutFile(TFileRequest::TMode mode, const QString& title);
     void LoadLayout();
     void SaveLayout();
     void ShowOverview();

@@ -137,14 +137,8 @@ bool TWebBrowserWin::UsesChromium() const {
 void TWebBrowserWin::EnsureView() {
 #ifdef QUILL_HAVE_WEBENGINE
     if (FEdge || !TfrmWebView::CanUseWebView()) return;
-    FProfile = new QWebEngineProfile(this); // off the record: nothing stays on disk
-    FEdge = new QWebEngineView(FPages);
-    FEdge->setObjectName(QStringLiteral("WVBrowser"));
-    FEdge->setPage(new QWebEnginePage(FProfile, FEdge));
-    FPages->addWidget(FEdge);
+    FEdge = NewPrivateWebView(this, FPages, edURL, FProfile);
     FPages->setCurrentWidget(FEdge);
-    connect(FEdge, &QWebEngineView::urlChanged, this,
-            [this](const QUrl& url) { edURL->setText(url.toDisplayString()); });
     connect(FEdge, &QWebEngineView::loadFinished, this, &TWebBrowserWin::PageLoaded);
 #endif
 }

@@ -143,18 +143,24 @@ bool TfrmWebView::SetBrowserMode(bool edge) {
     return true;
 }
 
+#ifdef QUILL_HAVE_WEBENGINE
+QWebEngineView* NewPrivateWebView(QObject* owner, QStackedWidget* pages, QLineEdit* address,
+                                  QWebEngineProfile*& profile) {
+    profile = new QWebEngineProfile(owner);
+    auto* view = new QWebEngineView(pages);
+    view->setObjectName(QStringLiteral("WVBrowser"));
+    view->setPage(new QWebEnginePage(profile, view));
+    pages->addWidget(view);
+    QObject::connect(view, &QWebEngineView::urlChanged, address,
+                     [address](const QUrl& url) { address->setText(url.toDisplayString()); });
+    return view;
+}
+#endif
+
 void TfrmWebView::EnsureEdgeView() {
 #ifdef QUILL_HAVE_WEBENGINE
     if (FEdge) return;
-    // A profile without a storage name keeps cookies, cache and history in
-    // memory only: nothing to clean up at exit.
-    FProfile = new QWebEngineProfile(this);
-    FEdge = new QWebEngineView(FPages);
-    FEdge->setObjectName(QStringLiteral("WVBrowser"));
-    FEdge->setPage(new QWebEnginePage(FProfile, FEdge));
-    FPages->addWidget(FEdge);
-    connect(FEdge, &QWebEngineView::urlChanged, this,
-            [this](const QUrl& url) { edURL->setText(url.toDisplayString()); });
+    FEdge = NewPrivateWebView(this, FPages, edURL, FProfile);
     connect(FEdge, &QWebEngineView::loadFinished, this,
             [this](bool ok) { LoadDone(ok, FEdge->url().toString()); });
 #endif

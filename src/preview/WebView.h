@@ -20,6 +20,14 @@ class QWebEngineProfile;
 class QWebEngineView;
 #endif
 
+#ifdef QUILL_HAVE_WEBENGINE
+// A Chromium view on a page of `pages`, in a profile of its own (`profile`,
+// owned by `owner`) without a storage name: cookies, cache and history stay
+// in memory, so there is nothing to clean up at exit. `address` follows it.
+QWebEngineView* NewPrivateWebView(QObject* owner, QStackedWidget* pages, QLineEdit* address,
+                                  QWebEngineProfile*& profile);
+#endif
+
 // The preview window: the page as a browser shows it, in one of two modes.
 // "Edge" is the Chromium view (scripts run; its data live in an
 // off-the-record profile, so nothing stays on disk), "classic" a light

@@ -31,18 +31,26 @@ QString StrokeText(uint16_t key, uint16_t shift) {
     return combination ? QKeySequence(combination).toString(QKeySequence::NativeText) : QString();
 }
 
+// The texts of a command's strokes in the layout.
+QStringList StrokeTexts(const TKeyStrokes& layout, int command) {
+    QStringList texts;
+    for (const TKeyStroke& s : layout)
+        if (s.Command == command && s.Key) {
+            QString text = StrokeText(s.Key, s.Shift);
+            if (s.Key2) text += QStringLiteral(", ") + StrokeText(s.Key2, s.Shift2);
+            texts << text;
+        }
+    return texts;
+}
+
 // The keys of a command: its strokes in the default layout, then the keys the
 // window gives it besides (a second key for "Save").
-QString KeysOf(const THauptForm& form, const QAction* action) {
+QString KeysOf(const TKeyStrokes& layout, const QAction* action) {
     QStringList keys;
     const int tag = action->data().toInt();
     if (tag > 1001)
-        for (const TKeyStroke& s : form.DefaultKeyStrokes())
-            if (s.Command == tag && s.Key) {
-                QString text = StrokeText(s.Key, s.Shift);
-                if (s.Key2) text += QStringLiteral(", ") + StrokeText(s.Key2, s.Shift2);
-                if (!keys.contains(text)) keys << text;
-            }
+        for (const QString& text : StrokeTexts(layout, tag))
+            if (!keys.contains(text)) keys << text;
     for (const QKeySequence& k : action->shortcuts()) {
         const QString text = k.toString(QKeySequence::NativeText);
         if (!text.isEmpty() && !keys.contains(text)) keys << text;
@@ -50,12 +58,12 @@ QString KeysOf(const THauptForm& form, const QAction* action) {
     return keys.join(QStringLiteral("; "));
 }
 
-TRow RowOf(const THauptForm& form, const QAction* action) {
+TRow RowOf(const TKeyStrokes& layout, const QAction* action) {
     TRow row;
     row.Name = action->objectName();
     row.Tag = action->data().toInt();
     row.Caption = PlainCaption(action->text());
-    row.Keys = KeysOf(form, action);
+    row.Keys = KeysOf(layout, action);
     row.Hint = action->statusTip();
     return row;
 }
@@ -68,7 +76,7 @@ bool IsCommand(const QAction* action) {
     return !action->objectName().isEmpty() || !action->isCheckable();
 }
 
-void WalkMenu(const THauptForm& form, QMenu* menu, const QString& title,
+void WalkMenu(const TKeyStrokes& layout, QMenu* menu, const QString& title,
               std::vector<TGroup>& groups, QSet<const QAction*>& seen) {
     // Some menus are filled when they open.
     emit menu->aboutToShow();
@@ -83,11 +91,11 @@ void WalkMenu(const THauptForm& form, QMenu* menu, const QString& title,
         }
         if (!IsCommand(a) || seen.contains(a)) continue;
         seen.insert(a);
-        group.Rows.push_back(RowOf(form, a));
+        group.Rows.push_back(RowOf(layout, a));
     }
     if (!group.Rows.empty()) groups.push_back(std::move(group));
     for (const auto& [sub, subTitle] : submenus)
-        WalkMenu(form, sub, subTitle, groups, seen);
+        WalkMenu(layout, sub, subTitle, groups, seen);
 }
 
 QString Escaped(const QString& text) {
@@ -97,11 +105,12 @@ QString Escaped(const QString& text) {
 } // namespace
 
 std::vector<TGroup> Collect(const THauptForm& form) {
+    const TKeyStrokes layout = form.DefaultKeyStrokes();
     std::vector<TGroup> groups;
     QSet<const QAction*> seen;
     for (QAction* top : form.menuBar()->actions())
         if (QMenu* menu = top->menu())
-            WalkMenu(form, menu, PlainCaption(top->text()), groups, seen);
+            WalkMenu(layout, menu, PlainCaption(top->text()), groups, seen);
 
     // Commands that have a key or a number in the layout but no menu entry.
     TGroup keysOnly;
@@ -113,7 +122,7 @@ std::vector<TGroup> Collect(const THauptForm& form) {
         if (!IsCommand(a) || a->objectName().isEmpty() || seen.contains(a)) continue;
         if (a->data().toInt() <= 1001 && a->shortcuts().isEmpty()) continue;
         seen.insert(a);
-        keysOnly.Rows.push_back(RowOf(form, a));
+        keysOnly.Rows.push_back(RowOf(layout, a));
     }
     std::stable_sort(keysOnly.Rows.begin(), keysOnly.Rows.end(),
                      [](const TRow& a, const TRow& b) { return a.Tag < b.Tag; });
@@ -127,14 +136,7 @@ std::vector<TGroup> Collect(const THauptForm& form) {
         row.Tag = c.Command;
         row.Editor = true;
         row.Caption = Tr(c.Name);
-        QStringList keys;
-        for (const TKeyStroke& s : form.DefaultKeyStrokes())
-            if (s.Command == c.Command && s.Key) {
-                QString text = StrokeText(s.Key, s.Shift);
-                if (s.Key2) text += QStringLiteral(", ") + StrokeText(s.Key2, s.Shift2);
-                keys << text;
-            }
-        row.Keys = keys.join(QStringLiteral("; "));
+        row.Keys = StrokeTexts(layout, c.Command).join(QStringLiteral("; "));
         editor.Rows.push_back(row);
     }
     groups.push_back(std::move(editor));
