@@ -16,6 +16,10 @@ PACKAGES="
   python3 python3-xlib
   lftp proftpd-core proftpd-mod-crypto python3-pyftpdlib python3-openssl ftp-proxy
 "
+# The benchmarks measure against other tools side by side.
+if [ "${1:-}" = "--bench" ]; then
+  PACKAGES="$PACKAGES geany ripgrep"
+fi
 
 missing=""
 for p in $PACKAGES; do
