@@ -6,7 +6,11 @@
 // when they are not. Also how long the event loop went without a turn during
 // the worker's run (the window's responsiveness), and how long a stop takes.
 //
-//   bench_filesearch [files=20000] [kilobytes-per-file=8] [runs=5]
+//   bench_filesearch [files=20000] [kilobytes-per-file=8] [runs=5] [ours]
+//
+// With "ours" only our search runs, on this thread (for a profiler). With
+// QUILL_BENCH_TREE set the tree is made in that folder, or taken from it when
+// it exists already, and kept.
 //
 // The tree: folders three deep, file sizes spread from a quarter to twice the
 // given average, mostly ASCII and UTF-8 pages (some with a byte order mark),
@@ -21,6 +25,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSet>
@@ -218,9 +223,13 @@ int main(int argc, char** argv) {
     const int kilobytes = argc > 2 ? std::max(1, atoi(argv[2])) : 8;
     const int runs = argc > 3 ? std::max(1, atoi(argv[3])) : 5;
     const QString rg = QStandardPaths::findExecutable(QStringLiteral("rg"));
+    const bool oursOnly = argc > 4 && QByteArray(argv[4]) == "ours";
     QTemporaryDir dir;
-    const QString root = dir.path();
-    const int written = MakeSite(root, files, kilobytes);
+    QString root = dir.path();
+    const QString kept = qEnvironmentVariable("QUILL_BENCH_TREE");
+    if (!kept.isEmpty()) root = kept;
+    const bool reuse = !kept.isEmpty() && QFileInfo::exists(kept);
+    const int written = reuse ? files : MakeSite(root, files, kilobytes);
     if (written != files) {
         std::printf("Could not write the tree (%d of %d files)\n", written, files);
         return 1;
@@ -233,6 +242,30 @@ int main(int argc, char** argv) {
     request.SubFolders = true;
     request.FileTypes = QString(); // every file, as grep and rg search them
 
+    if (oursOnly) {
+        std::vector<double> walk;
+        for (int run = 0; run < runs; ++run) {
+            QElapsedTimer timer;
+            timer.start();
+            CollectSearchFiles(request);
+            walk.push_back(ElapsedMs(timer));
+        }
+        std::printf("walk: %.1f ms (median of %d)\n", Median(walk), runs);
+        for (const bool ignoreCase : {false, true}) {
+            request.Options.IgnoreCase = ignoreCase;
+            std::vector<double> times;
+            int found = 0;
+            for (int run = 0; run < runs; ++run) {
+                QElapsedTimer timer;
+                timer.start();
+                found = RunSearch(request).Files;
+                times.push_back(ElapsedMs(timer));
+            }
+            std::printf("%s: %.1f ms (median of %d), %d files\n",
+                        ignoreCase ? "ignore case" : "match case", Median(times), runs, found);
+        }
+        return 0;
+    }
     std::printf(
         "Searching %d files of %d kB on average for \"%s\"; median of %d runs, warm cache,\n"
         "times in ms. Peers in the C locale: grep -rlF [-i]; rg -lF [-i] --no-ignore "

@@ -335,20 +335,30 @@ TContent FromBytes(const QByteArray& bytes) {
     return c;
 }
 
-namespace {
-
-bool WellFormedUtf8(const unsigned char* d, qsizetype n) {
-    for (qsizetype i = 0; i < n;) {
+bool IsWellFormedUtf8(const char* data, qsizetype size) {
+    const auto* d = reinterpret_cast<const unsigned char*>(data);
+    for (qsizetype i = 0; i < size;) {
+        if (i + 8 <= size) {
+            // Eight bytes at a time through the ASCII most pages are made of.
+            quint64 word;
+            std::memcpy(&word, d + i, 8);
+            if ((word & 0x8080808080808080ULL) == 0) {
+                i += 8;
+                continue;
+            }
+        }
         if (d[i] < 0x80) {
             ++i;
             continue;
         }
-        const int k = WellFormedLength(d, i, n);
+        const int k = WellFormedLength(d, i, size);
         if (k == 0) return false;
         i += k;
     }
     return true;
 }
+
+namespace {
 
 // NormalizeLineBreaks over UTF-8 bytes in place (U+2028 is E2 80 A8).
 void NormalizeUtf8Breaks(QByteArray& bytes, TLineBreak* style) {
@@ -415,8 +425,8 @@ bool ReadUtf8(const QString& fileName, TContent& content, QByteArray& utf8, QStr
     }
     file.close();
     const TDetection det = DetectEncoding(bytes);
-    const auto* d = reinterpret_cast<const unsigned char*>(bytes.constData());
-    if (det.Encoding == seUTF8 && WellFormedUtf8(d + det.BomLength, bytes.size() - det.BomLength)) {
+    if (det.Encoding == seUTF8 &&
+        IsWellFormedUtf8(bytes.constData() + det.BomLength, bytes.size() - det.BomLength)) {
         content = TContent{};
         content.Encoding = seUTF8;
         content.HadBom = det.BomLength > 0;
