@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
@@ -625,23 +626,58 @@ void ListFolder(const QString& folder, bool wantFolders, QStringList& folders, Q
 
 } // namespace
 
-void CollectFiles(const QString& base, const QString& subPath, QList<TTextInfo>& list,
-                  bool subFolders, const TTextFilter& filter, const std::atomic<bool>* stop) {
+namespace {
+
+using TFileSink = std::function<void(QString&& fileName)>;
+
+// Hands the files to `sink` in search order as they are found.
+void WalkFiles(const QString& base, const QString& subPath, bool subFolders,
+               const TTextFilter& filter, const std::atomic<bool>* stop, const TFileSink& sink) {
     const QString prefix = subPath.isEmpty() ? QString() : IncludeTrailingDelimiter(subPath);
     const QString folder = IncludeTrailingDelimiter(base) + prefix;
     QStringList folders, files;
     ListFolder(folder, subFolders, folders, files);
     for (const QString& name : folders) {
         if (Stopped(stop)) return;
-        CollectFiles(base, prefix + name, list, true, filter, stop);
+        WalkFiles(base, prefix + name, true, filter, stop, sink);
     }
     for (const QString& name : files) {
-        if (name.startsWith(u'~') || SafeFile::IsTemporaryName(name)) continue;
+        if (name.startsWith(u'~')) continue;
+        if (name.startsWith(u'.') && SafeFile::IsTemporaryName(name)) continue;
         if (!filter.MatchesFilter(ExtensionOf(name))) continue;
-        TTextInfo info;
-        info.FText = folder + name;
-        list.append(info);
+        QString fileName = folder;
+        fileName += name;
+        sink(std::move(fileName));
     }
+}
+
+// The files a request covers, handed to `sink` in search order.
+void WalkSearchFiles(const TSearchRequest& request, const std::atomic<bool>* stop,
+                     bool* folderMissing, const TFileSink& sink) {
+    if (folderMissing) *folderMissing = false;
+    const TTextFilter filter = FilterForTypes(request.FileTypes);
+    if (request.Scope == ssOpenFiles) {
+        for (const QString& name : request.OpenFiles)
+            if (filter.MatchesFilter(ExtensionOf(name))) sink(QString(name));
+        return;
+    }
+    const bool subFolders = request.Scope == ssProject || request.SubFolders;
+    if (request.Folder.isEmpty() || !QFileInfo(request.Folder).isDir()) {
+        if (request.Scope == ssFolder && folderMissing) *folderMissing = true;
+        return;
+    }
+    WalkFiles(request.Folder, QString(), subFolders, filter, stop, sink);
+}
+
+} // namespace
+
+void CollectFiles(const QString& base, const QString& subPath, QList<TTextInfo>& list,
+                  bool subFolders, const TTextFilter& filter, const std::atomic<bool>* stop) {
+    WalkFiles(base, subPath, subFolders, filter, stop, [&list](QString&& fileName) {
+        TTextInfo info;
+        info.FText = std::move(fileName);
+        list.append(info);
+    });
 }
 
 TTextFilter FilterForTypes(const QString& fileTypes) {
@@ -659,24 +695,9 @@ TTextFilter FilterForTypes(const QString& fileTypes) {
 
 QStringList CollectSearchFiles(const TSearchRequest& request, const std::atomic<bool>* stop,
                                bool* folderMissing) {
-    if (folderMissing) *folderMissing = false;
-    const TTextFilter filter = FilterForTypes(request.FileTypes);
     QStringList files;
-    if (request.Scope == ssOpenFiles) {
-        for (const QString& name : request.OpenFiles)
-            if (filter.MatchesFilter(ExtensionOf(name))) files.append(name);
-        return files;
-    }
-    const bool subFolders = request.Scope == ssProject || request.SubFolders;
-    if (request.Folder.isEmpty() || !QFileInfo(request.Folder).isDir()) {
-        if (request.Scope == ssFolder && folderMissing) *folderMissing = true;
-        return files;
-    }
-    QList<TTextInfo> list;
-    CollectFiles(request.Folder, QString(), list, subFolders, filter, stop);
-    files.reserve(list.size());
-    for (const TTextInfo& info : list)
-        files.append(info.FText);
+    WalkSearchFiles(request, stop, folderMissing,
+                    [&files](QString&& fileName) { files.append(std::move(fileName)); });
     return files;
 }
 
@@ -752,63 +773,111 @@ TSearchSummary RunSearch(const TSearchRequest& request, const TSearchCallbacks& 
                          const std::atomic<bool>* stop) {
     TSearchSummary summary;
     if (request.Options.SearchText.isEmpty()) return summary;
-    const QStringList files = CollectSearchFiles(request, stop, &summary.FolderMissing);
-    const int count = static_cast<int>(files.size());
 
-    // A search alone reads and matches on every processor, each file by the
-    // next free worker; the results are taken here in file order. Replacing
-    // asks and writes file by file on this thread.
-    const bool parallel = !request.Options.Replace && count > 1;
+    // A search alone reads and matches on every processor while this thread
+    // walks the folders: each file goes to the next free worker as soon as it
+    // is found. The results are taken here in file order once the walk is
+    // done and the number of files is known. Replacing asks and writes file
+    // by file on this thread.
+    struct TSlot {
+        QString FileName;
+        TFileOutcome Outcome;
+        std::atomic<bool> Ready{false};
+    };
+    std::deque<TSlot> fileSlots; // grows at the end only: a slot never moves
+    const bool parallel = !request.Options.Replace;
     const int workers =
         parallel ? std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 8) : 0;
-    std::vector<TFileOutcome> outcomes(parallel ? static_cast<size_t>(count) : 0);
-    std::unique_ptr<std::atomic<bool>[]> ready(new std::atomic<bool>[outcomes.size()]);
-    for (size_t i = 0; i < outcomes.size(); ++i)
-        ready[i].store(false, std::memory_order_relaxed);
-    std::atomic<int> next{0};
+
+    std::mutex listMutex; // guards the growing list: fileSlots, published, taken, walkDone
+    std::condition_variable moreFiles;
+    size_t published = 0;
+    size_t taken = 0;
+    bool walkDone = false;
+    int idleWorkers = 0;
     std::atomic<bool> quit{false};
     // The file this thread sleeps for (-1: none). A worker wakes it only for
     // that file, so most files pass without a wake-up.
-    std::atomic<int> waitingFor{-1};
-    std::mutex mutex;
+    std::atomic<long long> waitingFor{-1};
+    std::mutex doneMutex;
     std::condition_variable doneOne;
     std::vector<std::thread> threads;
     for (int w = 0; w < workers; ++w)
         threads.emplace_back([&] {
             std::vector<char> buffer;
-            while (!quit.load(std::memory_order_relaxed) && !Stopped(stop)) {
-                const int i = next.fetch_add(1);
-                if (i >= count) break;
-                outcomes[static_cast<size_t>(i)] =
-                    ReadAndSearch(files[i], request.Options, {}, stop, buffer);
-                ready[static_cast<size_t>(i)].store(true);
-                if (waitingFor.load() == i) {
-                    const std::lock_guard<std::mutex> lock(mutex);
+            while (true) {
+                TSlot* slot = nullptr;
+                size_t index = 0;
+                {
+                    std::unique_lock<std::mutex> lock(listMutex);
+                    while (taken == published && !walkDone && !quit && !Stopped(stop)) {
+                        ++idleWorkers;
+                        moreFiles.wait(lock);
+                        --idleWorkers;
+                    }
+                    if (taken == published || quit || Stopped(stop)) break;
+                    index = taken++;
+                    slot = &fileSlots[index];
+                }
+                slot->Outcome = ReadAndSearch(slot->FileName, request.Options, {}, stop, buffer);
+                slot->Ready.store(true);
+                if (waitingFor.load() == static_cast<long long>(index)) {
+                    const std::lock_guard<std::mutex> lock(doneMutex);
                     doneOne.notify_all();
                 }
             }
             // Whoever waits for a file that will not come must wake up.
-            const std::lock_guard<std::mutex> lock(mutex);
+            const std::lock_guard<std::mutex> lock(doneMutex);
             doneOne.notify_all();
         });
+
+    // Files are handed over a few at a time: one lock and at most one
+    // wake-up for each handful.
+    std::vector<QString> found;
+    auto handOver = [&] {
+        bool wake = false;
+        {
+            const std::lock_guard<std::mutex> lock(listMutex);
+            for (QString& name : found) {
+                fileSlots.emplace_back();
+                fileSlots.back().FileName = std::move(name);
+            }
+            published = fileSlots.size();
+            wake = idleWorkers > 0;
+        }
+        found.clear();
+        if (wake) moreFiles.notify_all();
+    };
+    WalkSearchFiles(request, stop, &summary.FolderMissing, [&](QString&& fileName) {
+        found.push_back(std::move(fileName));
+        if (found.size() >= 32) handOver();
+    });
+    handOver();
+    {
+        const std::lock_guard<std::mutex> lock(listMutex);
+        walkDone = true;
+    }
+    moreFiles.notify_all();
+    const int count = static_cast<int>(fileSlots.size());
+
     std::vector<char> buffer;
     auto outcomeOf = [&](int i) {
+        TSlot& slot = fileSlots[static_cast<size_t>(i)];
         if (!parallel)
-            return ReadAndSearch(files[i], request.Options, callbacks.Confirm, stop, buffer);
-        const size_t at = static_cast<size_t>(i);
-        if (!ready[at].load(std::memory_order_acquire)) {
-            std::unique_lock<std::mutex> lock(mutex);
+            return ReadAndSearch(slot.FileName, request.Options, callbacks.Confirm, stop, buffer);
+        if (!slot.Ready.load(std::memory_order_acquire)) {
+            std::unique_lock<std::mutex> lock(doneMutex);
             waitingFor.store(i);
-            doneOne.wait(lock, [&] { return ready[at].load() || Stopped(stop); });
+            doneOne.wait(lock, [&] { return slot.Ready.load() || Stopped(stop); });
             waitingFor.store(-1);
         }
-        if (!ready[at].load(std::memory_order_acquire)) {
+        if (!slot.Ready.load(std::memory_order_acquire)) {
             TFileOutcome cancelled;
             cancelled.Searched = true;
             cancelled.Found.Cancelled = true;
             return cancelled;
         }
-        return std::move(outcomes[at]);
+        return std::move(slot.Outcome);
     };
 
     for (int i = 0; i < count; ++i) {
@@ -816,7 +885,7 @@ TSearchSummary RunSearch(const TSearchRequest& request, const TSearchCallbacks& 
             summary.Cancelled = true;
             break;
         }
-        const QString& name = files[i];
+        const QString& name = fileSlots[static_cast<size_t>(i)].FileName;
         TFileOutcome outcome = outcomeOf(i);
         if (!outcome.Error.isEmpty()) {
             summary.Error = outcome.Error;
@@ -856,7 +925,11 @@ TSearchSummary RunSearch(const TSearchRequest& request, const TSearchCallbacks& 
         }
         if (callbacks.Progress) callbacks.Progress(i, count);
     }
-    quit = true;
+    {
+        const std::lock_guard<std::mutex> lock(listMutex);
+        quit = true;
+    }
+    moreFiles.notify_all();
     for (std::thread& t : threads)
         t.join();
     return summary;
