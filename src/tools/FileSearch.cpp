@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -710,15 +711,17 @@ struct TFileOutcome {
     TBytesResult Found;
 };
 
-// Reads a whole file in one call of its size (files that grow meanwhile are
-// read on to their end) into the caller's buffer, kept from file to file;
-// the open file answers what the walk has not.
+// Reads a whole file into the caller's buffer, kept from file to file (files
+// that grow meanwhile are read on to their end). `regularFile`: the walk saw
+// a regular file, so a read that does not fill the buffer has reached the
+// end and the size need not be asked; other files are asked what they are.
 TFileOutcome ReadAndSearch(const QString& name, const TSearchOptions& options,
                            const TConfirmFunc& confirm, const std::atomic<bool>* stop,
-                           std::vector<char>& buffer) {
+                           std::vector<char>& buffer, bool regularFile) {
     TFileOutcome outcome;
     const QByteArray path = QFile::encodeName(name);
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    // Should a pipe have taken a walked file's place, opening it must not wait.
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | (regularFile ? O_NONBLOCK : 0));
     if (fd < 0) {
         if (errno == ENOENT || errno == ENOTDIR) return outcome;
         // The reader's own wording of the failure (or the file after all).
@@ -733,14 +736,18 @@ TFileOutcome ReadAndSearch(const QString& name, const TSearchOptions& options,
         outcome.Found = SearchBytes(bytes, options, name, confirm, stop);
         return outcome;
     }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        return outcome;
+    bool regular = regularFile;
+    size_t size = 256 * 1024;
+    if (!regularFile) {
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+            ::close(fd);
+            return outcome;
+        }
+        regular = S_ISREG(st.st_mode);
+        // One byte more than the size: a read that does not fill it has reached the end.
+        if (regular) size = static_cast<size_t>(st.st_size) + 1;
     }
-    const bool regular = S_ISREG(st.st_mode);
-    // One byte more than the size: a read that does not fill it has reached the end.
-    const size_t size = regular ? static_cast<size_t>(st.st_size) + 1 : 65536;
     if (buffer.size() < size) buffer.resize(std::max(size, buffer.size() * 2));
     size_t used = 0;
     while (true) {
@@ -749,6 +756,10 @@ TFileOutcome ReadAndSearch(const QString& name, const TSearchOptions& options,
         const ssize_t n = ::read(fd, buffer.data() + used, wanted);
         if (n < 0) {
             if (errno == EINTR) continue;
+            if (errno == EISDIR) { // a folder by now
+                ::close(fd);
+                return outcome;
+            }
             outcome.Error = QString::fromLocal8Bit(std::strerror(errno));
             ::close(fd);
             return outcome;
@@ -786,6 +797,7 @@ TSearchSummary RunSearch(const TSearchRequest& request, const TSearchCallbacks& 
     };
     std::deque<TSlot> fileSlots; // grows at the end only: a slot never moves
     const bool parallel = !request.Options.Replace;
+    const bool walked = request.Scope != ssOpenFiles; // the walk lists regular files only
     const int workers =
         parallel ? std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 8) : 0;
 
@@ -796,9 +808,6 @@ TSearchSummary RunSearch(const TSearchRequest& request, const TSearchCallbacks& 
     bool walkDone = false;
     int idleWorkers = 0;
     std::atomic<bool> quit{false};
-    // The file this thread sleeps for (-1: none). A worker wakes it only for
-    // that file, so most files pass without a wake-up.
-    std::atomic<long long> waitingFor{-1};
     std::mutex doneMutex;
     std::condition_variable doneOne;
     std::vector<std::thread> threads;
@@ -807,7 +816,6 @@ TSearchSummary RunSearch(const TSearchRequest& request, const TSearchCallbacks& 
             std::vector<char> buffer;
             while (true) {
                 TSlot* slot = nullptr;
-                size_t index = 0;
                 {
                     std::unique_lock<std::mutex> lock(listMutex);
                     while (taken == published && !walkDone && !quit && !Stopped(stop)) {
@@ -816,15 +824,11 @@ TSearchSummary RunSearch(const TSearchRequest& request, const TSearchCallbacks& 
                         --idleWorkers;
                     }
                     if (taken == published || quit || Stopped(stop)) break;
-                    index = taken++;
-                    slot = &fileSlots[index];
+                    slot = &fileSlots[taken++];
                 }
-                slot->Outcome = ReadAndSearch(slot->FileName, request.Options, {}, stop, buffer);
-                slot->Ready.store(true);
-                if (waitingFor.load() == static_cast<long long>(index)) {
-                    const std::lock_guard<std::mutex> lock(doneMutex);
-                    doneOne.notify_all();
-                }
+                slot->Outcome =
+                    ReadAndSearch(slot->FileName, request.Options, {}, stop, buffer, walked);
+                slot->Ready.store(true, std::memory_order_release);
             }
             // Whoever waits for a file that will not come must wake up.
             const std::lock_guard<std::mutex> lock(doneMutex);
@@ -864,12 +868,14 @@ TSearchSummary RunSearch(const TSearchRequest& request, const TSearchCallbacks& 
     auto outcomeOf = [&](int i) {
         TSlot& slot = fileSlots[static_cast<size_t>(i)];
         if (!parallel)
-            return ReadAndSearch(slot.FileName, request.Options, callbacks.Confirm, stop, buffer);
+            return ReadAndSearch(slot.FileName, request.Options, callbacks.Confirm, stop, buffer,
+                                 walked);
         if (!slot.Ready.load(std::memory_order_acquire)) {
+            // Looked at every millisecond rather than woken for each file:
+            // a wake-up per file cost more than the waiting it saves.
             std::unique_lock<std::mutex> lock(doneMutex);
-            waitingFor.store(i);
-            doneOne.wait(lock, [&] { return slot.Ready.load() || Stopped(stop); });
-            waitingFor.store(-1);
+            while (!slot.Ready.load() && !Stopped(stop))
+                doneOne.wait_for(lock, std::chrono::milliseconds(1));
         }
         if (!slot.Ready.load(std::memory_order_acquire)) {
             TFileOutcome cancelled;
