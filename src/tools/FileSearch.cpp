@@ -30,8 +30,8 @@
 #include <unistd.h>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
 #endif
 
 namespace FileSearch {
@@ -105,9 +105,43 @@ bool SameBytes(const unsigned char* hay, const unsigned char* needle, qsizetype 
     return true;
 }
 
+struct TEnds {
+    unsigned char First, Last;         // the needle's first and last byte
+    unsigned char FirstFold, LastFold; // 0x20 where that byte is a letter to fold
+};
+
+#if defined(__x86_64__) || defined(__i386__)
+// Thirty-two places at once; returns the match or -1, and in `i` where it
+// stopped (the rest is left to the narrower loops).
+__attribute__((target("avx2"))) qsizetype FindBytesAvx2(const unsigned char* hay, qsizetype n,
+                                                        qsizetype& i, const unsigned char* needle,
+                                                        qsizetype m, bool fold, TEnds ends) {
+    const __m256i firstWanted = _mm256_set1_epi8(static_cast<char>(ends.First));
+    const __m256i lastWanted = _mm256_set1_epi8(static_cast<char>(ends.Last));
+    const __m256i firstFold = _mm256_set1_epi8(static_cast<char>(ends.FirstFold));
+    const __m256i lastFold = _mm256_set1_epi8(static_cast<char>(ends.LastFold));
+    for (; i + m - 1 + 32 <= n; i += 32) {
+        const __m256i a = _mm256_or_si256(
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(hay + i)), firstFold);
+        const __m256i b = _mm256_or_si256(
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(hay + i + m - 1)), lastFold);
+        unsigned bits = static_cast<unsigned>(_mm256_movemask_epi8(
+            _mm256_and_si256(_mm256_cmpeq_epi8(a, firstWanted), _mm256_cmpeq_epi8(b, lastWanted))));
+        while (bits != 0) {
+            const qsizetype at = i + __builtin_ctz(bits);
+            if (SameBytes(hay + at, needle, m, fold)) return at;
+            bits &= bits - 1;
+        }
+    }
+    return -1;
+}
+
+const bool HaveAvx2 = __builtin_cpu_supports("avx2");
+#endif
+
 // The first place at or after `from` where `needle` (in lower case when
 // `fold`) is in `hay`, or -1. With `fold` ASCII letters match in either case.
-// Sixteen places are tried at once by their first and last byte; only those
+// Many places are tried at once by their first and last byte; only those
 // whose both ends match are compared in full.
 qsizetype FindBytes(const char* hayChars, qsizetype n, qsizetype from,
                     const QByteArray& needleChars, bool fold) {
@@ -115,19 +149,24 @@ qsizetype FindBytes(const char* hayChars, qsizetype n, qsizetype from,
     const auto* needle = reinterpret_cast<const unsigned char*>(needleChars.constData());
     const qsizetype m = needleChars.size();
     if (m == 0 || n - from < m) return -1;
-    const unsigned char first = needle[0];
-    const unsigned char last = needle[m - 1];
+    // Setting 0x20 makes 'A'-'Z' read as 'a'-'z' and leaves the lower case
+    // letter as it is; it is applied only where the needle has a letter.
     auto foldMask = [fold](unsigned char c) -> unsigned char {
         return fold && c >= 'a' && c <= 'z' ? 0x20 : 0;
     };
+    const TEnds ends{needle[0], needle[m - 1], foldMask(needle[0]), foldMask(needle[m - 1])};
     qsizetype i = from;
+#if defined(__x86_64__) || defined(__i386__)
+    if (HaveAvx2) {
+        const qsizetype at = FindBytesAvx2(hay, n, i, needle, m, fold, ends);
+        if (at >= 0) return at;
+    }
+#endif
 #if defined(__SSE2__)
-    const __m128i firstWanted = _mm_set1_epi8(static_cast<char>(first));
-    const __m128i lastWanted = _mm_set1_epi8(static_cast<char>(last));
-    // Setting 0x20 makes 'A'-'Z' read as 'a'-'z' and leaves the lower case
-    // letter as it is; it is applied only where the needle has a letter.
-    const __m128i firstFold = _mm_set1_epi8(static_cast<char>(foldMask(first)));
-    const __m128i lastFold = _mm_set1_epi8(static_cast<char>(foldMask(last)));
+    const __m128i firstWanted = _mm_set1_epi8(static_cast<char>(ends.First));
+    const __m128i lastWanted = _mm_set1_epi8(static_cast<char>(ends.Last));
+    const __m128i firstFold = _mm_set1_epi8(static_cast<char>(ends.FirstFold));
+    const __m128i lastFold = _mm_set1_epi8(static_cast<char>(ends.LastFold));
     for (; i + m - 1 + 16 <= n; i += 16) {
         const __m128i a =
             _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(hay + i)), firstFold);
@@ -142,13 +181,32 @@ qsizetype FindBytes(const char* hayChars, qsizetype n, qsizetype from,
         }
     }
 #endif
-    const unsigned char firstMask = foldMask(first);
-    const unsigned char lastMask = foldMask(last);
     for (; i + m <= n; ++i)
-        if ((hay[i] | firstMask) == first && (hay[i + m - 1] | lastMask) == last &&
-            SameBytes(hay + i, needle, m, fold))
+        if ((hay[i] | ends.FirstFold) == ends.First &&
+            (hay[i + m - 1] | ends.LastFold) == ends.Last && SameBytes(hay + i, needle, m, fold))
             return i;
     return -1;
+}
+
+// The next byte at or after `from` (before `to`) that may end a line: '\n',
+// '\r', and in UTF-8 the first byte of a line separator (E2 80 A8) or of
+// any other character starting with E2. Returns `to` when there is none.
+qsizetype NextBreakByte(const char* d, qsizetype from, qsizetype to, bool utf8) {
+    qsizetype i = from;
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i e2 = _mm_set1_epi8(utf8 ? '\xE2' : '\n');
+    for (; i + 16 <= to; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        const unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)), _mm_cmpeq_epi8(v, e2))));
+        if (bits != 0) return i + __builtin_ctz(bits);
+    }
+#endif
+    for (; i < to; ++i)
+        if (d[i] == '\n' || d[i] == '\r' || (utf8 && d[i] == '\xE2')) return i;
+    return to;
 }
 
 bool IsAscii(const QString& text) {
@@ -291,7 +349,8 @@ void EntriesFromBytes(const char* d, qsizetype n, qsizetype first, TSynEncoding 
             result.Cancelled = true;
             return;
         }
-        for (qsizetype i = counted; i < at; ++i) {
+        for (qsizetype i = NextBreakByte(d, counted, at, utf8); i < at;
+             i = NextBreakByte(d, i + 1, at, utf8)) {
             const char c = d[i];
             if (c == '\n' || (c == '\r' && !(i + 1 < n && d[i + 1] == '\n'))) {
                 ++line;
@@ -305,9 +364,9 @@ void EntriesFromBytes(const char* d, qsizetype n, qsizetype first, TSynEncoding 
         }
         counted = at;
         if (lineEnd < at) {
-            lineEnd = at + m;
-            while (lineEnd < n && d[lineEnd] != '\n' && d[lineEnd] != '\r' && !isSeparator(lineEnd))
-                ++lineEnd;
+            lineEnd = NextBreakByte(d, at + m, n, utf8);
+            while (lineEnd < n && d[lineEnd] == '\xE2' && !isSeparator(lineEnd))
+                lineEnd = NextBreakByte(d, lineEnd + 1, n, utf8);
             lineText = decode(lineStart, lineEnd - lineStart);
         }
         const qsizetype column = utf8 ? decode(lineStart, at - lineStart).size() : at - lineStart;
@@ -589,6 +648,14 @@ QString ExtensionOf(const QString& fileName) {
 
 namespace {
 
+// A name from the folder listing; most names are ASCII, which needs no decoding.
+QString NameOf(const char* name) {
+    const size_t size = std::strlen(name);
+    for (size_t i = 0; i < size; ++i)
+        if (static_cast<unsigned char>(name[i]) >= 0x80) return QFile::decodeName(name);
+    return QString::fromLatin1(name, static_cast<qsizetype>(size));
+}
+
 // The entries of a folder in name order (as QDir sorts them: by UTF-16
 // code units), read with the type the folder listing gives so that only
 // links and file systems that do not tell need a stat. Folders are real
@@ -615,9 +682,9 @@ void ListFolder(const QString& folder, bool wantFolders, QStringList& folders, Q
             }
         }
         if (type == DT_DIR) {
-            if (wantFolders) folders.append(QFile::decodeName(name));
+            if (wantFolders) folders.append(NameOf(name));
         } else if (type == DT_REG) {
-            files.append(QFile::decodeName(name));
+            files.append(NameOf(name));
         }
     }
     ::closedir(dir);
