@@ -8,7 +8,8 @@
 //
 //   bench_filesearch [files=20000] [kilobytes-per-file=8] [runs=5] [ours]
 //
-// With "ours" only our search runs, on this thread (for a profiler). With
+// With "ours" only our search runs (for a profiler); with "bytes" only the
+// matching of files already in memory, on one thread. With
 // QUILL_BENCH_TREE set the tree is made in that folder, or taken from it when
 // it exists already, and kept.
 //
@@ -224,6 +225,7 @@ int main(int argc, char** argv) {
     const int runs = argc > 3 ? std::max(1, atoi(argv[3])) : 5;
     const QString rg = QStandardPaths::findExecutable(QStringLiteral("rg"));
     const bool oursOnly = argc > 4 && QByteArray(argv[4]) == "ours";
+    const bool bytesOnly = argc > 4 && QByteArray(argv[4]) == "bytes";
     QTemporaryDir dir;
     QString root = dir.path();
     const QString kept = qEnvironmentVariable("QUILL_BENCH_TREE");
@@ -242,6 +244,29 @@ int main(int argc, char** argv) {
     request.SubFolders = true;
     request.FileTypes = QString(); // every file, as grep and rg search them
 
+    if (bytesOnly) {
+        std::vector<QByteArray> contents;
+        for (const QString& name : CollectSearchFiles(request)) {
+            QFile f(name);
+            if (f.open(QIODevice::ReadOnly)) contents.push_back(f.readAll());
+        }
+        for (const bool ignoreCase : {false, true}) {
+            request.Options.IgnoreCase = ignoreCase;
+            std::vector<double> times;
+            int found = 0;
+            for (int run = 0; run < runs; ++run) {
+                QElapsedTimer timer;
+                timer.start();
+                found = 0;
+                for (const QByteArray& bytes : contents)
+                    found += SearchBytes(bytes, request.Options).Entries.isEmpty() ? 0 : 1;
+                times.push_back(ElapsedMs(timer));
+            }
+            std::printf("%s, matching only: %.1f ms (median of %d), %d files\n",
+                        ignoreCase ? "ignore case" : "match case", Median(times), runs, found);
+        }
+        return 0;
+    }
     if (oursOnly) {
         std::vector<double> walk;
         for (int run = 0; run < runs; ++run) {
