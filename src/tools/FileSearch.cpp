@@ -656,13 +656,54 @@ QString NameOf(const char* name) {
     return QString::fromLatin1(name, static_cast<qsizetype>(size));
 }
 
+// A folder kept open while its files are read: opening a file relative to it
+// spares the kernel looking up the whole path again for every file. Only a
+// limited number are open at once (the walk may run far ahead of the
+// readers); files of other folders are opened by their whole path.
+class TOpenFolder {
+public:
+    static std::shared_ptr<TOpenFolder> Open(int fd) {
+        if (OpenCount.fetch_add(1) >= MaxOpen) {
+            OpenCount.fetch_sub(1);
+            return nullptr;
+        }
+        const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        if (copy < 0) {
+            OpenCount.fetch_sub(1);
+            return nullptr;
+        }
+        return std::shared_ptr<TOpenFolder>(new TOpenFolder(copy));
+    }
+    ~TOpenFolder() {
+        ::close(FFd);
+        OpenCount.fetch_sub(1);
+    }
+    TOpenFolder(const TOpenFolder&) = delete;
+    TOpenFolder& operator=(const TOpenFolder&) = delete;
+    int Fd() const { return FFd; }
+
+private:
+    explicit TOpenFolder(int fd) : FFd(fd) {}
+    static constexpr int MaxOpen = 64;
+    static inline std::atomic<int> OpenCount{0};
+    int FFd;
+};
+
+struct TFolderEntry {
+    QString Name;
+    QByteArray NativeName;
+    friend bool operator<(const TFolderEntry& a, const TFolderEntry& b) { return a.Name < b.Name; }
+};
+
 // The entries of a folder in name order (as QDir sorts them: by UTF-16
 // code units), read with the type the folder listing gives so that only
 // links and file systems that do not tell need a stat. Folders are real
 // folders (a link to a folder may lead out of the tree or round in a
 // circle); files are regular files and links to them (reading a pipe or
-// device would never end).
-void ListFolder(const QString& folder, bool wantFolders, QStringList& folders, QStringList& files) {
+// device would never end). With `openFolder` the folder is kept open for
+// reading its files.
+void ListFolder(const QString& folder, bool wantFolders, QStringList& folders,
+                std::vector<TFolderEntry>& files, std::shared_ptr<TOpenFolder>* openFolder) {
     const QByteArray path = QFile::encodeName(folder);
     DIR* dir = ::opendir(path.constData());
     if (!dir) return;
@@ -684,49 +725,62 @@ void ListFolder(const QString& folder, bool wantFolders, QStringList& folders, Q
         if (type == DT_DIR) {
             if (wantFolders) folders.append(NameOf(name));
         } else if (type == DT_REG) {
-            files.append(NameOf(name));
+            files.push_back({NameOf(name), QByteArray(name)});
         }
     }
+    if (openFolder && !files.empty()) *openFolder = TOpenFolder::Open(dirFd);
     ::closedir(dir);
     std::sort(folders.begin(), folders.end());
     std::sort(files.begin(), files.end());
 }
 
-} // namespace
-
-namespace {
-
-using TFileSink = std::function<void(QString&& fileName)>;
+// A file found by the walk: its name, and the open folder with its name
+// there when the folder is kept open.
+struct TFoundFile {
+    QString FileName;
+    std::shared_ptr<TOpenFolder> Folder;
+    QByteArray NativeName;
+};
+using TFileSink = std::function<void(TFoundFile&& file)>;
 
 // Hands the files to `sink` in search order as they are found.
 void WalkFiles(const QString& base, const QString& subPath, bool subFolders,
-               const TTextFilter& filter, const std::atomic<bool>* stop, const TFileSink& sink) {
+               const TTextFilter& filter, const std::atomic<bool>* stop, bool keepOpen,
+               const TFileSink& sink) {
     const QString prefix = subPath.isEmpty() ? QString() : IncludeTrailingDelimiter(subPath);
     const QString folder = IncludeTrailingDelimiter(base) + prefix;
-    QStringList folders, files;
-    ListFolder(folder, subFolders, folders, files);
+    QStringList folders;
+    std::vector<TFolderEntry> files;
+    std::shared_ptr<TOpenFolder> open;
+    ListFolder(folder, subFolders, folders, files, keepOpen ? &open : nullptr);
     for (const QString& name : folders) {
         if (Stopped(stop)) return;
-        WalkFiles(base, prefix + name, true, filter, stop, sink);
+        WalkFiles(base, prefix + name, true, filter, stop, keepOpen, sink);
     }
-    for (const QString& name : files) {
+    for (TFolderEntry& entry : files) {
+        const QString& name = entry.Name;
         if (name.startsWith(u'~')) continue;
         if (name.startsWith(u'.') && SafeFile::IsTemporaryName(name)) continue;
         if (!filter.MatchesFilter(ExtensionOf(name))) continue;
-        QString fileName = folder;
-        fileName += name;
-        sink(std::move(fileName));
+        TFoundFile found;
+        found.FileName = folder;
+        found.FileName += name;
+        if (open) {
+            found.Folder = open;
+            found.NativeName = std::move(entry.NativeName);
+        }
+        sink(std::move(found));
     }
 }
 
 // The files a request covers, handed to `sink` in search order.
 void WalkSearchFiles(const TSearchRequest& request, const std::atomic<bool>* stop,
-                     bool* folderMissing, const TFileSink& sink) {
+                     bool* folderMissing, bool keepOpen, const TFileSink& sink) {
     if (folderMissing) *folderMissing = false;
     const TTextFilter filter = FilterForTypes(request.FileTypes);
     if (request.Scope == ssOpenFiles) {
         for (const QString& name : request.OpenFiles)
-            if (filter.MatchesFilter(ExtensionOf(name))) sink(QString(name));
+            if (filter.MatchesFilter(ExtensionOf(name))) sink({name, nullptr, {}});
         return;
     }
     const bool subFolders = request.Scope == ssProject || request.SubFolders;
@@ -734,16 +788,16 @@ void WalkSearchFiles(const TSearchRequest& request, const std::atomic<bool>* sto
         if (request.Scope == ssFolder && folderMissing) *folderMissing = true;
         return;
     }
-    WalkFiles(request.Folder, QString(), subFolders, filter, stop, sink);
+    WalkFiles(request.Folder, QString(), subFolders, filter, stop, keepOpen, sink);
 }
 
 } // namespace
 
 void CollectFiles(const QString& base, const QString& subPath, QList<TTextInfo>& list,
                   bool subFolders, const TTextFilter& filter, const std::atomic<bool>* stop) {
-    WalkFiles(base, subPath, subFolders, filter, stop, [&list](QString&& fileName) {
+    WalkFiles(base, subPath, subFolders, filter, stop, false, [&list](TFoundFile&& file) {
         TTextInfo info;
-        info.FText = std::move(fileName);
+        info.FText = std::move(file.FileName);
         list.append(info);
     });
 }
@@ -764,8 +818,8 @@ TTextFilter FilterForTypes(const QString& fileTypes) {
 QStringList CollectSearchFiles(const TSearchRequest& request, const std::atomic<bool>* stop,
                                bool* folderMissing) {
     QStringList files;
-    WalkSearchFiles(request, stop, folderMissing,
-                    [&files](QString&& fileName) { files.append(std::move(fileName)); });
+    WalkSearchFiles(request, stop, folderMissing, false,
+                    [&files](TFoundFile&& file) { files.append(std::move(file.FileName)); });
     return files;
 }
 
@@ -782,13 +836,15 @@ struct TFileOutcome {
 // that grow meanwhile are read on to their end). `regularFile`: the walk saw
 // a regular file, so a read that does not fill the buffer has reached the
 // end and the size need not be asked; other files are asked what they are.
-TFileOutcome ReadAndSearch(const QString& name, const TSearchOptions& options,
+TFileOutcome ReadAndSearch(const TFoundFile& file, const TSearchOptions& options,
                            const TConfirmFunc& confirm, const std::atomic<bool>* stop,
                            std::vector<char>& buffer, bool regularFile) {
     TFileOutcome outcome;
-    const QByteArray path = QFile::encodeName(name);
+    const QString& name = file.FileName;
     // Should a pipe have taken a walked file's place, opening it must not wait.
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | (regularFile ? O_NONBLOCK : 0));
+    const int flags = O_RDONLY | O_CLOEXEC | (regularFile ? O_NONBLOCK : 0);
+    const int fd = file.Folder ? ::openat(file.Folder->Fd(), file.NativeName.constData(), flags)
+                               : ::open(QFile::encodeName(name).constData(), flags);
     if (fd < 0) {
         if (errno == ENOENT || errno == ENOTDIR) return outcome;
         // The reader's own wording of the failure (or the file after all).
@@ -858,7 +914,7 @@ TSearchSummary RunSearch(const TSearchRequest& request, const TSearchCallbacks& 
     // done and the number of files is known. Replacing asks and writes file
     // by file on this thread.
     struct TSlot {
-        QString FileName;
+        TFoundFile File;
         TFileOutcome Outcome;
         std::atomic<bool> Ready{false};
     };
@@ -894,7 +950,8 @@ TSearchSummary RunSearch(const TSearchRequest& request, const TSearchCallbacks& 
                     slot = &fileSlots[taken++];
                 }
                 slot->Outcome =
-                    ReadAndSearch(slot->FileName, request.Options, {}, stop, buffer, walked);
+                    ReadAndSearch(slot->File, request.Options, {}, stop, buffer, walked);
+                slot->File.Folder.reset(); // done with it: the folder may be closed
                 slot->Ready.store(true, std::memory_order_release);
             }
             // Whoever waits for a file that will not come must wake up.
@@ -904,14 +961,14 @@ TSearchSummary RunSearch(const TSearchRequest& request, const TSearchCallbacks& 
 
     // Files are handed over a few at a time: one lock and at most one
     // wake-up for each handful.
-    std::vector<QString> found;
+    std::vector<TFoundFile> found;
     auto handOver = [&] {
         bool wake = false;
         {
             const std::lock_guard<std::mutex> lock(listMutex);
-            for (QString& name : found) {
+            for (TFoundFile& file : found) {
                 fileSlots.emplace_back();
-                fileSlots.back().FileName = std::move(name);
+                fileSlots.back().File = std::move(file);
             }
             published = fileSlots.size();
             wake = idleWorkers > 0;
@@ -919,8 +976,8 @@ TSearchSummary RunSearch(const TSearchRequest& request, const TSearchCallbacks& 
         found.clear();
         if (wake) moreFiles.notify_all();
     };
-    WalkSearchFiles(request, stop, &summary.FolderMissing, [&](QString&& fileName) {
-        found.push_back(std::move(fileName));
+    WalkSearchFiles(request, stop, &summary.FolderMissing, parallel, [&](TFoundFile&& file) {
+        found.push_back(std::move(file));
         if (found.size() >= 32) handOver();
     });
     handOver();
@@ -935,7 +992,7 @@ TSearchSummary RunSearch(const TSearchRequest& request, const TSearchCallbacks& 
     auto outcomeOf = [&](int i) {
         TSlot& slot = fileSlots[static_cast<size_t>(i)];
         if (!parallel)
-            return ReadAndSearch(slot.FileName, request.Options, callbacks.Confirm, stop, buffer,
+            return ReadAndSearch(slot.File, request.Options, callbacks.Confirm, stop, buffer,
                                  walked);
         if (!slot.Ready.load(std::memory_order_acquire)) {
             // Looked at every millisecond rather than woken for each file:
@@ -958,7 +1015,7 @@ TSearchSummary RunSearch(const TSearchRequest& request, const TSearchCallbacks& 
             summary.Cancelled = true;
             break;
         }
-        const QString& name = fileSlots[static_cast<size_t>(i)].FileName;
+        const QString& name = fileSlots[static_cast<size_t>(i)].File.FileName;
         TFileOutcome outcome = outcomeOf(i);
         if (!outcome.Error.isEmpty()) {
             summary.Error = outcome.Error;
