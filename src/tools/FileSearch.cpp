@@ -832,10 +832,11 @@ struct TFileOutcome {
     TBytesResult Found;
 };
 
-// Reads a whole file into the caller's buffer, kept from file to file (files
-// that grow meanwhile are read on to their end). `regularFile`: the walk saw
-// a regular file, so a read that does not fill the buffer has reached the
-// end and the size need not be asked; other files are asked what they are.
+// Reads a whole file into the caller's buffer, kept from file to file, up to
+// the read that returns nothing (files that grow meanwhile are read on to
+// their end; a short read is not the end on every file system).
+// `regularFile`: the walk saw a regular file, so it need not be asked what
+// it is; other files are asked, and their size sizes the buffer.
 TFileOutcome ReadAndSearch(const TFoundFile& file, const TSearchOptions& options,
                            const TConfirmFunc& confirm, const std::atomic<bool>* stop,
                            std::vector<char>& buffer, bool regularFile) {
@@ -859,7 +860,6 @@ TFileOutcome ReadAndSearch(const TFoundFile& file, const TSearchOptions& options
         outcome.Found = SearchBytes(bytes, options, name, confirm, stop);
         return outcome;
     }
-    bool regular = regularFile;
     size_t size = 256 * 1024;
     if (!regularFile) {
         struct stat st {};
@@ -867,9 +867,8 @@ TFileOutcome ReadAndSearch(const TFoundFile& file, const TSearchOptions& options
             ::close(fd);
             return outcome;
         }
-        regular = S_ISREG(st.st_mode);
-        // One byte more than the size: a read that does not fill it has reached the end.
-        if (regular) size = static_cast<size_t>(st.st_size) + 1;
+        // One byte more than the size: the read that finds the end needs no new room.
+        if (S_ISREG(st.st_mode)) size = static_cast<size_t>(st.st_size) + 1;
     }
     if (buffer.size() < size) buffer.resize(std::max(size, buffer.size() * 2));
     size_t used = 0;
@@ -889,7 +888,6 @@ TFileOutcome ReadAndSearch(const TFoundFile& file, const TSearchOptions& options
         }
         if (n == 0) break;
         used += static_cast<size_t>(n);
-        if (regular && static_cast<size_t>(n) < wanted) break;
     }
     ::close(fd);
     outcome.Searched = true;
