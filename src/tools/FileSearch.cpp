@@ -136,7 +136,10 @@ __attribute__((target("avx2"))) qsizetype FindBytesAvx2(const unsigned char* hay
     return -1;
 }
 
-const bool HaveAvx2 = __builtin_cpu_supports("avx2");
+const bool HaveAvx2 = [] {
+    __builtin_cpu_init(); // this may run before the runtime's own start-up code
+    return __builtin_cpu_supports("avx2") != 0;
+}();
 #endif
 
 // The first place at or after `from` where `needle` (in lower case when
