@@ -6,7 +6,7 @@
 // when they are not. Also how long the event loop went without a turn during
 // the worker's run (the window's responsiveness), and how long a stop takes.
 //
-//   bench_filesearch [files=20000] [kilobytes-per-file=8] [runs=5] [ours]
+//   bench_filesearch [files=20000] [kilobytes-per-file=8] [runs=5] [ours|bytes]
 //
 // With "ours" only our search runs (for a profiler); with "bytes" only the
 // matching of files already in memory, on one thread. With
