@@ -239,6 +239,7 @@ bool StartPyFtpd(TServerProcess& server, const TPortBlock& ports, uint16_t port,
     if (!options.Masquerade.isEmpty()) args << QStringLiteral("--masquerade") << options.Masquerade;
     if (!options.SniLog.isEmpty()) args << QStringLiteral("--sni-log") << options.SniLog;
     if (!options.StorLog.isEmpty()) args << QStringLiteral("--stor-log") << options.StorLog;
+    if (!options.ListLog.isEmpty()) args << QStringLiteral("--list-log") << options.ListLog;
     args << QStringLiteral("--address") << options.Address;
     // Debian's modules are seen by Debian's interpreter only.
     return server.Start(QStringLiteral("/usr/bin/python3"), args, port, options.Address);

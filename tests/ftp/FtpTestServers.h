@@ -79,6 +79,7 @@ struct TPyOptions {
     QString Masquerade;
     QString SniLog;  // file that receives the server name of each TLS handshake
     QString StorLog; // file that receives the number of connections that uploaded
+    QString ListLog; // file that receives the number of connections that read a listing
     QString Address = QStringLiteral("127.0.0.1"); // where it listens
     const TPortBlock* PassiveBlock =
         nullptr; // all its ports for data instead of the 15 of the block

@@ -66,6 +66,10 @@ protected:
         if (!StartProFtpd(server, ports, home, work + QStringLiteral("/proftpd"), options))
             return false;
         if (GetParam() != skProxy) return true;
+        // ftp-proxy's sessions sometimes cannot bind a data port while
+        // others use theirs ("can't bind to" in its log), so several
+        // connections through it fail now and then: one at a time here.
+        project.Connections = 1;
         project.ProxyPar.Mode = 1; // USER user@hostname
         project.ProxyPar.Server = QStringLiteral("127.0.0.1");
         project.ProxyPar.Port = ports.Proxy();
@@ -365,10 +369,14 @@ protected:
     bool RestartServer(TPyOptions options) {
         server.Stop();
         options.StorLog = work + QStringLiteral("/stor.log");
+        options.ListLog = work + QStringLiteral("/list.log");
         return StartPyFtpd(server, ports, ports.Control(), home, options);
     }
     int ConnectionsThatUploaded() {
         return QuillTest::ReadFile(work + QStringLiteral("/stor.log")).trimmed().toInt();
+    }
+    int ConnectionsThatListed() {
+        return QuillTest::ReadFile(work + QStringLiteral("/list.log")).trimmed().toInt();
     }
 };
 
@@ -414,6 +422,53 @@ TEST_P(TransferFtpParallel, PublishesTheSameTreeWithTimesOverSeveralConnections)
         if (call.startsWith(QLatin1String("handled:")) && call.endsWith(QLatin1String("|sent")))
             ++handled;
     EXPECT_EQ(handled, 38);
+
+    out = RunAll();
+    EXPECT_EQ(out.Copied, 0);
+    EXPECT_EQ(LastRun().last(), "    Nothing to do!");
+}
+
+TEST_P(TransferFtpParallel, ListingsReadAheadDecideAsTheMainConnectionsWould) {
+    project.CaseMode = tcLower; // the folders' names on the server are not the local ones
+    QStringList expected;
+    for (const char* folder : {"A", "B", "C", "D", "D/E"})
+        for (int i = 0; i < 3; ++i) {
+            const QString name = QStringLiteral("%1/p%2.html").arg(QLatin1String(folder)).arg(i);
+            Put(site, name, name.toUtf8());
+            expected << name.toLower();
+        }
+    expected.sort();
+    ASSERT_TRUE(RestartServer({}));
+    TTransferOutcome out = RunAll();
+    ASSERT_EQ(out.Copied, 15);
+    ASSERT_EQ(Tree(remote), expected);
+
+    // Nothing changed: the listings come from the other connections too.
+    ASSERT_TRUE(RestartServer({}));
+    out = RunAll();
+    EXPECT_EQ(out.Copied, 0);
+    EXPECT_EQ(LastRun().last(), "    Nothing to do!");
+    EXPECT_GE(ConnectionsThatListed(), 2);
+
+    // What each listing says decides: a newer local file, a file gone on
+    // the server, a folder the server does not have, and the rest alone.
+    SetTime(site + QStringLiteral("/B/p1.html"), 60);
+    QFile::remove(remote + QStringLiteral("/d/e/p2.html"));
+    Put(site, QStringLiteral("F/new.html"), "new");
+    SetTime(remote + QStringLiteral("/c/p0.html"), 3600); // newer there: left
+    ASSERT_TRUE(RestartServer({}));
+    out = RunAll();
+    EXPECT_EQ(out.Copied, 3);
+    QStringList copied = LastRun().filter(QStringLiteral("File copied: "));
+    for (QString& line : copied)
+        line = line.trimmed().section(u' ', 2, 2);
+    copied.sort();
+    EXPECT_EQ(copied, (QStringList{"new.html", "p1.html", "p2.html"}));
+    EXPECT_EQ(TimeOf(remote + QStringLiteral("/b/p1.html")), T0().addSecs(60));
+    EXPECT_EQ(QuillTest::ReadFile(remote + QStringLiteral("/f/new.html")), "new");
+    EXPECT_EQ(QuillTest::ReadFile(remote + QStringLiteral("/d/e/p2.html")), "D/E/p2.html");
+    EXPECT_EQ(TimeOf(remote + QStringLiteral("/c/p0.html")), T0().addSecs(3600));
+    EXPECT_GE(ConnectionsThatListed(), 2);
 
     out = RunAll();
     EXPECT_EQ(out.Copied, 0);
