@@ -101,6 +101,8 @@ protected:
         server->Files["/root.html"] = "keep";
     }
 
+    int stepMs = StepMs;
+
     void StartServer() {
         server->Start();
         project.Port = server->Port();
@@ -108,8 +110,8 @@ protected:
 
     void SetUpClient(TExtFtp& ftp) {
         SetUpFtpClient(ftp, project);
-        ftp.Settings.ConnectTimeout = StepMs;
-        ftp.Settings.TransferTimeout = StepMs;
+        ftp.Settings.ConnectTimeout = stepMs;
+        ftp.Settings.TransferTimeout = stepMs;
         ftp.TlsFiles = tlsFiles;
     }
     TTransferOutcome Publish(bool sync = true) {
@@ -593,6 +595,9 @@ TEST_F(TransferHostileBase, CertificatesThatAreNotTrustedStopEverything) {
     TPortBlock ports;
     project.Port = ports.Control();
     project.SecureMode = 2;
+    // A real server's TLS handshake: more time than the scripted one needs
+    // (a slow build must not turn a refused certificate into a time-out).
+    stepMs = 5000;
     tlsFiles.RootCertFile = certs.Ca; // trusted root: only expiry and name are wrong
     for (const QString& pem : {certs.ExpiredPem, certs.OtherPem}) {
         const QString home = QuillTest::MakeDir(QStringLiteral("ftps/home"));
