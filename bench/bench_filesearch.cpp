@@ -54,6 +54,25 @@ double ElapsedMs(const QElapsedTimer& t) {
     return static_cast<double>(t.nsecsElapsed()) / 1e6;
 }
 
+// Times `once` (which returns the number of files found) in both cases and
+// prints the medians.
+void TimeBothCases(TSearchRequest& request, int runs, const char* what,
+                   const std::function<int()>& once) {
+    for (const bool ignoreCase : {false, true}) {
+        request.Options.IgnoreCase = ignoreCase;
+        std::vector<double> times;
+        int found = 0;
+        for (int run = 0; run < runs; ++run) {
+            QElapsedTimer timer;
+            timer.start();
+            found = once();
+            times.push_back(ElapsedMs(timer));
+        }
+        std::printf("%s%s: %.1f ms (median of %d), %d files\n",
+                    ignoreCase ? "ignore case" : "match case", what, Median(times), runs, found);
+    }
+}
+
 QString LoadAverage() {
     QFile f(QStringLiteral("/proc/loadavg"));
     if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("?");
@@ -250,21 +269,12 @@ int main(int argc, char** argv) {
             QFile f(name);
             if (f.open(QIODevice::ReadOnly)) contents.push_back(f.readAll());
         }
-        for (const bool ignoreCase : {false, true}) {
-            request.Options.IgnoreCase = ignoreCase;
-            std::vector<double> times;
+        TimeBothCases(request, runs, ", matching only", [&] {
             int found = 0;
-            for (int run = 0; run < runs; ++run) {
-                QElapsedTimer timer;
-                timer.start();
-                found = 0;
-                for (const QByteArray& bytes : contents)
-                    found += SearchBytes(bytes, request.Options).Entries.isEmpty() ? 0 : 1;
-                times.push_back(ElapsedMs(timer));
-            }
-            std::printf("%s, matching only: %.1f ms (median of %d), %d files\n",
-                        ignoreCase ? "ignore case" : "match case", Median(times), runs, found);
-        }
+            for (const QByteArray& bytes : contents)
+                found += SearchBytes(bytes, request.Options).Entries.isEmpty() ? 0 : 1;
+            return found;
+        });
         return 0;
     }
     if (oursOnly) {
@@ -276,19 +286,7 @@ int main(int argc, char** argv) {
             walk.push_back(ElapsedMs(timer));
         }
         std::printf("walk: %.1f ms (median of %d)\n", Median(walk), runs);
-        for (const bool ignoreCase : {false, true}) {
-            request.Options.IgnoreCase = ignoreCase;
-            std::vector<double> times;
-            int found = 0;
-            for (int run = 0; run < runs; ++run) {
-                QElapsedTimer timer;
-                timer.start();
-                found = RunSearch(request).Files;
-                times.push_back(ElapsedMs(timer));
-            }
-            std::printf("%s: %.1f ms (median of %d), %d files\n",
-                        ignoreCase ? "ignore case" : "match case", Median(times), runs, found);
-        }
+        TimeBothCases(request, runs, "", [&] { return RunSearch(request).Files; });
         return 0;
     }
     std::printf(
