@@ -449,15 +449,19 @@ int main(int argc, char** argv) {
         else
             std::printf("\nStart-up with a 1 KB page named on the command line (until the main "
                         "window is mapped; peak RSS once settled)\n");
-        std::printf("  %-30s %9s %9s %12s %12s\n", "program", "time ms", "peak MB", "time ratio",
-                    "peak ratio");
+        std::printf("  %-30s %9s %9s %12s %12s   %s\n", "program", "time ms", "peak MB",
+                    "time ratio", "peak ratio", "range: time ms, peak MB");
         const double geanyMs = Median(results[{0, withPage}].Ms);
         const double geanyPeak = Median(results[{0, withPage}].Peak);
         for (size_t p = 0; p < programs.size(); ++p) {
             const double ms = Median(results[{static_cast<int>(p), withPage}].Ms);
             const double peak = Median(results[{static_cast<int>(p), withPage}].Peak);
-            std::printf("  %-30s %9.0f %9.1f %12.2f %12.2f\n", programs[p].Name.c_str(), ms, peak,
-                        ms / geanyMs, peak / geanyPeak);
+            const TResult& r = results[{static_cast<int>(p), withPage}];
+            const auto [msLow, msHigh] = std::minmax_element(r.Ms.begin(), r.Ms.end());
+            const auto [peakLow, peakHigh] = std::minmax_element(r.Peak.begin(), r.Peak.end());
+            std::printf("  %-30s %9.0f %9.1f %12.2f %12.2f   %.0f-%.0f, %.1f-%.1f\n",
+                        programs[p].Name.c_str(), ms, peak, ms / geanyMs, peak / geanyPeak, *msLow,
+                        *msHigh, *peakLow, *peakHigh);
         }
     }
     std::printf("\nload after: %s\n", LoadAverage().c_str());
