@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -75,8 +76,13 @@ private:
 class TDocumentIconProvider final : public QFileIconProvider {
 public:
     void SetTypes(const TEditPropertiesTable& types) {
+        QHash<QString, QString> names;
+        for (int t = ftText; t >= ftHtml; --t) // the first type that lists an extension wins
+            for (const QString& e :
+                 types[static_cast<size_t>(t)].Types.split(u',', Qt::SkipEmptyParts))
+                names.insert(e.trimmed(), FileTypeDescription(static_cast<TFileTypes>(t)));
         QMutexLocker lock(&FLock);
-        FTypes = types;
+        FNames = std::move(names);
     }
 
     QIcon icon(const QFileInfo& info) const override {
@@ -86,12 +92,13 @@ public:
     QString type(const QFileInfo& info) const override {
         if (info.isDir()) return QFileIconProvider::type(info);
         QMutexLocker lock(&FLock);
-        return FileTypeDescription(FileTypeOfExtension(info.fileName(), FTypes));
+        return FNames.value(info.suffix().toLower(), FText);
     }
 
 private:
     mutable QMutex FLock;
-    TEditPropertiesTable FTypes{};
+    QHash<QString, QString> FNames; // extension -> type name
+    const QString FText = FileTypeDescription(ftText);
 };
 
 TFileBrowser::TFileBrowser(THost host, QWidget* parent) : QWidget(parent), FHost(std::move(host)) {
