@@ -1,6 +1,9 @@
 #include "FtpBench.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <algorithm>
@@ -10,22 +13,57 @@ namespace FtpBench {
 
 using namespace FtpTest;
 
+namespace {
+
+// This file's folder (a relative name is relative to the build folder, the
+// executable's parent: ccache rewrites them).
+QString BenchDir() {
+    QString file = QStringLiteral(__FILE__);
+    if (QFileInfo(file).isRelative())
+        file = QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/..")).filePath(file);
+    return QFileInfo(file).absolutePath();
+}
+
+} // namespace
+
 bool StartServer(TServerProcess& server, TPortBlock& ports, const QString& home,
                  const QString& workDir, const TCertificates& certs, QString& name,
-                 int replyDelayMs) {
-    if (RunningAsRoot() && replyDelayMs <= 0) {
+                 bool behindProxy) {
+    const QString address = behindProxy ? QStringLiteral("127.0.0.2") : QStringLiteral("127.0.0.1");
+    const QString masquerade = behindProxy ? QStringLiteral("127.0.0.1") : QString();
+    if (RunningAsRoot()) {
         TProOptions options;
         options.Cert = certs.ServerCrt;
         options.Key = certs.ServerKey;
+        options.Address = address;
+        options.Masquerade = masquerade;
         name = QStringLiteral("proftpd");
         return StartProFtpd(server, ports, home, workDir + QStringLiteral("/proftpd"), options);
     }
     name = QStringLiteral("pyftpdlib");
     TPyOptions options(certs.ServerPem);
-    options.ReplyDelayMs = replyDelayMs;
-    if (replyDelayMs > 0)
-        name += QStringLiteral(" holding back every reply %1 ms").arg(replyDelayMs);
+    options.Address = address;
+    options.Masquerade = masquerade;
     return StartPyFtpd(server, ports, ports.Control(), home, options);
+}
+
+bool StartDelayProxy(TServerProcess& proxy, const TPortBlock& ports, int delayMs) {
+    QStringList trace;
+    // What passes on the control connections, for a look at the round trips.
+    const QString traceFile = qEnvironmentVariable("QUILL_BENCH_PROXY_TRACE");
+    if (!traceFile.isEmpty()) trace << QStringLiteral("--trace") << traceFile;
+    return proxy.Start(QStringLiteral("/usr/bin/python3"),
+                       QStringList{BenchDir() + QStringLiteral("/delay_proxy.py"),
+                                   QStringLiteral("--listen"), QStringLiteral("127.0.0.1"),
+                                   QStringLiteral("--target"), QStringLiteral("127.0.0.2"),
+                                   QStringLiteral("--delay-ms"), QString::number(delayMs),
+                                   QStringLiteral("--ports"),
+                                   QStringLiteral("%1,%2-%3")
+                                       .arg(ports.Control())
+                                       .arg(ports.PassiveFrom())
+                                       .arg(ports.PassiveTo())} +
+                           trace,
+                       ports.Control());
 }
 
 double LftpMirror(const char* who, uint16_t port, const QString& ca, const QString& local,

@@ -8,8 +8,9 @@
 // --delay-ms D puts D ms of delay on the loopback interface in each
 // direction (tc netem; needs root) for the run, so that every round trip
 // costs what it costs over the internet; it is taken off at the end. Where
-// the kernel has no netem, the server (pyftpdlib then) holds back each reply
-// for 2 D ms instead, which costs every command the same round trip.
+// the kernel has no netem, the server listens on 127.0.0.2 behind
+// delay_proxy.py on 127.0.0.1, which holds back each direction D ms
+// (control and data connections, TLS passing through untouched).
 //
 // bench_publish [--files N] [--rounds N] [--connections N] [--delay-ms D]
 #include "FtpBench.h"
@@ -206,16 +207,23 @@ int main(int argc, char** argv) {
     TServerProcess server;
     QString serverName;
     // The delay on the loopback interface where the kernel allows it; else
-    // the server holds back each reply for the round trip.
+    // a proxy in front of the server holds back what passes.
     const TLoopbackDelay delay(delayMs);
-    const int replyDelay = delayMs > 0 && !delay.On() ? 2 * delayMs : 0;
-    if (!StartServer(server, ports, s.Home, temp.path(), certs, serverName, replyDelay)) return 1;
+    const bool proxied = delayMs > 0 && !delay.On();
+    if (!StartServer(server, ports, s.Home, temp.path(), certs, serverName, proxied)) return 1;
+    TServerProcess proxy;
+    if (proxied && !StartDelayProxy(proxy, ports, delayMs)) {
+        std::fprintf(stderr, "bench_publish: the delaying proxy did not start\n");
+        return 1;
+    }
     s.Port = ports.Control();
     std::printf("Publishing %d files (%.1f MB, 2 KB to 200 KB, 20 folders) to %s on 127.0.0.1, "
                 "%s, quill with %d connection(s), median of %d rounds\n",
                 files, static_cast<double>(totalBytes) / 1048576.0, qPrintable(serverName),
                 delay.On() ? qPrintable(QStringLiteral("%1 ms netem delay each way").arg(delayMs))
-                           : "no delay on the loopback",
+                : proxied
+                    ? qPrintable(QStringLiteral("%1 ms delay each way by a proxy").arg(delayMs))
+                    : "no delay on the loopback",
                 connections, rounds);
     int status = 0;
     // The contenders, taking turns in each round.
@@ -269,6 +277,7 @@ int main(int argc, char** argv) {
                         l > 0 ? q / l : 0.0, l4 > 0 ? q / l4 : 0.0);
         }
     }
+    proxy.Stop();
     server.Stop();
     return status;
 }

@@ -476,6 +476,34 @@ QString TFtpSession::Pwd() {
     return dir;
 }
 
+TFtpReply TFtpSession::CwdPwd(const QString& argument, QString& where) {
+    where.clear();
+    CheckArgument(QStringLiteral("CWD"), argument);
+    if (!FCtrl.IsOpen()) throw EFtpError(TFtpErrorKind::Closed, Tr("FTP connection lost!"));
+    const TFtpWait wait = MakeWait(0);
+    TFtpReply cwd;
+    TFtpReply pwd;
+    try {
+        DiscardStaleReplies();
+        const QString line = QStringLiteral("CWD ") + argument;
+        if (Callbacks.OnTrace) {
+            Callbacks.OnTrace(QStringLiteral("> ") + ShowRemoteName(TraceText(line)));
+            Callbacks.OnTrace(QStringLiteral("> PWD"));
+        }
+        FCtrl.WriteAll(Encode(line) + "\r\nPWD\r\n", wait);
+        cwd = ReadReply(wait);
+        pwd = ReadReply(wait);
+    } catch (const EFtpError& e) {
+        DropAfterTimeout(e);
+        throw;
+    }
+    if (cwd.Code != 250 && cwd.Code != 200) return cwd;
+    if (pwd.Code != 257) throw ReplyError(pwd);
+    where = ParseQuotedPath(pwd.FirstText());
+    if (where.isEmpty()) throw ReplyError(pwd);
+    return cwd;
+}
+
 bool TFtpSession::MdtmIsUtc() {
     if (FFeaturesKnown && (FFeatures.Has(QStringLiteral("MFMT")) ||
                            !FFeatures.Params(QStringLiteral("MDTM")).isEmpty()))

@@ -57,6 +57,11 @@ public:
     TFtpReply CommandOk(const QString& verb, const QString& argument = QString());
 
     QString Pwd();
+    // CWD and PWD in one write, both replies read: the folder entered and
+    // where the server says it is, for one round trip instead of two. PWD
+    // changes nothing, so its answer is harmless when CWD was refused.
+    // `where` is empty unless CWD succeeded and PWD named a folder.
+    TFtpReply CwdPwd(const QString& argument, QString& where);
     // The listing of the current folder: MLSD when the server offers it,
     // else "LIST -a" (plain LIST where that is not understood). `isMlsd`
     // tells which one answered.

@@ -238,7 +238,12 @@ bool TExtFtp::EnterDir(const QString& sent, const QString& expected, bool strict
     FDirMismatch = false;
     fValidDirectoryListing = false;
     const QString before = fCurrentDir;
-    const TFtpReply r = Command(QStringLiteral("CWD"), MakeQuotedPath(sent));
+    // The reply's own words may name anything: the folder is what PWD says,
+    // and it must be the one asked for. A folder that is a link, or a server
+    // that goes elsewhere, would otherwise lead the transfer out of its
+    // destination.
+    QString now;
+    const TFtpReply r = CwdPwd(MakeQuotedPath(sent), now);
     FChangeDirResponse = QString::number(r.Code) + u' ' + r.FirstText();
     if (r.Code != 250 && r.Code != 200) {
         LogRefusal(Tr("Reported error: ") + QStringLiteral(" - ") +
@@ -246,11 +251,6 @@ bool TExtFtp::EnterDir(const QString& sent, const QString& expected, bool strict
         RecordError(FChangeDirResponse);
         return false;
     }
-    // The reply's own words may name anything: the folder is what PWD says,
-    // and it must be the one asked for. A folder that is a link, or a server
-    // that goes elsewhere, would otherwise lead the transfer out of its
-    // destination.
-    const QString now = Pwd();
     if (!strict || SameDir(now, expected)) {
         fCurrentDir = now;
         return true;
@@ -292,8 +292,8 @@ bool TExtFtp::ChangeToDir(const QString& name, bool strict) {
     }
 }
 
-bool TExtFtp::ChangeToNewDir(const QString& level) {
-    if (ChangeToDir(level)) return true;
+bool TExtFtp::ChangeToNewDir(const QString& level, bool tryFirst) {
+    if (tryFirst && ChangeToDir(level)) return true;
     // A folder that leads elsewhere is not made again under its name.
     if (FDirMismatch || !Connected()) return false;
     TFtpReply r;
@@ -345,9 +345,11 @@ bool TExtFtp::ForceDir(const QString& path, bool mapNames, bool create, bool str
     // Only real levels count: "sub/" is one level, "a//b" two.
     QStringList levels = rest.split(u'/', Qt::SkipEmptyParts);
     if (fromRoot && !levels.isEmpty()) levels[0] = u'/' + levels[0];
+    // A single level was just refused above: make it without asking again.
+    const bool refusedOnce = levels.size() == 1 && levels[0] == mapped;
     bool ok = true;
     for (const QString& level : std::as_const(levels)) {
-        if (!(create ? ChangeToNewDir(level) : ChangeToDir(level))) {
+        if (!(create ? ChangeToNewDir(level, !refusedOnce) : ChangeToDir(level))) {
             ok = false;
             break;
         }

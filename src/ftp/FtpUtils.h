@@ -145,7 +145,7 @@ private:
     bool ReadListing();
     // One CWD and PWD; throws what the connection throws.
     bool EnterDir(const QString& sent, const QString& expected, bool strict);
-    bool ChangeToNewDir(const QString& level);
+    bool ChangeToNewDir(const QString& level, bool tryFirst = true);
     // Runs a step; a broken connection is mended (reconnect to fCurrentDir)
     // and the step repeated, at most MaxRetries times.
     bool Repeat(const std::function<bool()>& step);

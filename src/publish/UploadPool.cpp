@@ -144,16 +144,18 @@ bool TUploadPool::Ready(TWorker& w, TBatch& batch) {
         ftp.fRepl = FMain.fRepl;
         ftp.fTimeOffset = FMain.fTimeOffset;
         ftp.Callbacks = TFtpCallbacks();
-        ftp.Callbacks.OnLog = [&batch, &w](const QString& text) {
-            batch.Log(QStringLiteral("[%1] ").arg(w.Number) + text);
-        };
         ftp.Callbacks.OnRefusal = [](int, const QString&) {};
         // Whoever asks for the stop, it reaches this connection too.
         ftp.Callbacks.OnIdle = [this, &w] {
             if (FStop.load()) w.Slot.Abort();
         };
-        if (FStop.load() || !ftp.DoConnect(1, false)) return false;
     }
+    // This batch's log: a connection kept from an earlier folder must not
+    // write into that folder's batch, which is gone.
+    ftp.Callbacks.OnLog = [&batch, &w](const QString& text) {
+        batch.Log(QStringLiteral("[%1] ").arg(w.Number) + text);
+    };
+    if (!ftp.Connected() && (FStop.load() || !ftp.DoConnect(1, false))) return false;
     if (TExtFtp::SameDir(ftp.fCurrentDir, batch.Folder)) return true;
     return ftp.ChangeToDir(batch.Folder, true);
 }

@@ -26,17 +26,18 @@ namespace {
 constexpr int FirstPort = 20000;
 constexpr int LastPort = 32000;
 
-sockaddr_in Loopback(uint16_t port) {
+sockaddr_in Loopback(uint16_t port, const QString& host = QStringLiteral("127.0.0.1")) {
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_port = htons(port);
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::inet_pton(AF_INET, host.toLatin1().constData(), &a.sin_addr) != 1)
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     return a;
 }
 
-bool CanConnect(uint16_t port) {
+bool CanConnect(uint16_t port, const QString& host) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const sockaddr_in a = Loopback(port);
+    const sockaddr_in a = Loopback(port, host);
     const bool ok = ::connect(fd, reinterpret_cast<const sockaddr*>(&a), sizeof(a)) == 0;
     ::close(fd);
     return ok;
@@ -87,11 +88,11 @@ bool PortIsFree(uint16_t port) {
     return ok;
 }
 
-bool WaitForPort(uint16_t port, int timeoutMs) {
+bool WaitForPort(uint16_t port, int timeoutMs, const QString& host) {
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < timeoutMs) {
-        if (CanConnect(port)) return true;
+        if (CanConnect(port, host)) return true;
         QThread::msleep(20);
     }
     return false;
@@ -101,7 +102,7 @@ bool WaitForPortClosed(uint16_t port, int timeoutMs) {
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < timeoutMs) {
-        if (!CanConnect(port)) return true;
+        if (!CanConnect(port, QStringLiteral("127.0.0.1"))) return true;
         QThread::msleep(20);
     }
     return false;
@@ -162,7 +163,8 @@ TCertificates TCertificates::Make(const QString& dir) {
     return c;
 }
 
-bool TServerProcess::Start(const QString& program, const QStringList& args, uint16_t readyPort) {
+bool TServerProcess::Start(const QString& program, const QStringList& args, uint16_t readyPort,
+                           const QString& host) {
     Stop();
     FProcess = std::make_unique<QProcess>();
     FProcess->setProcessChannelMode(QProcess::MergedChannels);
@@ -170,7 +172,7 @@ bool TServerProcess::Start(const QString& program, const QStringList& args, uint
     FProcess->start(program, args);
     if (!FProcess->waitForStarted(10000)) return false;
     FPid = FProcess->processId();
-    if (!WaitForPort(readyPort)) {
+    if (!WaitForPort(readyPort, 10000, host)) {
         Stop();
         return false;
     }
@@ -232,10 +234,9 @@ bool StartPyFtpd(TServerProcess& server, const TPortBlock& ports, uint16_t port,
     if (!options.Masquerade.isEmpty()) args << QStringLiteral("--masquerade") << options.Masquerade;
     if (!options.SniLog.isEmpty()) args << QStringLiteral("--sni-log") << options.SniLog;
     if (!options.StorLog.isEmpty()) args << QStringLiteral("--stor-log") << options.StorLog;
-    if (options.ReplyDelayMs > 0)
-        args << QStringLiteral("--reply-delay-ms") << QString::number(options.ReplyDelayMs);
+    args << QStringLiteral("--address") << options.Address;
     // Debian's modules are seen by Debian's interpreter only.
-    return server.Start(QStringLiteral("/usr/bin/python3"), args, port);
+    return server.Start(QStringLiteral("/usr/bin/python3"), args, port, options.Address);
 }
 
 void OpenUp(const QString& dir) {
@@ -261,25 +262,31 @@ bool StartProFtpd(TServerProcess& server, const TPortBlock& ports, const QString
     if (!options.ClientCa.isEmpty())
         clientCert =
             QStringLiteral("TLSVerifyClient on\nTLSCACertificateFile %1").arg(options.ClientCa);
-    const QString conf = Fill(ReadText(FixtureDir() + QStringLiteral("/proftpd.conf.in")),
-                              {{QStringLiteral("PORT"), QString::number(ports.Control())},
-                               {QStringLiteral("IMPLICIT_PORT"), QString::number(ports.Implicit())},
-                               {QStringLiteral("DIR"), workDir},
-                               {QStringLiteral("PASV_FROM"), QString::number(ports.PassiveFrom())},
-                               {QStringLiteral("PASV_TO"), QString::number(ports.PassiveTo())},
-                               {QStringLiteral("CERT"), options.Cert},
-                               {QStringLiteral("KEY"), options.Key},
-                               {QStringLiteral("TLS_REQUIRED"),
-                                options.TlsRequired ? QStringLiteral("on") : QStringLiteral("off")},
-                               {QStringLiteral("CLIENT_CERT"), clientCert},
-                               {QStringLiteral("TLS_PROTOCOL"), options.TlsProtocol}});
+    const QString conf =
+        Fill(ReadText(FixtureDir() + QStringLiteral("/proftpd.conf.in")),
+             {{QStringLiteral("PORT"), QString::number(ports.Control())},
+              {QStringLiteral("IMPLICIT_PORT"), QString::number(ports.Implicit())},
+              {QStringLiteral("DIR"), workDir},
+              {QStringLiteral("PASV_FROM"), QString::number(ports.PassiveFrom())},
+              {QStringLiteral("PASV_TO"), QString::number(ports.PassiveTo())},
+              {QStringLiteral("CERT"), options.Cert},
+              {QStringLiteral("KEY"), options.Key},
+              {QStringLiteral("TLS_REQUIRED"),
+               options.TlsRequired ? QStringLiteral("on") : QStringLiteral("off")},
+              {QStringLiteral("CLIENT_CERT"), clientCert},
+              {QStringLiteral("TLS_PROTOCOL"), options.TlsProtocol},
+              {QStringLiteral("ADDRESS"), options.Address},
+              {QStringLiteral("MASQUERADE"),
+               options.Masquerade.isEmpty()
+                   ? QString()
+                   : QStringLiteral("MasqueradeAddress %1").arg(options.Masquerade)}});
     const QString confFile = workDir + QStringLiteral("/proftpd.conf");
     WriteText(confFile, conf);
     if (!server.Start(QStringLiteral("proftpd"),
                       {QStringLiteral("-n"), QStringLiteral("-q"), QStringLiteral("-c"), confFile},
-                      ports.Control()))
+                      ports.Control(), options.Address))
         return false;
-    return WaitForPort(ports.Implicit());
+    return WaitForPort(ports.Implicit(), 10000, options.Address);
 }
 
 bool StartFtpProxy(TServerProcess& server, const TPortBlock& ports, uint16_t destPort,

@@ -37,7 +37,8 @@ private:
 
 bool PortIsFree(uint16_t port);
 // Polls until something accepts connections on the port.
-bool WaitForPort(uint16_t port, int timeoutMs = 10000);
+bool WaitForPort(uint16_t port, int timeoutMs = 10000,
+                 const QString& host = QStringLiteral("127.0.0.1"));
 bool WaitForPortClosed(uint16_t port, int timeoutMs = 5000);
 
 // The certificates of make_certs.sh in `dir`.
@@ -53,7 +54,8 @@ struct TCertificates {
 class TServerProcess {
 public:
     ~TServerProcess() { Stop(); }
-    bool Start(const QString& program, const QStringList& args, uint16_t readyPort);
+    bool Start(const QString& program, const QStringList& args, uint16_t readyPort,
+               const QString& host = QStringLiteral("127.0.0.1"));
     void Stop();
     // Kills the processes the server started for its clients (proftpd keeps
     // one per connection), not the server itself.
@@ -74,9 +76,9 @@ struct TPyOptions {
     int DropStor = 0;
     int CutStor = 0; // drop the connection after this many bytes of every upload
     QString Masquerade;
-    QString SniLog;       // file that receives the server name of each TLS handshake
-    QString StorLog;      // file that receives the number of connections that uploaded
-    int ReplyDelayMs = 0; // every reply held back this long (a network's round trip)
+    QString SniLog;  // file that receives the server name of each TLS handshake
+    QString StorLog; // file that receives the number of connections that uploaded
+    QString Address = QStringLiteral("127.0.0.1"); // where it listens
 };
 
 // pyftpdlib with user "test", password "secret" and `home` as root.
@@ -91,6 +93,8 @@ struct TProOptions {
     // resume the control connection's session itself (session tickets are
     // a TLS 1.3 matter), which is where a client's unclean closes show.
     QString TlsProtocol = QStringLiteral("TLSv1.2 TLSv1.3");
+    QString Address = QStringLiteral("127.0.0.1"); // where it listens
+    QString Masquerade; // the address its passive replies name, when not its own
 };
 
 // proftpd (plain and explicit TLS on Control(), implicit TLS on Implicit())
