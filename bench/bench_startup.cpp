@@ -13,7 +13,7 @@
 // files of the command line before it shows the main window. Medians, with
 // ratios to Geany.
 //
-//   bench_startup [megabytes=20] [runs=5]
+//   bench_startup [megabytes=20] [runs=5] [quill=the one beside this benchmark]
 //
 // Geany runs as `geany -c CONFIG -i -p -s -t` (own configuration folder, a
 // new instance, no plugins, no session files, no terminal); its message
@@ -342,7 +342,8 @@ int main(int argc, char** argv) {
     const int mb = argc > 1 ? std::max(1, atoi(argv[1])) : 20;
     const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
     const QString self = QFileInfo(QString::fromLocal8Bit(argv[0])).absolutePath();
-    const std::string quill = (self + QStringLiteral("/quill")).toStdString();
+    const std::string quill =
+        argc > 3 ? std::string(argv[3]) : (self + QStringLiteral("/quill")).toStdString();
     const std::string geany = "/usr/bin/geany";
     if (access(quill.c_str(), X_OK) != 0) {
         std::fprintf(stderr, "no quill beside this benchmark (%s)\n", quill.c_str());
@@ -421,8 +422,8 @@ int main(int argc, char** argv) {
                                 {"QTWEBENGINE_DISABLE_SANDBOX=1", "QUILL_NO_WEBENGINE=1"},
                                 quillReady});
 
-    std::printf("Whole programs under Xvfb %s, %d runs each, medians; load before: %s\n",
-                xvfb.Display.c_str(), runs, LoadAverage().c_str());
+    std::printf("Whole programs under Xvfb %s, %d runs each, medians; quill: %s; load before: %s\n",
+                xvfb.Display.c_str(), runs, quill.c_str(), LoadAverage().c_str());
     std::fflush(stdout);
     struct TResult {
         std::vector<double> Ms, Peak;
