@@ -28,7 +28,7 @@ QString BenchDir() {
 
 bool StartServer(TServerProcess& server, TPortBlock& ports, const QString& home,
                  const QString& workDir, const TCertificates& certs, QString& name,
-                 bool behindProxy) {
+                 bool behindProxy, const TPortBlock* dataPorts) {
     const QString address = behindProxy ? QStringLiteral("127.0.0.2") : QStringLiteral("127.0.0.1");
     const QString masquerade = behindProxy ? QStringLiteral("127.0.0.1") : QString();
     if (RunningAsRoot()) {
@@ -37,6 +37,7 @@ bool StartServer(TServerProcess& server, TPortBlock& ports, const QString& home,
         options.Key = certs.ServerKey;
         options.Address = address;
         options.Masquerade = masquerade;
+        options.PassiveBlock = dataPorts;
         name = QStringLiteral("proftpd");
         return StartProFtpd(server, ports, home, workDir + QStringLiteral("/proftpd"), options);
     }
@@ -44,10 +45,12 @@ bool StartServer(TServerProcess& server, TPortBlock& ports, const QString& home,
     TPyOptions options(certs.ServerPem);
     options.Address = address;
     options.Masquerade = masquerade;
+    options.PassiveBlock = dataPorts;
     return StartPyFtpd(server, ports, ports.Control(), home, options);
 }
 
-bool StartDelayProxy(TServerProcess& proxy, const TPortBlock& ports, int delayMs) {
+bool StartDelayProxy(TServerProcess& proxy, const TPortBlock& ports, int delayMs,
+                     const TPortBlock* dataPorts) {
     QStringList trace;
     // What passes on the control connections, for a look at the round trips.
     const QString traceFile = qEnvironmentVariable("QUILL_BENCH_PROXY_TRACE");
@@ -60,8 +63,8 @@ bool StartDelayProxy(TServerProcess& proxy, const TPortBlock& ports, int delayMs
                                    QStringLiteral("--ports"),
                                    QStringLiteral("%1,%2-%3")
                                        .arg(ports.Control())
-                                       .arg(ports.PassiveFrom())
-                                       .arg(ports.PassiveTo())} +
+                                       .arg(dataPorts ? dataPorts->Port(0) : ports.PassiveFrom())
+                                       .arg(dataPorts ? dataPorts->Last() : ports.PassiveTo())} +
                            trace,
                        ports.Control());
 }

@@ -210,9 +210,11 @@ int main(int argc, char** argv) {
     // a proxy in front of the server holds back what passes.
     const TLoopbackDelay delay(delayMs);
     const bool proxied = delayMs > 0 && !delay.On();
-    if (!StartServer(server, ports, s.Home, temp.path(), certs, serverName, proxied)) return 1;
+    const TPortBlock dataPorts;
+    if (!StartServer(server, ports, s.Home, temp.path(), certs, serverName, proxied, &dataPorts))
+        return 1;
     TServerProcess proxy;
-    if (proxied && !StartDelayProxy(proxy, ports, delayMs)) {
+    if (proxied && !StartDelayProxy(proxy, ports, delayMs, &dataPorts)) {
         std::fprintf(stderr, "bench_publish: the delaying proxy did not start\n");
         return 1;
     }

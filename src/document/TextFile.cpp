@@ -11,6 +11,10 @@
 #include <cstring>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace TextFile {
 
 namespace {
@@ -56,7 +60,23 @@ TDetection DetectEncoding(const QByteArray& bytes) {
     const auto* d = reinterpret_cast<const unsigned char*>(bytes.constData());
     if (n >= 3 && d[0] == 0xEF && d[1] == 0xBB && d[2] == 0xBF) return {seUTF8, 3};
     qsizetype i = 0;
-    // Eight bytes at a time through the ASCII most pages are made of.
+    // Through the ASCII most pages are made of many bytes at a time, noting
+    // zero bytes on the way (a head without them is not UTF-16 without a mark).
+    bool zeroSeen = false;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 64 <= n; i += 64) {
+        const auto* p = reinterpret_cast<const __m128i*>(d + i);
+        const __m128i a = _mm_loadu_si128(p), b = _mm_loadu_si128(p + 1),
+                      c = _mm_loadu_si128(p + 2), e = _mm_loadu_si128(p + 3);
+        if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, e))) != 0) break;
+        const __m128i zeros =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(a, zero), _mm_cmpeq_epi8(b, zero)),
+                         _mm_or_si128(_mm_cmpeq_epi8(c, zero), _mm_cmpeq_epi8(e, zero)));
+        zeroSeen = zeroSeen || _mm_movemask_epi8(zeros) != 0;
+    }
+#endif
+    const qsizetype zeroScanned = i; // zero bytes before this are in zeroSeen
     for (; i + 8 <= n; i += 8) {
         quint64 word;
         std::memcpy(&word, d + i, 8);
@@ -70,7 +90,9 @@ TDetection DetectEncoding(const QByteArray& bytes) {
     if (n >= 2 && d[0] == 0xFF && d[1] == 0xFE) return {seUTF16LE, 2};
     if (n >= 2 && d[0] == 0xFE && d[1] == 0xFF) return {seUTF16BE, 2};
     // UTF-16 without a mark has zero bytes in its head; most files have none.
-    if (std::memchr(d, 0, static_cast<size_t>(n)) == nullptr) return {seAnsi, 0};
+    if (!zeroSeen &&
+        std::memchr(d + zeroScanned, 0, static_cast<size_t>(n - zeroScanned)) == nullptr)
+        return {seAnsi, 0};
     // Read as ANSI, such a file shows its first letter and a NUL after each.
     const QByteArrayView head(bytes.constData(), n);
     if (LooksLikeUtf16WithoutMark(head, false)) return {seUTF16LE, 0};
@@ -335,20 +357,30 @@ TContent FromBytes(const QByteArray& bytes) {
     return c;
 }
 
-namespace {
-
-bool WellFormedUtf8(const unsigned char* d, qsizetype n) {
-    for (qsizetype i = 0; i < n;) {
+bool IsWellFormedUtf8(const char* data, qsizetype size) {
+    const auto* d = reinterpret_cast<const unsigned char*>(data);
+    for (qsizetype i = 0; i < size;) {
+        if (i + 8 <= size) {
+            // Eight bytes at a time through the ASCII most pages are made of.
+            quint64 word;
+            std::memcpy(&word, d + i, 8);
+            if ((word & 0x8080808080808080ULL) == 0) {
+                i += 8;
+                continue;
+            }
+        }
         if (d[i] < 0x80) {
             ++i;
             continue;
         }
-        const int k = WellFormedLength(d, i, n);
+        const int k = WellFormedLength(d, i, size);
         if (k == 0) return false;
         i += k;
     }
     return true;
 }
+
+namespace {
 
 // NormalizeLineBreaks over UTF-8 bytes in place (U+2028 is E2 80 A8).
 void NormalizeUtf8Breaks(QByteArray& bytes, TLineBreak* style) {
@@ -415,8 +447,8 @@ bool ReadUtf8(const QString& fileName, TContent& content, QByteArray& utf8, QStr
     }
     file.close();
     const TDetection det = DetectEncoding(bytes);
-    const auto* d = reinterpret_cast<const unsigned char*>(bytes.constData());
-    if (det.Encoding == seUTF8 && WellFormedUtf8(d + det.BomLength, bytes.size() - det.BomLength)) {
+    if (det.Encoding == seUTF8 &&
+        IsWellFormedUtf8(bytes.constData() + det.BomLength, bytes.size() - det.BomLength)) {
         content = TContent{};
         content.Encoding = seUTF8;
         content.HadBom = det.BomLength > 0;

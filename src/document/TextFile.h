@@ -31,6 +31,10 @@ TDetection DetectEncoding(const QByteArray& bytes);
 QString Decode(const QByteArray& bytes, TSynEncoding encoding, qsizetype skip = 0,
                bool* invalid = nullptr);
 
+// True when the bytes are well-formed UTF-8 throughout: Decode() would
+// replace nothing.
+bool IsWellFormedUtf8(const char* data, qsizetype size);
+
 // Encodes text (with its line breaks already applied). `unmappable` receives
 // the number of characters the encoding cannot hold (written as '?').
 QByteArray Encode(const QString& text, TSynEncoding encoding, bool withBom,

@@ -421,6 +421,12 @@ bool TExtFtp::ReadListing() {
     }
 }
 
+void TExtFtp::TakeListing(std::vector<TFtpListEntry> entries, bool mlsd) {
+    FListing = std::move(entries);
+    FListingIsMlsd = mlsd;
+    fValidDirectoryListing = true;
+}
+
 bool TExtFtp::GetFileList(TFileList& list) {
     if (!ReadListing()) return false;
     list.Clear();

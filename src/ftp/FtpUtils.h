@@ -138,6 +138,12 @@ public:
 
     // The entries of the last listing (unsafe names already dropped).
     const std::vector<TFtpListEntry>& Listing() const { return FListing; }
+    bool ListingIsMlsd() const { return FListingIsMlsd; }
+    // A listing of the current folder read by another connection: taken as
+    // if this one had read it.
+    void TakeListing(std::vector<TFtpListEntry> entries, bool mlsd);
+    // The absolute folder `name` names when entered from `from`.
+    static QString ExpectedDir(const QString& from, const QString& name);
 
 private:
     bool DoConnectImpl(int attempts, bool verifyCertificate);
@@ -149,8 +155,6 @@ private:
     // Runs a step; a broken connection is mended (reconnect to fCurrentDir)
     // and the step repeated, at most MaxRetries times.
     bool Repeat(const std::function<bool()>& step);
-    // The absolute folder `name` names when entered from `from`.
-    static QString ExpectedDir(const QString& from, const QString& name);
     void RecordError(const QString& text);
     void LogRetry(const QString& error);
     void LogRefusal(const QString& text);

@@ -669,6 +669,13 @@ bool TTransferEngine::UploadFtpPass(const QString& rel, const QString& enter, bo
     }
     bool ok = true;
     const TFolderEntries local = ReadFolder(LocalFolder(rel));
+    if (subDirs && UsePool() && !FRemoteAbsent && !local.Folders.isEmpty()) {
+        // The other connections read the sub-folders' listings meanwhile.
+        QStringList ahead;
+        for (const QString& folder : local.Folders)
+            ahead << TExtFtp::ExpectedDir(Ftp->fCurrentDir, Ftp->ModifyName(folder));
+        Pool().ReadAhead(ahead);
+    }
     if (subDirs) {
         for (const QString& folder : local.Folders) {
             if (Stopped()) break;
@@ -681,6 +688,7 @@ bool TTransferEngine::UploadFtpPass(const QString& rel, const QString& enter, bo
     if (ok && !Stopped()) {
         FReporter.SetDir(rel);
         FLog.LogFolder(6, rel);
+        if (!FRemoteAbsent && UsePool()) Pool().TakeListing(PoolLog());
         if (!FRemoteAbsent && !Ftp->GetFileList()) {
             FLog.LogError(6, Tr("Error reading directory: ") + rel);
             FLog.LogLine(8, Ftp->ErrorReport());
@@ -784,15 +792,26 @@ void TTransferEngine::ReportUploadEnd(const QString& rel, const QString& sendNam
     }
 }
 
-bool TTransferEngine::SendBatch(const QString& rel, const std::vector<TUploadPool::TJob>& jobs) {
+TUploadPool& TTransferEngine::Pool() {
     {
         std::lock_guard<std::mutex> guard(FPoolLock);
         if (!FPool) FPool = std::make_unique<TUploadPool>(*Ftp, FProject.Connections, FStop);
     }
     // A stop that came while the pool was made reaches its connections too.
     if (Stopped()) FPool->Abort();
+    return *FPool;
+}
+
+TUploadPool::TOnLog TTransferEngine::PoolLog() {
+    return [this](const QString& line) {
+        FReporter.SetStatus(line);
+        FLog.LogLine(6, line);
+    };
+}
+
+bool TTransferEngine::SendBatch(const QString& rel, const std::vector<TUploadPool::TJob>& jobs) {
     bool ok = true;
-    FPool->Upload(
+    Pool().Upload(
         jobs,
         [&](const TUploadPool::TDone& d) {
             const QString& sendName = d.Job.SendName;
@@ -814,11 +833,7 @@ bool TTransferEngine::SendBatch(const QString& rel, const std::vector<TUploadPoo
             }
             LogFileCopied(rel, sendName, d.Job.Source);
         },
-        [this](int64_t total, int64_t done) { FReporter.UpdateProgress(total, done); },
-        [this](const QString& line) {
-            FReporter.SetStatus(line);
-            FLog.LogLine(6, line);
-        });
+        [this](int64_t total, int64_t done) { FReporter.UpdateProgress(total, done); }, PoolLog());
     return ok;
 }
 

@@ -185,6 +185,9 @@ private:
     // Sends one folder's files over the project's connections.
     bool SendBatch(const QString& rel, const std::vector<TUploadPool::TJob>& jobs);
     bool UsePool() const;
+    // The pool of connections, made on first use.
+    TUploadPool& Pool();
+    TUploadPool::TOnLog PoolLog();
     void ReportUploadEnd(const QString& rel, const QString& sendName, const TUploadResult& result);
 
     bool LocalDeleteTree(const QString& root, const QString& rel);

@@ -8,8 +8,10 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <thread>
 #include <utility>
 
@@ -30,8 +32,14 @@ struct TUploadPool::TWorker {
     TWorker(const TExtFtp& main, int number) : Ftp(main.TlsFiles), Slot(Ftp), Number(number) {}
     TExtFtp Ftp;
     TSlot Slot;
-    int Number;          // 2.. (the main connection is 1)
-    bool Broken = false; // could not connect or enter the folder: left out from now on
+    int Number; // 2.. (the main connection is 1)
+    // Could not connect or enter the folder: left out from now on.
+    std::atomic<bool> Broken{false};
+    // Held by whoever uses the connection: an upload batch or a listing
+    // read ahead.
+    std::mutex Busy;
+    std::thread Ahead;         // reads listings ahead while there are any to read
+    bool AheadRunning = false; // under TAhead::Lock
     // Bytes of the file under way (read by the caller's thread).
     std::atomic<int64_t> Total{0};
     std::atomic<int64_t> Done{0};
@@ -75,14 +83,39 @@ struct TUploadPool::TBatch {
     }
 };
 
+// Listings read ahead, keyed by the folder's absolute name.
+struct TUploadPool::TAhead {
+    struct TListing {
+        std::vector<TFtpListEntry> Entries;
+        bool Mlsd = false;
+    };
+    std::mutex Lock;
+    std::condition_variable Changed;
+    std::deque<QString> Queue; // not started
+    std::set<QString> Reading;
+    std::map<QString, TListing> Read;
+    std::deque<QString> LogLines;
+    bool Quit = false;
+};
+
 TUploadPool::TUploadPool(TExtFtp& main, int connections, const std::atomic<bool>& stop)
-    : FMain(main), FStop(stop), FMainSlot(std::make_unique<TSlot>(main)) {
+    : FMain(main), FStop(stop), FMainSlot(std::make_unique<TSlot>(main)),
+      FAhead(std::make_unique<TAhead>()) {
     // Made here, before any transfer, so that Abort never races with them.
     for (int i = 1; i < std::clamp(connections, 1, 8); ++i)
         FWorkers.push_back(std::make_unique<TWorker>(main, i + 1));
 }
 
 TUploadPool::~TUploadPool() {
+    {
+        std::lock_guard<std::mutex> guard(FAhead->Lock);
+        FAhead->Quit = true;
+        FAhead->Queue.clear();
+    }
+    for (auto& w : FWorkers) {
+        w->Slot.Abort();
+        if (w->Ahead.joinable()) w->Ahead.join();
+    }
     for (auto& w : FWorkers) {
         w->Ftp.fAborted.store(false);
         w->Ftp.Disconnect();
@@ -126,11 +159,22 @@ TUploadPool::TDone TUploadPool::Send(TSlot& slot, const TJob& job, const TCopyPr
 int TUploadPool::OpenConnections() const {
     int open = 0;
     for (const auto& w : FWorkers)
-        if (!w->Broken && w->Ftp.Connected()) ++open;
+        if (!w->Broken.load()) {
+            std::lock_guard<std::mutex> busy(w->Busy);
+            if (w->Ftp.Connected()) ++open;
+        }
     return open;
 }
 
 bool TUploadPool::Ready(TWorker& w, TBatch& batch) {
+    // This batch's log: a connection kept from an earlier folder must not
+    // write into that folder's batch, which is gone.
+    if (!Connect(w, [&batch](const QString& text) { batch.Log(text); })) return false;
+    if (TExtFtp::SameDir(w.Ftp.fCurrentDir, batch.Folder)) return true;
+    return w.Ftp.ChangeToDir(batch.Folder, true);
+}
+
+bool TUploadPool::Connect(TWorker& w, const std::function<void(const QString&)>& log) {
     TExtFtp& ftp = w.Ftp;
     if (!ftp.Connected()) {
         // The main client's settings as they are now: a certificate accepted
@@ -150,17 +194,114 @@ bool TUploadPool::Ready(TWorker& w, TBatch& batch) {
             if (FStop.load()) w.Slot.Abort();
         };
     }
-    // This batch's log: a connection kept from an earlier folder must not
-    // write into that folder's batch, which is gone.
-    ftp.Callbacks.OnLog = [&batch, &w](const QString& text) {
-        batch.Log(QStringLiteral("[%1] ").arg(w.Number) + text);
+    ftp.Callbacks.OnLog = [log, &w](const QString& text) {
+        log(QStringLiteral("[%1] ").arg(w.Number) + text);
     };
-    if (!ftp.Connected() && (FStop.load() || !ftp.DoConnect(1, false))) return false;
-    if (TExtFtp::SameDir(ftp.fCurrentDir, batch.Folder)) return true;
-    return ftp.ChangeToDir(batch.Folder, true);
+    return ftp.Connected() || (!FStop.load() && ftp.DoConnect(1, false));
+}
+
+void TUploadPool::ReadAhead(const QStringList& folders) {
+    {
+        std::lock_guard<std::mutex> guard(FAhead->Lock);
+        if (FAhead->Quit) return;
+        for (const QString& f : folders) {
+            const QString key = TExtFtp::ExpectedDir(QString(), f);
+            if (!FAhead->Reading.count(key) && !FAhead->Read.count(key))
+                FAhead->Queue.push_back(key);
+        }
+    }
+    int wanted = static_cast<int>(folders.size());
+    for (auto& w : FWorkers) {
+        if (wanted <= 0) break;
+        if (w->Broken.load()) continue;
+        --wanted;
+        std::unique_lock<std::mutex> lock(FAhead->Lock);
+        if (w->AheadRunning) continue;
+        w->AheadRunning = true;
+        lock.unlock();
+        if (w->Ahead.joinable()) w->Ahead.join(); // one that ran out of work
+        TWorker* worker = w.get();
+        w->Ahead = std::thread([this, worker] { ReadAheadOn(*worker); });
+    }
+}
+
+void TUploadPool::ReadAheadOn(TWorker& w) {
+    TAhead& a = *FAhead;
+    for (;;) {
+        QString folder;
+        {
+            std::lock_guard<std::mutex> guard(a.Lock);
+            if (a.Quit || a.Queue.empty() || FStop.load() || w.Broken.load()) {
+                w.AheadRunning = false;
+                a.Changed.notify_all();
+                return;
+            }
+            folder = a.Queue.front();
+            a.Queue.pop_front();
+            a.Reading.insert(folder);
+        }
+        bool ok = false;
+        TAhead::TListing listing;
+        {
+            std::lock_guard<std::mutex> busy(w.Busy);
+            const bool connected = Connect(w, [&a](const QString& text) {
+                std::lock_guard<std::mutex> guard(a.Lock);
+                a.LogLines.push_back(text);
+            });
+            if (!connected) {
+                w.Broken = true;
+                w.Ftp.ErrorReport();
+                w.Ftp.Disconnect();
+            } else if (w.Ftp.ChangeToDir(folder, true) && w.Ftp.GetFileList()) {
+                listing.Entries = w.Ftp.Listing();
+                listing.Mlsd = w.Ftp.ListingIsMlsd();
+                ok = true;
+            } else {
+                w.Ftp.ErrorReport(); // not there (yet): the main client finds out itself
+            }
+        }
+        std::lock_guard<std::mutex> guard(a.Lock);
+        a.Reading.erase(folder);
+        if (ok) a.Read[folder] = std::move(listing);
+        a.Changed.notify_all();
+    }
+}
+
+void TUploadPool::DrainAheadLog(const TOnLog& log) {
+    std::deque<QString> lines;
+    {
+        std::lock_guard<std::mutex> guard(FAhead->Lock);
+        lines.swap(FAhead->LogLines);
+    }
+    for (const QString& line : lines)
+        if (log) log(line);
+}
+
+bool TUploadPool::TakeListing(const TOnLog& log) {
+    const QString key = TExtFtp::ExpectedDir(QString(), FMain.fCurrentDir);
+    bool found = false;
+    TAhead::TListing listing;
+    {
+        std::unique_lock<std::mutex> lock(FAhead->Lock);
+        // Not started yet: reading it here is as quick as waiting for it.
+        const auto queued = std::find(FAhead->Queue.begin(), FAhead->Queue.end(), key);
+        if (queued != FAhead->Queue.end()) FAhead->Queue.erase(queued);
+        while (FAhead->Reading.count(key) && !FStop.load())
+            FAhead->Changed.wait_for(lock, std::chrono::milliseconds(100));
+        const auto read = FAhead->Read.find(key);
+        if (read != FAhead->Read.end()) {
+            listing = std::move(read->second);
+            FAhead->Read.erase(read);
+            found = !FStop.load();
+        }
+    }
+    DrainAheadLog(log);
+    if (found) FMain.TakeListing(std::move(listing.Entries), listing.Mlsd);
+    return found;
 }
 
 void TUploadPool::Work(TWorker& w, TBatch& batch) {
+    std::lock_guard<std::mutex> busy(w.Busy);
     while (const std::optional<size_t> job = batch.Take(FStop)) {
         if (!Ready(w, batch)) {
             const QString reason = w.Ftp.ErrorReport();
@@ -220,6 +361,7 @@ void TUploadPool::Upload(const std::vector<TJob>& jobs, const TOnDone& onDone,
     int64_t mainTotal = 0, mainDone = 0;
     // Hands what the other connections finished to the caller, here.
     const auto drain = [&] {
+        DrainAheadLog(onLog);
         std::deque<TDone> finished;
         std::deque<QString> lines;
         {

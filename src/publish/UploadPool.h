@@ -3,6 +3,7 @@
 #include "publish/FtpCopyUtils.h"
 
 #include <QString>
+#include <QStringList>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -53,6 +54,18 @@ public:
     void Upload(const std::vector<TJob>& jobs, const TOnDone& done, const TOnProgress& progress,
                 const TOnLog& log);
 
+    // Reads the listings of `folders` (absolute remote names, as the walk
+    // will enter them) on the extra connections while the main one works
+    // elsewhere: over a real network a listing costs several round trips,
+    // and a walk with little to send spends its time on them. Folders that
+    // are not there are simply not read.
+    void ReadAhead(const QStringList& folders);
+    // Gives the main client the listing of its current folder when it was
+    // read ahead (waiting for one under way); false when it was not, and the
+    // main client reads it itself. `log` gets the connection messages of the
+    // extra connections.
+    bool TakeListing(const TOnLog& log);
+
     // Aborts the transfers under way on every connection (any thread). A
     // file that arrived whole still gets its time: without it the copy would
     // pass for newer than the local file and never be sent again.
@@ -65,8 +78,14 @@ private:
     struct TSlot;
     struct TWorker;
     struct TBatch;
+    struct TAhead;
     void Work(TWorker& worker, TBatch& batch);
     bool Ready(TWorker& worker, TBatch& batch);
+    // Connects the worker with the main client's settings; its messages go
+    // to `log` (any thread).
+    bool Connect(TWorker& worker, const std::function<void(const QString&)>& log);
+    void ReadAheadOn(TWorker& worker);
+    void DrainAheadLog(const TOnLog& log);
     // One file on one connection: the upload, then its time.
     TDone Send(TSlot& slot, const TJob& job, const TCopyProgress& progress);
 
@@ -74,4 +93,5 @@ private:
     const std::atomic<bool>& FStop;
     std::unique_ptr<TSlot> FMainSlot;
     std::vector<std::unique_ptr<TWorker>> FWorkers;
+    std::unique_ptr<TAhead> FAhead;
 };

@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QThread>
+#include <QTimer>
 
 #include <deque>
 
@@ -15,6 +16,7 @@ namespace {
 // must not hold the window.
 constexpr qint64 DrainSliceNs = 8'000'000;
 constexpr qint64 ProgressIntervalNs = 20'000'000;
+constexpr int DrainPauseMs = 4;
 
 } // namespace
 
@@ -114,14 +116,20 @@ void TSearchRunner::Drain(const std::shared_ptr<TRun>& run) {
     if (run != FRun) return;
     QElapsedTimer slice;
     slice.start();
+    bool emitted = false;
     for (;;) {
         std::function<void()> emitter;
         bool finished = false;
+        bool again = false;
         {
             const std::lock_guard lock(run->Mutex);
             if (run->Results.empty()) {
-                run->DrainPending = false;
                 finished = run->WorkerDone;
+                // Results come in bursts: while they come, the next ones wait
+                // for a drain a few milliseconds later instead of each waking
+                // this thread on its own.
+                again = emitted && !finished;
+                if (!again) run->DrainPending = false;
             } else {
                 emitter = std::move(run->Results.front());
                 run->Results.pop_front();
@@ -129,8 +137,10 @@ void TSearchRunner::Drain(const std::shared_ptr<TRun>& run) {
         }
         if (!emitter) {
             if (finished) Finish(run);
+            if (again) QTimer::singleShot(DrainPauseMs, this, [this, run] { Drain(run); });
             return;
         }
+        emitted = true;
         emitter();
         // A receiver may have stopped and dropped the run.
         if (run != FRun) return;

@@ -218,13 +218,18 @@ QString TServerProcess::Output() const {
 
 bool StartPyFtpd(TServerProcess& server, const TPortBlock& ports, uint16_t port,
                  const QString& home, const TPyOptions& options) {
-    QStringList args = {FixtureDir() + QStringLiteral("/pyftpd_server.py"),
-                        QStringLiteral("--port"),
-                        QString::number(port),
-                        QStringLiteral("--home"),
-                        home,
-                        QStringLiteral("--passive"),
-                        QStringLiteral("%1-%2").arg(ports.PassiveFrom()).arg(ports.PassiveTo())};
+    QStringList args = {
+        FixtureDir() + QStringLiteral("/pyftpd_server.py"),
+        QStringLiteral("--port"),
+        QString::number(port),
+        QStringLiteral("--home"),
+        home,
+        QStringLiteral("--passive"),
+        options.PassiveBlock
+            ? QStringLiteral("%1-%2")
+                  .arg(options.PassiveBlock->Port(0))
+                  .arg(options.PassiveBlock->Last())
+            : QStringLiteral("%1-%2").arg(ports.PassiveFrom()).arg(ports.PassiveTo())};
     if (!options.CertPem.isEmpty()) args << QStringLiteral("--cert") << options.CertPem;
     if (options.Implicit) args << QStringLiteral("--implicit");
     if (options.DropStor > 0)
@@ -262,24 +267,27 @@ bool StartProFtpd(TServerProcess& server, const TPortBlock& ports, const QString
     if (!options.ClientCa.isEmpty())
         clientCert =
             QStringLiteral("TLSVerifyClient on\nTLSCACertificateFile %1").arg(options.ClientCa);
-    const QString conf =
-        Fill(ReadText(FixtureDir() + QStringLiteral("/proftpd.conf.in")),
-             {{QStringLiteral("PORT"), QString::number(ports.Control())},
-              {QStringLiteral("IMPLICIT_PORT"), QString::number(ports.Implicit())},
-              {QStringLiteral("DIR"), workDir},
-              {QStringLiteral("PASV_FROM"), QString::number(ports.PassiveFrom())},
-              {QStringLiteral("PASV_TO"), QString::number(ports.PassiveTo())},
-              {QStringLiteral("CERT"), options.Cert},
-              {QStringLiteral("KEY"), options.Key},
-              {QStringLiteral("TLS_REQUIRED"),
-               options.TlsRequired ? QStringLiteral("on") : QStringLiteral("off")},
-              {QStringLiteral("CLIENT_CERT"), clientCert},
-              {QStringLiteral("TLS_PROTOCOL"), options.TlsProtocol},
-              {QStringLiteral("ADDRESS"), options.Address},
-              {QStringLiteral("MASQUERADE"),
-               options.Masquerade.isEmpty()
-                   ? QString()
-                   : QStringLiteral("MasqueradeAddress %1").arg(options.Masquerade)}});
+    const QString conf = Fill(
+        ReadText(FixtureDir() + QStringLiteral("/proftpd.conf.in")),
+        {{QStringLiteral("PORT"), QString::number(ports.Control())},
+         {QStringLiteral("IMPLICIT_PORT"), QString::number(ports.Implicit())},
+         {QStringLiteral("DIR"), workDir},
+         {QStringLiteral("PASV_FROM"),
+          QString::number(options.PassiveBlock ? options.PassiveBlock->Port(0)
+                                               : ports.PassiveFrom())},
+         {QStringLiteral("PASV_TO"),
+          QString::number(options.PassiveBlock ? options.PassiveBlock->Last() : ports.PassiveTo())},
+         {QStringLiteral("CERT"), options.Cert},
+         {QStringLiteral("KEY"), options.Key},
+         {QStringLiteral("TLS_REQUIRED"),
+          options.TlsRequired ? QStringLiteral("on") : QStringLiteral("off")},
+         {QStringLiteral("CLIENT_CERT"), clientCert},
+         {QStringLiteral("TLS_PROTOCOL"), options.TlsProtocol},
+         {QStringLiteral("ADDRESS"), options.Address},
+         {QStringLiteral("MASQUERADE"),
+          options.Masquerade.isEmpty()
+              ? QString()
+              : QStringLiteral("MasqueradeAddress %1").arg(options.Masquerade)}});
     const QString confFile = workDir + QStringLiteral("/proftpd.conf");
     WriteText(confFile, conf);
     if (!server.Start(QStringLiteral("proftpd"),

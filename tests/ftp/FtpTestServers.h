@@ -29,6 +29,7 @@ public:
     uint16_t PassiveTo() const { return Port(24); }
     uint16_t ProxyPassiveFrom() const { return Port(25); }
     uint16_t ProxyPassiveTo() const { return Port(39); }
+    uint16_t Last() const { return Port(Size - 1); }
 
 private:
     int FBase = 0;
@@ -79,6 +80,8 @@ struct TPyOptions {
     QString SniLog;  // file that receives the server name of each TLS handshake
     QString StorLog; // file that receives the number of connections that uploaded
     QString Address = QStringLiteral("127.0.0.1"); // where it listens
+    const TPortBlock* PassiveBlock =
+        nullptr; // all its ports for data instead of the 15 of the block
 };
 
 // pyftpdlib with user "test", password "secret" and `home` as root.
@@ -95,6 +98,8 @@ struct TProOptions {
     QString TlsProtocol = QStringLiteral("TLSv1.2 TLSv1.3");
     QString Address = QStringLiteral("127.0.0.1"); // where it listens
     QString Masquerade; // the address its passive replies name, when not its own
+    const TPortBlock* PassiveBlock =
+        nullptr; // all its ports for data instead of the 15 of the block
 };
 
 // proftpd (plain and explicit TLS on Control(), implicit TLS on Implicit())

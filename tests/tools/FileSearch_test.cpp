@@ -4,6 +4,7 @@
 #include "support/ScriptedPrompt.h"
 #include "support/TestEnv.h"
 
+#include "document/TextFile.h"
 #include "foundation/Win1252.h"
 
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <QStandardPaths>
 
 #include <condition_variable>
+#include <functional>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <sys/stat.h>
@@ -253,6 +255,105 @@ TEST(FileSearchBytes, IgnoreCaseComparesLowerCaseInEveryEncoding) {
             << c.Needle;
 }
 
+// What the search finds in the bytes must be what it finds in the decoded
+// text, whichever way it gets there (matching bytes and decoding only the
+// lines it lists, or decoding the whole file).
+TEST(FileSearchBytes, MatchingBytesFindsWhatTheDecodedTextHolds) {
+    const QByteArray mib(1 << 20, 'x');
+    const struct {
+        const char* Name;
+        QByteArray Bytes;
+        const char* Needle;
+        int Found; // with case, not whole words
+    } cases[] = {
+        {"utf8 bom, crlf",
+         "\xEF\xBB\xBF"
+         "foo bar\r\nx foo\r\n",
+         "foo", 2},
+        {"utf8 columns count UTF-16 units",
+         "caf\xC3\xA9 \xF0\x9F\x98\x80 foo\n\xE2\x82\xAC"
+         "foo",
+         "foo", 2},
+        {"utf8 needle", "x caf\xC3\xA9 CAF\xC3\x89 caf\xC3\xA9s", "caf\xC3\xA9", 2},
+        {"utf16le", Utf16("a foo\r\nFOO b", true, true), "foo", 1},
+        {"utf16be", Utf16("foo\nb FOO", false, true), "FOO", 1},
+        {"windows-1252",
+         "caf\xE9 foo \x80 FOO\r\xE9"
+         "foo\xE9",
+         "foo", 2},
+        {"windows-1252 needle", "x \x80 caf\xE9 CAF\xC9 \x80", "caf\xC3\xA9", 1},
+        {"not in the encoding", "x \xE9 foo", "\xC5\x91", 0},
+        {"kelvin sign",
+         "\xE2\x84\xAA"
+         "elvin and kelvin",
+         "kelvin", 1},
+        {"letters only fold", "@A `a [X {x", "`A", 0},
+        {"word edges", "foo\nfoo_x\nxfoo\nfoo", "foo", 4},
+        {"word neighbours beyond ASCII",
+         "\xC3\xA9"
+         "foo \xC2\xB0"
+         "foo\xC2\xB4 foo\xC3\xA9",
+         "foo", 3},
+        {"line separator",
+         "a foo\xE2\x80\xA8"
+         "foo b\xE2\x80\xA8",
+         "foo", 2},
+        {"cr lines", "a\rb foo\r\nc\n\rfoo", "foo", 2},
+        {"no final line break", "x\nfoo", "foo", 1},
+        {"second mark is text",
+         "\xEF\xBB\xBF"
+         "a\n\xEF\xBB\xBF"
+         "foo",
+         "foo", 1},
+        {"noncharacter",
+         "a\xEF\xBF\xBE"
+         "foo \xC3\xA9",
+         "foo", 1},
+        {"invalid utf8 later", "caf\xC3\xA9 foo \xC3 foo\nfoo", "foo", 3},
+        {"no overlaps", "aaaaa", "aa", 2},
+        {"line break in needle", "a\nb", "a\nb", 0},
+        {"across the slice", mib.first((1 << 20) - 2) + "foo " + mib, "foo", 1},
+        {"at the very end of a long text", mib + "\nFoo", "Foo", 1},
+    };
+    auto same = [](const QList<TTextLine>& a, const QList<TTextLine>& b) {
+        if (a.size() != b.size()) return false;
+        for (qsizetype i = 0; i < a.size(); ++i)
+            if (a[i].Text != b[i].Text || a[i].Pos != b[i].Pos) return false;
+        return true;
+    };
+    for (const auto& c : cases) {
+        const TextFile::TDetection detection = TextFile::DetectEncoding(c.Bytes);
+        const QString decoded = TextFile::Decode(c.Bytes, detection.Encoding, detection.BomLength);
+        for (const bool ignoreCase : {false, true})
+            for (const bool wholeWords : {false, true}) {
+                const TSearchOptions options =
+                    Find(QString::fromUtf8(c.Needle), ignoreCase, wholeWords);
+                const TBytesResult fast = SearchBytes(c.Bytes, options);
+                const TTextResult slow = SearchText(decoded, options);
+                EXPECT_TRUE(same(fast.Entries, slow.Entries))
+                    << c.Name << (ignoreCase ? ", ignoring case" : "")
+                    << (wholeWords ? ", whole words" : "") << ": "
+                    << Texts(fast.Entries).join(" / ").toStdString() << " against "
+                    << Texts(slow.Entries).join(" / ").toStdString();
+                if (!ignoreCase && !wholeWords) {
+                    EXPECT_EQ(fast.Entries.size(), c.Found) << c.Name;
+                }
+            }
+    }
+    // Every place in and around the sixteen bytes tried at once.
+    for (int at = 0; at < 40; ++at) {
+        QByteArray bytes(48, '.');
+        bytes.replace(at, 4, "NeEd");
+        for (const bool ignoreCase : {false, true}) {
+            const TBytesResult r = SearchBytes(bytes, Find("need", ignoreCase));
+            ASSERT_EQ(r.Entries.size(), ignoreCase ? 1 : 0) << at;
+            if (ignoreCase) {
+                EXPECT_EQ(r.Entries[0].Pos->BBegin.Char, at + 1) << at;
+            }
+        }
+    }
+}
+
 TEST(FileSearchBytes, FilesThatWouldNotSurviveAreSkipped) {
     // Invalid UTF-8 after the detection window decides UTF-8.
     const QByteArray invalid = "caf\xC3\xA9 foo \xC3 foo";
@@ -301,6 +402,50 @@ TEST(FileSearchFiles, CollectFilesOrderMasksAndLinks) {
               (QStringList{".hidden.html", "index.html", "noext", "script.php"}));
     EXPECT_EQ(ExtensionOf("/x.y/file"), "");
     EXPECT_EQ(ExtensionOf("/x/a.tar.gz"), "gz");
+}
+
+// The walk reads folders itself; its order and choice of entries must be
+// those of QDir's name-sorted listing (UTF-16 order, upper case first).
+TEST(FileSearchFiles, CollectFilesListsWhatQDirLists) {
+    const QString root = QuillTest::MakeDir("order");
+    const char* names[] = {"B.html",
+                           "a.html",
+                           "_x.html",
+                           "Z1.html",
+                           "z10.html",
+                           "z2.html",
+                           "\xC3\xA9.html",
+                           "\xE2\x82\xAC.html",
+                           "\xF0\x9F\x98\x80.html",
+                           "\xEF\xBC\xA1.html",
+                           ".h.html",
+                           "A b.html"};
+    for (const char* folder : {"", "/Sub", "/sub", "/\xF0\x9F\x98\x80", "/\xEF\xBC\xA1", "/_"})
+        for (const char* name : names)
+            WriteFile(root + QString::fromUtf8(folder) + u'/' + QString::fromUtf8(name), "x");
+    ASSERT_EQ(::symlink("a.html", QFile::encodeName(root + "/link.html").constData()), 0);
+    ASSERT_EQ(::symlink("gone", QFile::encodeName(root + "/broken.html").constData()), 0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(root + "/sub/pipe.html").constData(), 0600), 0);
+
+    // The listing QDir gives, folders first as the search takes them.
+    std::function<void(const QString&, QStringList&)> byQDir = [&](const QString& folder,
+                                                                   QStringList& out) {
+        const QDir dir(folder);
+        for (const QString& name : dir.entryList(
+                 QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks, QDir::Name))
+            byQDir(folder + u'/' + name, out);
+        for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden, QDir::Name))
+            out << folder + u'/' + name;
+    };
+    QStringList expected;
+    byQDir(root, expected);
+    QList<TTextInfo> list;
+    CollectFiles(root, QString(), list, true, FilterForTypes(""), nullptr);
+    QStringList ours;
+    for (const TTextInfo& info : list)
+        ours << info.FText;
+    EXPECT_EQ(ours, expected);
+    EXPECT_EQ(ours.size(), 6 * 12 + 1);
 }
 
 TEST(FileSearchFiles, ScopesAndMissingFolder) {
