@@ -5,6 +5,7 @@
 //
 //   bench_openpage [megabytes=20] [runs=3]
 //   bench_openpage --open FILE     (one opening; what the runs above start)
+#include "HtmlPage.h"
 #include "document/QuillMDI.h"
 
 #include <QApplication>
@@ -20,19 +21,6 @@
 #include <vector>
 
 namespace {
-
-QByteArray MakeHtml(qsizetype bytes) {
-    const QByteArray block =
-        "<div class=\"entry\">\n  <h2>Caf\xC3\xA9 cr\xC3\xA8me &amp; cr\xC3\xAApes</h2>\n"
-        "  <p>Open <b>every day</b> from 6&nbsp;am, <a href=\"menu.html\">menu</a> \xE2\x82\xAC "
-        "4,50</p>\n"
-        "  <img src=\"shop.jpg\" width=\"320\" height=\"200\" alt=\"shop\">\n</div>\n";
-    QByteArray out = "<html>\n<head><title>Bench</title></head>\n<body>\n";
-    out.reserve(bytes + block.size());
-    while (out.size() < bytes)
-        out += block;
-    return out + "</body>\n</html>\n";
-}
 
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -85,7 +73,8 @@ int main(int argc, char** argv) {
     const QString page = dir.filePath(QStringLiteral("page.html"));
     {
         QFile f(page);
-        if (!f.open(QIODevice::WriteOnly) || f.write(MakeHtml(qsizetype(mb) << 20)) < 0) return 1;
+        if (!f.open(QIODevice::WriteOnly) || f.write(MakeBenchHtml(qsizetype(mb) << 20)) < 0)
+            return 1;
     }
     std::vector<double> emptyPeak, emptyMs, pagePeak, pageMs;
     for (int r = 0; r < runs; ++r) {

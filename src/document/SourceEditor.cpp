@@ -193,9 +193,22 @@ void TSciEditorBuffer::LoadUtf8(const QByteArray& bytes) {
     // Every byte goes in with its length, NUL included. The history is
     // forgotten anyway: it does not keep a copy of the text meanwhile.
     FEditor->SendScintilla(QsciScintilla::SCI_SETUNDOCOLLECTION, 0L);
+    // The component reports an insertion with its text, and QScintilla copies
+    // that text twice on the way (the bytes, and UTF-16 for accessibility):
+    // for a whole file, four times its size at once. The load goes in
+    // unreported and is told afterwards as one change.
+    const long events = FEditor->SendScintilla(QsciScintilla::SCI_GETMODEVENTMASK);
+    FEditor->SendScintilla(QsciScintilla::SCI_SETMODEVENTMASK, 0L);
+    TextChanging(0);
+    const bool hadText = FEditor->SendScintilla(QsciScintilla::SCI_GETLENGTH) > 0;
+    const bool hadLines = FEditor->SendScintilla(QsciScintilla::SCI_GETLINECOUNT) > 1;
     FEditor->SendScintilla(QsciScintilla::SCI_CLEARALL);
     FEditor->SendScintilla(QsciScintilla::SCI_APPENDTEXT, static_cast<uintptr_t>(bytes.size()),
                            bytes.constData());
+    FEditor->SendScintilla(QsciScintilla::SCI_SETMODEVENTMASK, events);
+    if (hadText || !bytes.isEmpty()) emit FEditor->textChanged();
+    if (hadLines || FEditor->SendScintilla(QsciScintilla::SCI_GETLINECOUNT) > 1)
+        emit FEditor->linesChanged();
     FEditor->SendScintilla(QsciScintilla::SCI_SETUNDOCOLLECTION, 1L);
     FEditor->SendScintilla(QsciScintilla::SCI_EMPTYUNDOBUFFER);
     FEditor->SendScintilla(QsciScintilla::SCI_SETSAVEPOINT);

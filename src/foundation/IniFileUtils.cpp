@@ -260,7 +260,18 @@ void TUnicodeIniFile::Load() {
         FLoadError = FormatSafe(Tr("larger than %d MB"), {int(MaxFileSize / (1024 * 1024))});
         return;
     }
-    const QByteArray bytes = file.read(MaxFileSize + 1);
+    // Read up to one byte past the limit, in blocks: asking for the limit at
+    // once allocates all of it (and makes the allocator keep large freed
+    // blocks for the rest of the run).
+    QByteArray bytes;
+    bytes.reserve(std::min(file.size(), MaxFileSize) + 1);
+    char block[1 << 16];
+    while (bytes.size() <= MaxFileSize) {
+        const qint64 n =
+            file.read(block, std::min<qint64>(sizeof block, MaxFileSize + 1 - bytes.size()));
+        if (n <= 0) break;
+        bytes.append(block, n);
+    }
     if (file.error() != QFileDevice::NoError) {
         FLoadError = file.errorString();
         return;

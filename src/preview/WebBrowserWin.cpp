@@ -2,6 +2,7 @@
 
 #include "foundation/Gettext.h"
 #include "foundation/IniFileUtils.h"
+#include "preview/ChromiumView.h"
 #include "preview/WebView.h"
 
 #include <QAction>
@@ -17,13 +18,6 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
-
-#ifdef QUILL_HAVE_WEBENGINE
-#include <QWebEngineHistory>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineView>
-#endif
 
 namespace {
 
@@ -65,12 +59,7 @@ TWebBrowserWin::TWebBrowserWin(QWidget* parent) : QWidget(parent, Qt::Window) {
     resize(FPlacement.Width, FPlacement.Height + FTools->sizeHint().height());
 }
 
-TWebBrowserWin::~TWebBrowserWin() {
-#ifdef QUILL_HAVE_WEBENGINE
-    delete FEdge; // the page goes before its profile
-    FEdge = nullptr;
-#endif
-}
+TWebBrowserWin::~TWebBrowserWin() = default;
 
 void TWebBrowserWin::CreateTools() {
     FTools = new QToolBar(this);
@@ -127,20 +116,15 @@ QAction* TWebBrowserWin::Command(const QString& name) const {
 }
 
 bool TWebBrowserWin::UsesChromium() const {
-#ifdef QUILL_HAVE_WEBENGINE
-    return FEdge != nullptr && FPages->currentWidget() == FEdge;
-#else
-    return false;
-#endif
+    return FEdge != nullptr && FPages->currentWidget() == FEdge->Widget();
 }
 
 void TWebBrowserWin::EnsureView() {
-#ifdef QUILL_HAVE_WEBENGINE
+    // Without Chromium (or when it cannot be loaded) the light view shows
+    // what it can and online pages go to the desktop's browser.
     if (FEdge || !TfrmWebView::CanUseWebView()) return;
-    FEdge = NewPrivateWebView(this, FPages, edURL, FProfile);
-    FPages->setCurrentWidget(FEdge);
-    connect(FEdge, &QWebEngineView::loadFinished, this, &TWebBrowserWin::PageLoaded);
-#endif
+    FEdge = NewPrivateWebView(FPages, edURL, [this](bool ok) { emit PageLoaded(ok); });
+    if (FEdge) FPages->setCurrentWidget(FEdge->Widget());
 }
 
 void TWebBrowserWin::Navigate(const QString& address) {
@@ -148,12 +132,10 @@ void TWebBrowserWin::Navigate(const QString& address) {
     if (url.isEmpty()) return;
     edURL->setText(url.toDisplayString());
     EnsureView();
-#ifdef QUILL_HAVE_WEBENGINE
     if (FEdge) {
-        FEdge->setUrl(url);
+        FEdge->SetUrl(url);
         return;
     }
-#endif
     if (!IsLocal(url)) {
         if (OpenExternally) OpenExternally(url);
         return;
@@ -163,41 +145,33 @@ void TWebBrowserWin::Navigate(const QString& address) {
 }
 
 void TWebBrowserWin::Reload() {
-#ifdef QUILL_HAVE_WEBENGINE
     if (FEdge) {
-        FEdge->triggerPageAction(QWebEnginePage::ReloadAndBypassCache);
+        FEdge->ReloadBypassingCache();
         return;
     }
-#endif
     if (FClassic->source().isEmpty()) return;
     FClassic->reload();
     emit PageLoaded(true);
 }
 
 void TWebBrowserWin::GoBack() {
-#ifdef QUILL_HAVE_WEBENGINE
     if (FEdge) {
-        FEdge->back();
+        FEdge->Back();
         return;
     }
-#endif
     FClassic->backward();
 }
 
 void TWebBrowserWin::GoForward() {
-#ifdef QUILL_HAVE_WEBENGINE
     if (FEdge) {
-        FEdge->forward();
+        FEdge->Forward();
         return;
     }
-#endif
     FClassic->forward();
 }
 
 QString TWebBrowserWin::CurrentAddress() const {
-#ifdef QUILL_HAVE_WEBENGINE
-    if (FEdge) return FEdge->url().toString();
-#endif
+    if (FEdge) return FEdge->Url().toString();
     return FClassic->source().toString();
 }
 

@@ -13,11 +13,8 @@ class QLineEdit;
 class QStackedWidget;
 class QTextBrowser;
 class QToolBar;
+class TChromiumView;
 class TUnicodeIniFile;
-#ifdef QUILL_HAVE_WEBENGINE
-class QWebEngineProfile;
-class QWebEngineView;
-#endif
 
 // The reference window: an HTML reference or the program's help beside the
 // editor. It shows pages in the Chromium view when the program has one (an
@@ -57,11 +54,8 @@ public:
     QString CurrentAddress() const;
     QLineEdit* AddressBox() const { return edURL; }
     QTextBrowser* ClassicView() const { return FClassic; }
-#ifdef QUILL_HAVE_WEBENGINE
-    QWebEngineView* EdgeView() const {
-        return FEdge;
-    }
-#endif
+    // Null until the first page is shown in Chromium.
+    TChromiumView* EdgeView() const { return FEdge; }
     QAction* Command(const QString& name) const;
     // Online addresses the text browser could not show go here (tests replace it).
     std::function<bool(const QUrl&)> OpenExternally;
@@ -88,10 +82,7 @@ private:
     QAction* FCancel = nullptr;
     QStackedWidget* FPages = nullptr;
     QTextBrowser* FClassic = nullptr;
-#ifdef QUILL_HAVE_WEBENGINE
-    QWebEngineProfile* FProfile = nullptr;
-    QWebEngineView* FEdge = nullptr;
-#endif
+    TChromiumView* FEdge = nullptr;
     Preview::TReferencePlacement FPlacement;
     QString FHome;
     QString FOrg;

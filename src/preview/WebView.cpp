@@ -2,6 +2,7 @@
 
 #include "foundation/Gettext.h"
 #include "foundation/IniFileUtils.h"
+#include "preview/ChromiumView.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,13 +18,6 @@
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
-
-#ifdef QUILL_HAVE_WEBENGINE
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineView>
-#include <QtWebEngineCore/qtwebenginecoreglobal.h>
-#endif
 
 namespace {
 
@@ -66,13 +60,7 @@ TfrmWebView::TfrmWebView(QWidget* parent) : QWidget(parent, Qt::Window) {
     SetPageSize(QSize(FPlacement.Width, FPlacement.Height));
 }
 
-TfrmWebView::~TfrmWebView() {
-#ifdef QUILL_HAVE_WEBENGINE
-    // The page must go before its profile.
-    delete FEdge;
-    FEdge = nullptr;
-#endif
-}
+TfrmWebView::~TfrmWebView() = default;
 
 void TfrmWebView::CreateTools() {
     FTools = new QToolBar(this);
@@ -110,24 +98,21 @@ void TfrmWebView::CreateTools() {
 }
 
 bool TfrmWebView::CanUseWebView() {
-#ifdef QUILL_HAVE_WEBENGINE
     // Chromium cannot start on some machines (no GPU access, a sandbox it
     // does not get): QUILL_NO_WEBENGINE=1 keeps the program on the light view.
-    return qEnvironmentVariableIntValue("QUILL_NO_WEBENGINE") == 0;
-#else
-    return false;
-#endif
+    return ChromiumView::Present() && qEnvironmentVariableIntValue("QUILL_NO_WEBENGINE") == 0;
 }
 
 void TfrmWebView::ShowModeIcon() {
-#ifdef QUILL_HAVE_WEBENGINE
     if (FEdgeMode) {
         imgIcon->setPixmap(style()->standardIcon(QStyle::SP_DriveNetIcon).pixmap(16, 16));
-        imgIcon->setToolTip(D(N_("Edge Browser")) + QStringLiteral(" (") +
-                            QString::fromLatin1(qWebEngineChromiumVersion()) + u')');
+        // Chromium's version is known once it is loaded, before the window shows.
+        const QString version = ChromiumView::Version();
+        imgIcon->setToolTip(D(N_("Edge Browser")) + (version.isEmpty()
+                                                         ? QString()
+                                                         : QStringLiteral(" (") + version + u')'));
         return;
     }
-#endif
     imgIcon->setPixmap(style()->standardIcon(QStyle::SP_FileIcon).pixmap(16, 16));
     imgIcon->setToolTip(D(N_("Classic Browser")));
 }
@@ -143,47 +128,48 @@ bool TfrmWebView::SetBrowserMode(bool edge) {
     return true;
 }
 
-#ifdef QUILL_HAVE_WEBENGINE
-QWebEngineView* NewPrivateWebView(QObject* owner, QStackedWidget* pages, QLineEdit* address,
-                                  QWebEngineProfile*& profile) {
-    profile = new QWebEngineProfile(owner);
-    auto* view = new QWebEngineView(pages);
-    view->setObjectName(QStringLiteral("WVBrowser"));
-    view->setPage(new QWebEnginePage(profile, view));
-    pages->addWidget(view);
-    QObject::connect(view, &QWebEngineView::urlChanged, address,
-                     [address](const QUrl& url) { address->setText(url.toDisplayString()); });
+TChromiumView* NewPrivateWebView(QStackedWidget* pages, QLineEdit* address,
+                                 std::function<void(bool ok)> loadFinished) {
+    TChromiumView::TEvents events;
+    events.LoadFinished = std::move(loadFinished);
+    QPointer<QLineEdit> follow(address);
+    events.UrlChanged = [follow](const QUrl& url) {
+        if (follow) follow->setText(url.toDisplayString());
+    };
+    TChromiumView* view = ChromiumView::Create(pages, std::move(events));
+    if (view) pages->addWidget(view->Widget());
     return view;
 }
-#endif
 
-void TfrmWebView::EnsureEdgeView() {
-#ifdef QUILL_HAVE_WEBENGINE
-    if (FEdge) return;
-    FEdge = NewPrivateWebView(this, FPages, edURL, FProfile);
-    connect(FEdge, &QWebEngineView::loadFinished, this,
-            [this](bool ok) { LoadDone(ok, FEdge->url().toString()); });
-#endif
+bool TfrmWebView::EnsureEdgeView() {
+    if (FEdge) return true;
+    FEdge = NewPrivateWebView(FPages, edURL, [this](bool ok) {
+        LoadDone(ok, FEdge ? FEdge->Url().toString() : QString());
+    });
+    if (FEdge) {
+        ShowModeIcon();
+        return true;
+    }
+    QString reason;
+    ChromiumView::Load(&reason);
+    FEdgeMode = false;
+    ShowModeIcon();
+    emit EdgeUnavailable(reason);
+    return false;
 }
 
 void TfrmWebView::showEvent(QShowEvent* event) {
-#ifdef QUILL_HAVE_WEBENGINE
-    if (FEdgeMode) {
-        EnsureEdgeView();
-        FPages->setCurrentWidget(FEdge);
-    } else {
+    if (FEdgeMode && EnsureEdgeView())
+        FPages->setCurrentWidget(FEdge->Widget());
+    else
         FPages->setCurrentWidget(FClassic);
-    }
-#endif
     QWidget::showEvent(event);
 }
 
 void TfrmWebView::LoadDone(bool ok, const QString&) {
     ++FLoadCount;
-#ifdef QUILL_HAVE_WEBENGINE
     if (ok && FKeepScroll && FEdgeMode && FEdge && FScrollY > 0)
-        FEdge->page()->runJavaScript(QStringLiteral("window.scrollTo(0, %1);").arg(FScrollY));
-#endif
+        FEdge->RunJavaScript(QStringLiteral("window.scrollTo(0, %1);").arg(FScrollY));
     FKeepScroll = false;
     emit PageLoaded(ok);
 }
@@ -192,13 +178,10 @@ void TfrmWebView::Navigate(const QString& address) {
     const QUrl url(Preview::NormalizeAddress(address));
     if (url.isEmpty()) return;
     edURL->setText(url.toDisplayString());
-#ifdef QUILL_HAVE_WEBENGINE
-    if (FEdgeMode) {
-        EnsureEdgeView();
-        FEdge->setUrl(url);
+    if (FEdgeMode && EnsureEdgeView()) {
+        FEdge->SetUrl(url);
         return;
     }
-#endif
     QObject::disconnect(FScrollFollow);
     // The text browser does not load the page it already shows again.
     if (SamePage(FClassic->source(), url) && !url.hasFragment())
@@ -210,21 +193,18 @@ void TfrmWebView::Navigate(const QString& address) {
 }
 
 void TfrmWebView::Reload() {
-#ifdef QUILL_HAVE_WEBENGINE
     if (FEdgeMode) {
         if (!FEdge) return;
         if (FKeepScroll) {
-            FEdge->page()->runJavaScript(
-                QStringLiteral("window.scrollY"), [this](const QVariant& y) {
-                    FScrollY = y.toInt();
-                    if (FEdge) FEdge->triggerPageAction(QWebEnginePage::ReloadAndBypassCache);
-                });
+            FEdge->RunJavaScript(QStringLiteral("window.scrollY"), [this](const QVariant& y) {
+                FScrollY = y.toInt();
+                if (FEdge) FEdge->ReloadBypassingCache();
+            });
             return;
         }
-        FEdge->triggerPageAction(QWebEnginePage::ReloadAndBypassCache);
+        FEdge->ReloadBypassingCache();
         return;
     }
-#endif
     if (FClassic->source().isEmpty()) return;
     const int y = FClassic->verticalScrollBar()->value();
     // A reload of the page shown stays where the reader is, as browsers do.
@@ -247,29 +227,23 @@ void TfrmWebView::KeepClassicScroll(int y) {
 }
 
 void TfrmWebView::GoBack() {
-#ifdef QUILL_HAVE_WEBENGINE
     if (FEdgeMode) {
-        if (FEdge) FEdge->back();
+        if (FEdge) FEdge->Back();
         return;
     }
-#endif
     FClassic->backward();
 }
 
 void TfrmWebView::GoForward() {
-#ifdef QUILL_HAVE_WEBENGINE
     if (FEdgeMode) {
-        if (FEdge) FEdge->forward();
+        if (FEdge) FEdge->Forward();
         return;
     }
-#endif
     FClassic->forward();
 }
 
 QString TfrmWebView::CurrentAddress() const {
-#ifdef QUILL_HAVE_WEBENGINE
-    if (FEdgeMode) return FEdge ? FEdge->url().toString() : QString();
-#endif
+    if (FEdgeMode) return FEdge ? FEdge->Url().toString() : QString();
     return FClassic->source().toString();
 }
 
@@ -286,9 +260,7 @@ void TfrmWebView::ShowWebPage(QWidget* caller, const QString& title, const QStri
         GoHome();
         return;
     }
-#ifdef QUILL_HAVE_WEBENGINE
     if (FEdgeMode) EnsureEdgeView();
-#endif
     Navigate(page);
     show();
     raise();

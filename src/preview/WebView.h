@@ -14,19 +14,15 @@ class QTextBrowser;
 class QTimer;
 class QToolBar;
 class QToolButton;
+class TChromiumView;
 class TUnicodeIniFile;
-#ifdef QUILL_HAVE_WEBENGINE
-class QWebEngineProfile;
-class QWebEngineView;
-#endif
 
-#ifdef QUILL_HAVE_WEBENGINE
-// A Chromium view on a page of `pages`, in a profile of its own (`profile`,
-// owned by `owner`) without a storage name: cookies, cache and history stay
-// in memory, so there is nothing to clean up at exit. `address` follows it.
-QWebEngineView* NewPrivateWebView(QObject* owner, QStackedWidget* pages, QLineEdit* address,
-                                  QWebEngineProfile*& profile);
-#endif
+// A Chromium view on a page of `pages`, in a profile of its own without a
+// storage name: cookies, cache and history stay in memory, so there is
+// nothing to clean up at exit. `address` follows it. Null when Chromium
+// cannot be loaded.
+TChromiumView* NewPrivateWebView(QStackedWidget* pages, QLineEdit* address,
+                                 std::function<void(bool ok)> loadFinished);
 
 // The preview window: the page as a browser shows it, in one of two modes.
 // "Edge" is the Chromium view (scripts run; its data live in an
@@ -48,7 +44,7 @@ public:
     void SaveToIni(TUnicodeIniFile& ini) const;
 
     // Whether the Chromium view can be used in this program (built with it,
-    // and not switched off with QUILL_NO_WEBENGINE=1).
+    // installed, and not switched off with QUILL_NO_WEBENGINE=1).
     static bool CanUseWebView();
     // Chooses the mode; false (mode unchanged) when the Edge mode is not
     // available. A visible window is closed by a change.
@@ -78,28 +74,24 @@ public:
     QLineEdit* AddressBox() const { return edURL; }
     QLabel* ModeIcon() const { return imgIcon; }
     QTextBrowser* ClassicView() const { return FClassic; }
-#ifdef QUILL_HAVE_WEBENGINE
-    QWebEngineView* EdgeView() const {
-        return FEdge;
-    }
-#endif
+    // Null until the first page is shown in Chromium.
+    TChromiumView* EdgeView() const { return FEdge; }
     // Count of completed loads (tests wait for the next one).
-    int LoadCount() const {
-        return FLoadCount;
-    }
+    int LoadCount() const { return FLoadCount; }
 
     void Navigate(const QString& address);
     void Reload();
     void GoBack();
     void GoForward();
-    void GoHome() {
-        Navigate(FHome);
-    }
+    void GoHome() { Navigate(FHome); }
     // "Exit": the caller comes to the front; the window stays open behind it.
     void ReturnToCaller();
 
 signals:
     void PageLoaded(bool ok);
+    // Chromium could not be loaded when it was first needed: the window has
+    // gone over to the light view.
+    void EdgeUnavailable(const QString& reason);
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -110,7 +102,8 @@ protected:
 private:
     void CreateTools();
     void ShowModeIcon();
-    void EnsureEdgeView();
+    // False (and the light view) when Chromium cannot be loaded.
+    bool EnsureEdgeView();
     void SizeChosen(int index);
     void LoadDone(bool ok, const QString& address);
     void KeepClassicScroll(int y);
@@ -121,10 +114,7 @@ private:
     QComboBox* cbSize = nullptr;
     QStackedWidget* FPages = nullptr;
     QTextBrowser* FClassic = nullptr;
-#ifdef QUILL_HAVE_WEBENGINE
-    QWebEngineProfile* FProfile = nullptr;
-    QWebEngineView* FEdge = nullptr;
-#endif
+    TChromiumView* FEdge = nullptr;
     QTimer* FLiveTimer = nullptr;
     Preview::TPreviewPlacement FPlacement;
     bool FEdgeMode = false;

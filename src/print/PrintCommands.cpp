@@ -108,6 +108,8 @@ QString TPrintCommands::ChoosePrinter(const QString& stored, const QStringList& 
 }
 
 void TPrintCommands::SelectPrinter() {
+    if (FPrinterChosen) return;
+    FPrinterChosen = true;
     FPrinterName = ChoosePrinter(FPrinterName, QPrinterInfo::availablePrinterNames(),
                                  QPrinterInfo::defaultPrinterName());
 }
@@ -141,6 +143,7 @@ int TPrintCommands::CountPages(TMDIForm* doc, const TDocumentPrinter& printer, i
 void TPrintCommands::Print() {
     TMDIForm* doc = FDocuments.Active();
     if (!doc) return;
+    SelectPrinter();
     TDocumentPrinter printer(QPrinter::HighResolution);
     if (!FPrinterName.isEmpty()) printer.setPrinterName(FPrinterName);
     Prepare(printer, doc);
@@ -166,6 +169,7 @@ void TPrintCommands::Print() {
 }
 
 void TPrintCommands::PrinterSetup() {
+    SelectPrinter();
     QPrinter printer(QPrinter::HighResolution);
     if (!FPrinterName.isEmpty()) printer.setPrinterName(FPrinterName);
     printer.setPageOrientation(FSettings.Orientation == 0 ? QPageLayout::Portrait

@@ -12,7 +12,7 @@
 //     FPrint->ApplyKeyStrokes(layout) after every change of the layout;
 //   * "&Print .." in the "&File" menu and the file tool bar, "&Selection .."
 //     and "&Page settings .." in "P&references" > "&Printer";
-//   * FPrint->SelectPrinter() at start (after the projects);
+//   * FPrint->SelectPrinter() before the settings are saved;
 //   * FPrint->UpdateActions() wherever the document commands are enabled.
 
 #include "keyboard/KeyLayout.h"
@@ -72,8 +72,10 @@ public:
     void ApplyKeyStrokes(const TKeyStrokes& layout);
     void UpdateActions();
 
-    // At start: the stored printer when it still exists, else the system's
-    // default one, whose name is then stored; none without printers.
+    // Once: the stored printer when it still exists, else the system's
+    // default one, whose name is then stored; none without printers. Asking
+    // the system loads its printing libraries (some MB), so this happens
+    // when printing is first used, or before the settings are saved.
     void SelectPrinter();
     // Chooses the printer from a list of the installed ones and the default.
     static QString ChoosePrinter(const QString& stored, const QStringList& installed,
@@ -98,6 +100,7 @@ private:
     TPrinterSettings& FSettings;
     QString& FPrinterName;
     TPrintPrompts* FPrompts;
+    bool FPrinterChosen = false;
     QHash<QString, QAction*> FActions;
     QList<QAction*> FActionList;
 };

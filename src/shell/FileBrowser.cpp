@@ -7,12 +7,15 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QMutex>
 #include <QSortFilterProxyModel>
 #include <QSplitter>
 #include <QStyle>
@@ -64,13 +67,50 @@ private:
     std::function<const TEditPropertiesTable&()> FTypes;
 };
 
+// Icons and type names of the entries without the system's MIME database:
+// it matches every file name against hundreds of patterns, compiling a
+// regular expression for many of them, which took a third of the program's
+// start-up. The files listed are the document types', and their type names
+// are the documents' own. The model asks from its gatherer thread: the
+// extension lists it sees are a copy taken on the window's thread.
+class TDocumentIconProvider final : public QFileIconProvider {
+public:
+    void SetTypes(const TEditPropertiesTable& types) {
+        QHash<QString, QString> names;
+        for (int t = ftText; t >= ftHtml; --t) // the first type that lists an extension wins
+            for (const QString& e :
+                 types[static_cast<size_t>(t)].Types.split(u',', Qt::SkipEmptyParts))
+                names.insert(e.trimmed(), FileTypeDescription(static_cast<TFileTypes>(t)));
+        QMutexLocker lock(&FLock);
+        FNames = std::move(names);
+    }
+
+    QIcon icon(const QFileInfo& info) const override {
+        return info.isDir() ? QFileIconProvider::icon(info) : QFileIconProvider::icon(File);
+    }
+
+    QString type(const QFileInfo& info) const override {
+        if (info.isDir()) return QFileIconProvider::type(info);
+        QMutexLocker lock(&FLock);
+        return FNames.value(info.suffix().toLower(), FText);
+    }
+
+private:
+    mutable QMutex FLock;
+    QHash<QString, QString> FNames; // extension -> type name
+    const QString FText = FileTypeDescription(ftText);
+};
+
 TFileBrowser::TFileBrowser(THost host, QWidget* parent) : QWidget(parent), FHost(std::move(host)) {
     setObjectName(QStringLiteral("FileBrowser"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* split = new QSplitter(Qt::Vertical, this);
 
+    FIcons = std::make_unique<TDocumentIconProvider>();
+    if (FHost.Types) FIcons->SetTypes(FHost.Types());
     FTreeModel = new QFileSystemModel(this);
+    FTreeModel->setIconProvider(FIcons.get());
     FTreeModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
     FTreeModel->setResolveSymlinks(false);
     FTreeModel->setRootPath(QStringLiteral("/"));
@@ -112,6 +152,7 @@ TFileBrowser::TFileBrowser(THost host, QWidget* parent) : QWidget(parent), FHost
     middleLayout->addLayout(buttons);
 
     FListModel = new QFileSystemModel(this);
+    FListModel->setIconProvider(FIcons.get());
     FListModel->setFilter(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::AllDirs);
     // Links are shown and handled as links.
     FListModel->setResolveSymlinks(false);
@@ -152,7 +193,11 @@ TFileBrowser::TFileBrowser(THost host, QWidget* parent) : QWidget(parent), FHost
     });
 }
 
-TFileBrowser::~TFileBrowser() = default;
+TFileBrowser::~TFileBrowser() {
+    // Their gatherer threads ask the icon provider until the models end.
+    delete FTreeModel;
+    delete FListModel;
+}
 
 QString TFileBrowser::Caption() const {
     return Tr("Project: ") + (FHost.ProjectName ? FHost.ProjectName() : QString());
@@ -163,6 +208,7 @@ void TFileBrowser::SetFolder(const QString& folder) {
     if (clean.isEmpty() || !QFileInfo(clean).isDir()) return;
     const bool changed = clean != FFolder;
     FFolder = clean;
+    if (FHost.Types) FIcons->SetTypes(FHost.Types());
     const QModelIndex treeIndex = FTreeModel->index(clean);
     for (QModelIndex p = treeIndex.parent(); p.isValid(); p = p.parent())
         FTree->expand(p);
@@ -267,6 +313,7 @@ void TFileBrowser::DeleteSelected() {
 }
 
 void TFileBrowser::UpdateView() {
+    if (FHost.Types) FIcons->SetTypes(FHost.Types());
     FFilter->invalidate();
     FList->setRootIndex(FFilter->mapFromSource(FListModel->index(FFolder)));
 }

@@ -4,12 +4,14 @@
 
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class QFileSystemModel;
 class QLabel;
 class QModelIndex;
 class QTreeView;
 class QToolButton;
+class TDocumentIconProvider;
 class TFileListFilter;
 
 // The file browser of the "Project management" page: a folder tree, the
@@ -77,6 +79,7 @@ private:
     THost FHost;
     QFileSystemModel* FTreeModel;
     QFileSystemModel* FListModel;
+    std::unique_ptr<TDocumentIconProvider> FIcons; // the models' (they go first)
     TFileListFilter* FFilter;
     QTreeView* FTree;
     QTreeView* FList;

@@ -264,8 +264,6 @@ bool THauptForm::Init() {
         return false;
     }
     if (FDocuments->Count() == 0) NewDocument(ftHtml, false);
-    // The printer: the stored one, else the system's default.
-    FPrint->SelectPrinter();
 
     delete FSplash;
     FSplash = nullptr;
@@ -315,6 +313,9 @@ void THauptForm::closeEvent(QCloseEvent* event) {
 }
 
 bool THauptForm::SaveSettings() {
+    // The printer: the stored one, else the system's default (chosen here
+    // when printing was not used).
+    FPrint->SelectPrinter();
     Settings.StdPath = StdPath;
     Settings.DecimalComma = IdeDecComma;
     Settings.AutoSave = AutoSaveTime;

@@ -33,6 +33,12 @@ void THauptForm::CreatePreview() {
     FPreview->SetRefresh([this](QString& title, QString& documentName, QString& page) {
         return RefreshPreview(title, documentName, page);
     });
+    // Chromium is loaded at its first page: a broken installation shows here.
+    connect(FPreview, &TfrmWebView::EdgeUnavailable, this, [this] {
+        Settings.EdgeBrowser = false;
+        FActions.value("itmClassicBrowser")->setChecked(true);
+        ErrorDialog(Tr("Edge browser not available"));
+    });
     connect(FDocuments, &TDocumentManager::DocumentAdded, this, [this](TMDIForm* doc, int) {
         connect(doc->TextBuffer(), &TSourceEditor::TextChanged, this, [this, doc] {
             if (FPreview && doc == ActiveMDI()) FPreview->DocumentEdited();

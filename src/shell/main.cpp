@@ -108,10 +108,10 @@ int main(int argc, char* argv[]) {
         commandLine.Publish.Requested)
         return RunWithoutWindow(argc, argv, commandLine);
 
-    // The Chromium preview refuses to start as root without this.
+    // The Chromium preview refuses to start as root without this. Chromium
+    // itself (and the OpenGL context it shares) is loaded at its first page.
     if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quill"));
     DialogKeys::Install(&app);

@@ -3,6 +3,8 @@
 #include "document/MemoryBuffer.h"
 #include "document/SourceEditor.h"
 
+#include <QSignalSpy>
+
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -206,6 +208,34 @@ INSTANTIATE_TEST_SUITE_P(Both, BufferTest, ::testing::Values(Kind::Editor, Kind:
                          [](const auto& info) {
                              return info.param == Kind::Editor ? "Editor" : "Memory";
                          });
+
+// A load goes in unreported by the component and is told as one change; the
+// columns of a long line are those of the new text, not of the one before.
+TEST(SciEditorBuffer, LoadIsOneChangeAndColumnsAreThoseOfTheNewText) {
+    TSourceEditor editor;
+    QSignalSpy changes(&editor, &TSourceEditor::TextChanged);
+    const QString wide = QString(40000, u'a') + QString(Emoji).repeated(20000);
+    editor.Buffer().LoadText("top\n" + wide);
+    EXPECT_EQ(changes.count(), 1);
+    const int wideEnd = static_cast<int>(wide.size()) + 1;
+    editor.Buffer().SetCaretXY({wideEnd, 2});
+    EXPECT_EQ(editor.Buffer().CaretXY(), (TBufferCoord{wideEnd, 2}));
+
+    // The same bytes on line 2, each emoji now four one-unit letters.
+    const QString narrow = QString(40000, u'a') + QString(80000, u'b');
+    editor.Buffer().LoadText("top\n" + narrow);
+    EXPECT_EQ(changes.count(), 2);
+    EXPECT_EQ(editor.Buffer().LineCount(), 2);
+    const int narrowEnd = static_cast<int>(narrow.size()) + 1;
+    editor.Buffer().SetCaretXY({narrowEnd, 2});
+    EXPECT_EQ(editor.Buffer().CaretXY(), (TBufferCoord{narrowEnd, 2}));
+    editor.Buffer().SetCaretXY({40001, 2});
+    EXPECT_EQ(editor.Buffer().CaretXY(), (TBufferCoord{40001, 2}));
+
+    editor.Buffer().LoadText("");
+    editor.Buffer().LoadText("");
+    EXPECT_EQ(changes.count(), 3) << "an empty text loaded over an empty one changes nothing";
+}
 
 // The head of a text for header searches ends between characters and
 // holds the whole text when that is short enough.

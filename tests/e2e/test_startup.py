@@ -1,7 +1,9 @@
 """The program starts with files named on the command line, edits and saves
 them, quits through its menu and writes its configuration file."""
+import glob
 import os
 import sys
+import time
 
 from quill_e2e import check, read_ini, run, utf16_ini
 
@@ -111,7 +113,42 @@ def test_file_with_nul_bytes_is_saved_whole(s, args):
     check(data == original + b"<p>new</p>", "saved bytes: %r" % data)
 
 
+def mapped_libraries(pid):
+    with open("/proc/%d/maps" % pid) as f:
+        return {line.split()[-1] for line in f if "/" in line}
+
+
+def test_chromium_is_loaded_with_the_first_preview(s, args):
+    # The Chromium preview costs nothing at start: neither Chromium nor an
+    # OpenGL driver is mapped until the preview is first shown.
+    libraries = glob.glob(os.path.join(os.path.dirname(args.quill), "..", "lib*", "**", "quill_chromium.so"),
+                          recursive=True)
+    if not libraries:
+        print("built without Chromium: nothing to look at")
+        return
+    web = os.path.join(s.root, "web")
+    page = s.write("web/page.html", "<html><head><title>Preview page</title></head><body>x</body></html>\n")
+    with open(s.ini, "wb") as f:
+        f.write(utf16_ini("[Config]\nStdPath=%s/\nEdgeBrowser=1\n" % web))
+    s.env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
+    s.start(page)
+    s.wait_window("Quill (Version %s)" % args.version)
+    loaded = [m for m in mapped_libraries(s.proc.pid)
+              if "WebEngine" in m or "libLLVM" in m or "_dri.so" in m or "quill_chromium" in m]
+    check(not loaded, "mapped at start: %s" % loaded)
+    s.focus()
+    s.key("F12")
+    deadline = time.time() + 60
+    while time.time() < deadline and not any("libQt6WebEngineCore" in m for m in mapped_libraries(s.proc.pid)):
+        time.sleep(0.2)
+    check(any("libQt6WebEngineCore" in m for m in mapped_libraries(s.proc.pid)),
+          "Chromium not loaded by the preview:\n%s" % s.output())
+    s.wait_window("page.html", timeout=60)
+    check("Edge browser not available" not in s.visible_windows(), "Chromium failed to load")
+
+
 if __name__ == "__main__":
     sys.exit(run([test_two_files_edit_quit_and_configuration, test_first_start_cancelled_writes_nothing,
-                  test_utf8_page_is_saved_as_windows_1252, test_file_with_nul_bytes_is_saved_whole],
+                  test_utf8_page_is_saved_as_windows_1252, test_file_with_nul_bytes_is_saved_whole,
+                  test_chromium_is_loaded_with_the_first_preview],
                  sys.argv[1:]))

@@ -4,6 +4,7 @@ AppStream metadata pass their validators, the icon has all its sizes, and the
 manual page is well formed and lists the same exit codes as --help."""
 import argparse
 import configparser
+import glob
 import gzip
 import os
 import re
@@ -64,6 +65,13 @@ def main():
         check(r.returncode == 0, "installed --help: %d" % r.returncode)
         help_codes = exit_codes(r.stdout.split("Exit status:")[-1])
         check(help_codes == list(range(7)), "exit codes in --help: %r" % help_codes)
+        # The Chromium view, loaded at the first preview from where the build
+        # tree has it below bin/.. (built only with Qt WebEngine).
+        for built in glob.glob(os.path.join(args.build, "lib*", "**", "quill_chromium.so"), recursive=True):
+            installed = os.path.join(prefix, os.path.relpath(built, args.build))
+            check(os.path.isfile(installed), "no %s" % installed)
+            with open(installed, "rb") as f:
+                check(f.read(4) == b"\x7fELF", "%s is not a library" % installed)
         # Its data and translations, found beside it.
         check(os.path.isfile(os.path.join(share, "quill", "default.html")), "no program data")
         for name in ("html-codes.txt", "html-codes-de.txt", "html-codes-hu.txt"):

@@ -3,6 +3,7 @@
 #include "preview/WebBrowserWin.h"
 
 #include "foundation/IniFileUtils.h"
+#include "preview/ChromiumView.h"
 #include "support/TestEnv.h"
 
 #include <QAction>
@@ -11,9 +12,6 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBrowser>
-#ifdef QUILL_HAVE_WEBENGINE
-#include <QWebEngineView>
-#endif
 
 #include <gtest/gtest.h>
 
@@ -166,8 +164,8 @@ TEST(ReferenceWindowChromium, ShowsPagesInTheChromiumView) {
         "ref/c.html", "<html><head><title>Chromium page</title></head><body></body></html>");
     ASSERT_TRUE(win.Execute(nullptr, "Help", QKeySequence(Qt::Key_F1), false, QString(), page));
     ASSERT_TRUE(win.UsesChromium());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return win.EdgeView()->title() == "Chromium page"; }, 20000))
-        << win.EdgeView()->title().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return win.EdgeView()->Title() == "Chromium page"; }, 20000))
+        << win.EdgeView()->Title().toStdString();
     EXPECT_EQ(win.CurrentAddress(), QUrl::fromLocalFile(page).toString());
 }
 #endif

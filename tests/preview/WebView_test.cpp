@@ -2,18 +2,16 @@
 // program has it, the Chromium view.
 #include "preview/WebView.h"
 
+#include "preview/ChromiumView.h"
 #include "support/TestEnv.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBrowser>
-#ifdef QUILL_HAVE_WEBENGINE
-#include <QWebEnginePage>
-#include <QWebEngineView>
-#endif
 
 #include <gtest/gtest.h>
 
@@ -100,7 +98,9 @@ TEST(PreviewWindow, EdgeModeNeedsChromiumAndClosesTheVisibleWindow) {
     EXPECT_EQ(view.EdgeMode(), edge);
     if (edge) {
         EXPECT_FALSE(view.isVisible());
-        EXPECT_TRUE(view.ModeIcon()->toolTip().startsWith("Edge Browser ("));
+        // Chromium's version joins the hint when Chromium is loaded (the
+        // coloured page below).
+        EXPECT_TRUE(view.ModeIcon()->toolTip().startsWith("Edge Browser"));
     } else {
         EXPECT_EQ(view.ModeIcon()->toolTip(), "Classic Browser");
     }
@@ -164,18 +164,24 @@ TEST(PreviewWindow, ChromiumViewShowsTheColouredPage) {
     const QString page = Page("blue.html", "Blue page", "", "rgb(0, 128, 255)");
     view.ShowWebPage(&caller, "blue.html", "/site/blue.html", page);
     ASSERT_NE(view.EdgeView(), nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return view.EdgeView()->title() == "Blue page"; }, 20000))
-        << view.EdgeView()->title().toStdString();
-    EXPECT_TRUE(
-        QTest::qWaitFor([&] { return CentrePixel(view.EdgeView()) == QColor(0, 128, 255); }, 10000))
-        << CentrePixel(view.EdgeView()).name().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view.EdgeView()->Title() == "Blue page"; }, 20000))
+        << view.EdgeView()->Title().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return CentrePixel(view.EdgeView()->Widget()) == QColor(0, 128, 255); }, 10000))
+        << CentrePixel(view.EdgeView()->Widget()).name().toStdString();
     EXPECT_EQ(view.CurrentAddress(), QUrl::fromLocalFile(page).toString());
+    // The version of the Chromium shown: digits and dots in brackets.
+    EXPECT_TRUE(QRegularExpression(R"(^Edge Browser \(\d+(\.\d+)+\)$)")
+                    .match(view.ModeIcon()->toolTip())
+                    .hasMatch())
+        << view.ModeIcon()->toolTip().toStdString();
 }
+
 // The page's vertical scroll position as Chromium reports it (-1: no answer).
-int ScrollY(QWebEngineView* view) {
+int ScrollY(TChromiumView* view) {
     int y = -1;
     bool answered = false;
-    view->page()->runJavaScript("window.scrollY", [&](const QVariant& v) {
+    view->RunJavaScript("window.scrollY", [&](const QVariant& v) {
         y = v.toInt();
         answered = true;
     });
@@ -194,14 +200,14 @@ TEST(PreviewWindow, LiveRefreshKeepsTheScrollPositionOfTheChromiumView) {
         p = page;
         return true;
     });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view.EdgeView()->title() == "first"; }, 20000));
-    view.EdgeView()->page()->runJavaScript("window.scrollTo(0, 1500);");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.EdgeView()->Title() == "first"; }, 20000));
+    view.EdgeView()->RunJavaScript("window.scrollTo(0, 1500);");
     ASSERT_TRUE(QTest::qWaitFor([&] { return ScrollY(view.EdgeView()) == 1500; }, 5000));
 
     view.SetLiveDelay(20);
     LongPage("typed");
     view.DocumentEdited();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view.EdgeView()->title() == "typed"; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.EdgeView()->Title() == "typed"; }, 20000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return ScrollY(view.EdgeView()) == 1500; }, 5000))
         << ScrollY(view.EdgeView());
 }

@@ -282,6 +282,23 @@ TEST_F(Printing, NothingWithoutADocumentOrWhenCancelled) {
     EXPECT_EQ(Settings.Orientation, 0);
 }
 
+TEST_F(Printing, ThePrinterIsChosenWhenPrintingIsFirstUsed) {
+    // No printer on this machine: a stored one that is gone is forgotten by
+    // the first print or printer set-up, not before.
+    OpenThreePages();
+    PrinterName = "Gone";
+    Commands.UpdateActions();
+    EXPECT_EQ(PrinterName, "Gone");
+    Prompts.Printer = [](QPrinter&) { return false; };
+    Commands.PrinterSetup();
+    EXPECT_EQ(PrinterName, QString());
+    // Chosen once: a later print does not ask the system again.
+    PrinterName = "Office";
+    Prompts.Print = [](QPrinter&, int, bool) { return false; };
+    Commands.Print();
+    EXPECT_EQ(PrinterName, "Office");
+}
+
 TEST_F(Printing, PageSettingsDialogFillsAndReturnsTheFormat) {
     OpenThreePages();
     Settings.HeadLine = 7;

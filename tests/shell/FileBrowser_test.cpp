@@ -112,6 +112,18 @@ TEST_F(FileBrowser, ListsFoldersAndEditableFilesOnly) {
                  QStringList({"sub", "index.html", "photo.jpg", "style.css"}));
 }
 
+TEST_F(FileBrowser, TypeColumnNamesTheDocumentTypes) {
+    Show(Site, {"sub", "index.html", "style.css"});
+    const QModelIndex root = Browser.List()->rootIndex();
+    QAbstractItemModel* model = Browser.List()->model();
+    const auto typeOf = [&](int row) {
+        return model->index(row, 2, root).data().toString().toStdString();
+    };
+    QTRY_COMPARE(typeOf(1), FileTypeDescription(ftHtml).toStdString());
+    EXPECT_EQ(typeOf(2), FileTypeDescription(ftCss).toStdString());
+    EXPECT_FALSE(typeOf(0).empty()); // the folder's, as the toolkit names it
+}
+
 TEST_F(FileBrowser, FollowsDocumentsAndWalksFolders) {
     const QString other = QuillTest::WriteFile("other/page.html", "x");
     Show(Site, {"sub", "index.html", "style.css"});

@@ -223,9 +223,10 @@ TEST_F(FindPrintWindow, ContextMenusOfTheDocumentAndTheTab) {
 
 TEST_F(FindPrintWindow, PrinterAndSearchSettingsAtStartAndEnd) {
     Start({QuillTest::WriteFile("web/a.html", "x")});
-    // No printer on this machine: the stored one is forgotten, printing to a
-    // file stays possible.
-    EXPECT_EQ(Form->Settings.PrinterName, QString());
+    // The printing system is not asked at start (it loads libraries of some
+    // MB); no printer on this machine: the stored one is forgotten when the
+    // settings are saved, printing to a file stays possible.
+    EXPECT_EQ(Form->Settings.PrinterName, "Gone");
     EXPECT_TRUE(Form->Printing()->Action("ActionPrint")->isEnabled());
     EXPECT_TRUE(Form->Printing()->Action("ActionPrintLayout")->isEnabled());
     Form->Edit()->Dialog()->SetFindText("gamma");

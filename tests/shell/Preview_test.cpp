@@ -2,6 +2,7 @@
 #include "document/EditorBuffer.h"
 #include "document/QuillMDI.h"
 #include "document/SourceEditor.h"
+#include "preview/ChromiumView.h"
 #include "preview/WebView.h"
 #include "shell/Quillfrm.h"
 
@@ -14,9 +15,6 @@
 #include <QFileInfo>
 #include <QTest>
 #include <QTextBrowser>
-#ifdef QUILL_HAVE_WEBENGINE
-#include <QWebEngineView>
-#endif
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -134,20 +132,20 @@ TEST_F(PreviewFlow, ChromiumPreviewFollowsEditsAndF12Toggles) {
     Form->Action("ActionPreview")->trigger();
     ASSERT_TRUE(view->isVisible());
     ASSERT_NE(view->EdgeView(), nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return view->EdgeView()->title() == "First"; }, 20000))
-        << view->EdgeView()->title().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->EdgeView()->Title() == "First"; }, 20000))
+        << view->EdgeView()->Title().toStdString();
 
     // Editing and coming back to the preview shows the edit.
     Form->ActiveMDI()->Buffer().SetText("<html><head><title>Second</title></head></html>");
     view->RefreshFromCaller();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return view->EdgeView()->title() == "Second"; }, 20000))
-        << view->EdgeView()->title().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->EdgeView()->Title() == "Second"; }, 20000))
+        << view->EdgeView()->Title().toStdString();
 
     // With a live pause the page follows typing by itself.
     view->SetLiveDelay(50);
     Form->ActiveMDI()->Buffer().SetText("<html><head><title>Typed</title></head></html>");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return view->EdgeView()->title() == "Typed"; }, 20000))
-        << view->EdgeView()->title().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->EdgeView()->Title() == "Typed"; }, 20000))
+        << view->EdgeView()->Title().toStdString();
 
     // F12 in the active preview returns to the editor.
     view->activateWindow();

@@ -14,11 +14,10 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QuillTest::InstallEnvironment();
-    // The Chromium view of the preview tests: it refuses to start as root
-    // without this, and needs the shared contexts before the application.
+    // The Chromium view of the preview tests refuses to start as root without
+    // this. It is loaded at its first page, as in the program.
     if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quill-tests"));
     // The keyboard rules of the program's windows, as main() installs them.
