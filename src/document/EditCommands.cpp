@@ -175,14 +175,6 @@ TEditCommands::DefaultKeys(const std::vector<KeyLayout::TActionKey>& others) con
     return keys;
 }
 
-void TEditCommands::ApplyKeyStrokes(const TKeyStrokes& layout) {
-    for (QAction* a : FActionList) {
-        const TKeyStroke* s = KeyLayout::Find(layout, static_cast<uint16_t>(a->data().toInt()));
-        const int key = s ? KeyCodes::QtCombination(s->Key, s->Shift) : 0;
-        a->setShortcut(key ? QKeySequence(key) : QKeySequence());
-    }
-}
-
 void TEditCommands::FillEditMenu(QMenu* edit) {
     edit->addSeparator();
     for (const char* name :

@@ -9,7 +9,8 @@
 // How the main window wires them in:
 //   * FEdit = new TEditCommands(*FDocuments, this, prompts); addActions(FEdit->Actions());
 //   * keys: FEdit->DefaultKeys(othersKeys) among the document actions' keys;
-//     FEdit->ApplyKeyStrokes(layout) after every change of the layout;
+//     the layout reaches its actions as the window's command actions
+//     (ActionKeys::Apply);
 //   * menus: FEdit->FillEditMenu(edit), menuBar()->addMenu(FEdit->BookmarksMenu()),
 //     FEdit->FillContextMenu(menu) for the editor's context menu;
 //   * FEdit->UpdateActions() wherever the document commands are enabled;
@@ -78,7 +79,6 @@ public:
     // neither `others` (the other actions' keys) nor the editor uses it.
     std::vector<KeyLayout::TActionKey>
     DefaultKeys(const std::vector<KeyLayout::TActionKey>& others) const;
-    void ApplyKeyStrokes(const TKeyStrokes& layout);
 
     void FillEditMenu(QMenu* edit);
     // "&Bookmarks": "Set &bookmark", "&Delete all", "&Goto" and "&Set" with the ten slots.

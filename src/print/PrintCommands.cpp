@@ -86,14 +86,6 @@ std::vector<KeyLayout::TActionKey> TPrintCommands::DefaultKeys() const {
     return keys;
 }
 
-void TPrintCommands::ApplyKeyStrokes(const TKeyStrokes& layout) {
-    for (QAction* a : FActionList) {
-        const TKeyStroke* s = KeyLayout::Find(layout, static_cast<uint16_t>(a->data().toInt()));
-        const int key = s ? KeyCodes::QtCombination(s->Key, s->Shift) : 0;
-        a->setShortcut(key ? QKeySequence(key) : QKeySequence());
-    }
-}
-
 void TPrintCommands::UpdateActions() {
     // Printing to a file is always possible: only a document is needed.
     FActions.value("ActionPrint")->setEnabled(FDocuments.Active() != nullptr);

@@ -9,7 +9,8 @@
 //   * FPrint = new TPrintCommands(*FDocuments, Settings.Printer, Settings.PrinterName,
 //     this, prompts); addActions(FPrint->Actions());
 //   * keys: FPrint->DefaultKeys() with the main window's own action keys,
-//     FPrint->ApplyKeyStrokes(layout) after every change of the layout;
+//     the layout reaches its actions as the window's command actions
+//     (ActionKeys::Apply);
 //   * "&Print .." in the "&File" menu and the file tool bar, "&Selection .."
 //     and "&Page settings .." in "P&references" > "&Printer";
 //   * FPrint->SelectPrinter() before the settings are saved;
@@ -69,7 +70,6 @@ public:
     QAction* Action(const QString& name) const { return FActions.value(name); }
     void SetPrompts(TPrintPrompts* prompts) { FPrompts = prompts; }
     std::vector<KeyLayout::TActionKey> DefaultKeys() const;
-    void ApplyKeyStrokes(const TKeyStrokes& layout);
     void UpdateActions();
 
     // Once: the stored printer when it still exists, else the system's

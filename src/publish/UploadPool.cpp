@@ -156,16 +156,6 @@ TUploadPool::TDone TUploadPool::Send(TSlot& slot, const TJob& job, const TCopyPr
     return done;
 }
 
-int TUploadPool::OpenConnections() const {
-    int open = 0;
-    for (const auto& w : FWorkers)
-        if (!w->Broken.load()) {
-            std::lock_guard<std::mutex> busy(w->Busy);
-            if (w->Ftp.Connected()) ++open;
-        }
-    return open;
-}
-
 bool TUploadPool::Ready(TWorker& w, TBatch& batch) {
     // This batch's log: a connection kept from an earlier folder must not
     // write into that folder's batch, which is gone.

@@ -71,9 +71,6 @@ public:
     // pass for newer than the local file and never be sent again.
     void Abort();
 
-    // Extra connections that are open.
-    int OpenConnections() const;
-
 private:
     struct TSlot;
     struct TWorker;

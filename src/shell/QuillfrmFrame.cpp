@@ -284,9 +284,6 @@ std::vector<KeyLayout::TActionKey> THauptForm::FormActionKeys() const {
 
 void THauptForm::ApplyKeyLayout() {
     FAuthoring->ApplyKeyStrokes(ActKeyStrokes);
-    FEdit->ApplyKeyStrokes(ActKeyStrokes);
-    FPrint->ApplyKeyStrokes(ActKeyStrokes);
-    FSpell->ApplyKeyStrokes(ActKeyStrokes);
     FMacroPanel->ApplyKeyStrokes(ActKeyStrokes);
     QSet<QAction*> own;
     for (const TActionDef& d : ActionTable) {
@@ -308,11 +305,11 @@ void THauptForm::ApplyKeyLayout() {
             shortcuts << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab);
         a->setShortcuts(shortcuts);
     }
-    for (const QList<QAction*>& group :
-         {FAuthoring->Actions(), FEdit->Actions(), FPrint->Actions(), FMacroPanel->Actions()})
+    for (const QList<QAction*>& group : {FAuthoring->Actions(), FMacroPanel->Actions()})
         for (QAction* a : group)
             own.insert(a);
-    // Whatever else joined the window takes its keys here.
+    // Whatever else joined the window (editing, printing and spelling
+    // commands among them) takes its keys here.
     QList<QAction*> others;
     for (QAction* a : ActionKeys::CommandActions(this))
         if (!own.contains(a)) others << a;

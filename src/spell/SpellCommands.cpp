@@ -81,14 +81,6 @@ std::vector<KeyLayout::TActionKey> TSpellCommands::DefaultKeys() const {
     return keys;
 }
 
-void TSpellCommands::ApplyKeyStrokes(const TKeyStrokes& layout) {
-    for (QAction* a : FActionList) {
-        const TKeyStroke* s = KeyLayout::Find(layout, static_cast<uint16_t>(a->data().toInt()));
-        const int key = s ? KeyCodes::QtCombination(s->Key, s->Shift) : 0;
-        a->setShortcut(key ? QKeySequence(key) : QKeySequence());
-    }
-}
-
 void TSpellCommands::UpdateActions() {
     const bool on = Checkable(FDocuments.Active());
     for (QAction* a : FActionList)

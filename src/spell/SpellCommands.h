@@ -9,7 +9,8 @@
 //   * FSpell = new TSpellCommands(*FDocuments, host, this, prompts);
 //     addActions(FSpell->Actions()); at start FSpell->LoadDictionaries(...);
 //   * keys: FSpell->DefaultKeys() with the document actions' keys,
-//     FSpell->ApplyKeyStrokes(layout) after every change of the layout;
+//     the layout reaches its actions as the window's command actions
+//     (ActionKeys::Apply);
 //   * FSpell->FillContextMenu(menu) in the document's context menu;
 //     FSpell->FillDefaultLanguageMenu(menu) and FSpell->ChooseDictionaries()
 //     in "P&references".
@@ -74,7 +75,6 @@ public:
     QAction* Action(const QString& name) const { return FActions.value(name); }
     void SetPrompts(TSpellPrompts* prompts) { FPrompts = prompts; }
     std::vector<KeyLayout::TActionKey> DefaultKeys() const;
-    void ApplyKeyStrokes(const TKeyStrokes& layout);
     void UpdateActions();
 
     // At start: finds the dictionaries in `programDictFolders` and the

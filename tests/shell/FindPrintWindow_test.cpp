@@ -12,6 +12,7 @@
 #include "shell/FileTabs.h"
 #include "shell/Quillfrm.h"
 
+#include "MainWindowFixture.h"
 #include "support/Keys.h"
 #include "support/QtPrint.h"
 #include "support/ScriptedProjectUi.h"
@@ -43,38 +44,12 @@ public:
     }
 };
 
-class FindPrintWindow : public TQuillTest {
+class FindPrintWindow : public TMainWindowTest {
 protected:
     void SetUp() override {
-        Web = QuillTest::MakeDir("web");
-        const QString projects = QuillTest::MakeDir("Quill-Projects");
-        QuillTest::WriteFile(
-            "Quill-Projects/web.prj",
-            QString("[Project]\nName=Web\nPath=%1/\nEncoding=0\nUseBom=0\n").arg(Web).toUtf8());
-        QuillTest::WriteFile(".config/Brightfold/quill.ini",
-                             QString("[Config]\nStdPath=%1/\nAutoSave=0\nPrinter=Gone\n"
-                                     "FindText=alpha\n[Projects]\nCount=1\nActive=0\n"
-                                     "Name00=%2/web.prj\n[Find]\nText0=alpha\nText1=beta\n")
-                                 .arg(QuillTest::Home(), projects)
-                                 .toUtf8());
+        WriteWebSetup({}, "Printer=Gone\nFindText=alpha\n", "[Find]\nText0=alpha\nText1=beta\n");
     }
-    void Start(const QStringList& files) {
-        Form = std::make_unique<THauptForm>(TCommandLine::Parse(QStringList{"/ini:quill"} + files),
-                                            Prompts);
-        ASSERT_TRUE(Form->Init());
-        Form->ShowWithStoredGeometry();
-        QApplication::setActiveWindow(Form.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
-    }
-    void TearDown() override {
-        if (Form) {
-            for (TMDIForm* d : Form->Documents())
-                d->Buffer().SetModified(false);
-            Form->close();
-            Form.reset();
-        }
-        TQuillTest::TearDown();
-    }
+    void Start(const QStringList& files) { StartActive(files); }
     // Runs `open` (which shows a menu) and picks the entry `caption` of it
     // (or of a submenu, as "sub/entry"); returns the captions it offered.
     QStringList PickFromMenu(const std::function<void()>& open, const QString& caption) {
@@ -111,11 +86,6 @@ protected:
         w->setFocus();
         QuillTest::PressKey(w, key, mods);
     }
-
-    TScriptedProjectUi ProjectUi;
-    TAppPromptContext Prompts{&QuillTest::Prompt(), &ProjectUi};
-    QString Web;
-    std::unique_ptr<THauptForm> Form;
 };
 
 } // namespace

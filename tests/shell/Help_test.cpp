@@ -13,6 +13,7 @@
 #include "shell/CommandReference.h"
 #include "shell/Quillfrm.h"
 
+#include "MainWindowFixture.h"
 #include "support/ScriptedProjectUi.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TestEnv.h"
@@ -39,7 +40,7 @@ public slots:
 
 namespace {
 
-class HelpFlow : public TQuillTest {
+class HelpFlow : public TMainWindowTest {
 protected:
     void SetUp() override {
         Web = QuillTest::MakeDir("web");
@@ -61,36 +62,25 @@ protected:
                     "Name00=%2/web.prj\nName01=%2/other.prj\n[Preview]\nLiveDelay=0\n")
                 .arg(QuillTest::Home(), QuillTest::Home() + "/Quill-Projects", config)
                 .toUtf8());
-        Form =
-            std::make_unique<THauptForm>(TCommandLine::Parse(QStringList{"/ini:quill"}), Prompts);
-        Authoring = new TScriptedAuthoringPrompts;
-        Form->SetAuthoringPrompts(Authoring);
-        ASSERT_TRUE(Form->Init());
-        Form->ShowWithStoredGeometry();
+        StartForm({}, [this](THauptForm& form) {
+            Authoring = new TScriptedAuthoringPrompts;
+            form.SetAuthoringPrompts(Authoring);
+        });
     }
     void UseLanguage(const QString& code) {
         Gettext::SelectLanguage(code, TAppPaths::ForThisProcess(TCommandLine()).LocaleFolder());
         LanguageChanged = true;
     }
     void TearDown() override {
-        if (Form) {
-            for (TMDIForm* d : Form->Documents())
-                d->Buffer().SetModified(false);
-            Form->close();
-            Form.reset();
-        }
+        if (Form) CloseForm();
         if (LanguageChanged) UseLanguage("en");
         qunsetenv("QUILL_NO_WEBENGINE");
         QDesktopServices::unsetUrlHandler("file");
-        TQuillTest::TearDown();
+        TMainWindowTest::TearDown();
     }
     QAction* Act(const char* name) const { return Form->Action(QLatin1String(name)); }
-    TScriptedProjectUi ProjectUi;
-    TAppPromptContext Prompts{&QuillTest::Prompt(), &ProjectUi};
     TScriptedAuthoringPrompts* Authoring = nullptr; // owned by the form
-    QString Web;
     bool LanguageChanged = false;
-    std::unique_ptr<THauptForm> Form;
 };
 
 // The built command reference of a language (the build's data folder).

@@ -9,6 +9,7 @@
 #include "projects/AppPrompts.h"
 #include "shell/Quillfrm.h"
 
+#include "MainWindowFixture.h"
 #include "support/Keys.h"
 #include "support/ScriptedProjectUi.h"
 #include "support/ScriptedPrompt.h"
@@ -30,39 +31,15 @@ using namespace KeyCodes;
 
 namespace {
 
-class KeyboardWindow : public TQuillTest {
+class KeyboardWindow : public TMainWindowTest {
 protected:
     void SetUp() override {
-        Web = QuillTest::MakeDir("web");
-        const QString projects = QuillTest::MakeDir("Quill-Projects");
-        QuillTest::WriteFile(
-            "Quill-Projects/web.prj",
-            QString("[Project]\nName=Web\nPath=%1/\nEncoding=0\nUseBom=0\n").arg(Web).toUtf8());
-        QuillTest::WriteFile(".config/Brightfold/quill.ini",
-                             QString("[Config]\nStdPath=%1/\nAutoSave=0\n[Projects]\nCount=1\n"
-                                     "Active=0\nName00=%2/web.prj\n")
-                                 .arg(QuillTest::Home(), projects)
-                                 .toUtf8());
+        WriteWebSetup();
         Page = QuillTest::WriteFile("web/a.html", "");
     }
     // `beforeInit` runs between the window's creation and its start-up.
     void Start(const std::function<void(THauptForm&)>& beforeInit = {}) {
-        Form = std::make_unique<THauptForm>(TCommandLine::Parse({"/ini:quill", Page}), Prompts);
-        if (beforeInit) beforeInit(*Form);
-        ASSERT_TRUE(Form->Init());
-        Form->ShowWithStoredGeometry();
-        QApplication::setActiveWindow(Form.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
-    }
-    void Stop() {
-        for (TMDIForm* d : Form->Documents())
-            d->Buffer().SetModified(false);
-        Form->close();
-        Form.reset();
-    }
-    void TearDown() override {
-        if (Form) Stop();
-        TQuillTest::TearDown();
+        StartActive({Page}, beforeInit);
     }
     QString KeyFileName() const { return QuillTest::Home() + "/.config/Brightfold/quill.key"; }
     void PressKey(Qt::Key key, Qt::KeyboardModifiers mods) {
@@ -84,11 +61,7 @@ protected:
         return Form->Authoring()->Action(QLatin1String(name))->shortcut();
     }
 
-    QString Web;
     QString Page;
-    TScriptedProjectUi ProjectUi;
-    TAppPromptContext Prompts{&QuillTest::Prompt(), &ProjectUi};
-    std::unique_ptr<THauptForm> Form;
 };
 
 } // namespace
@@ -161,7 +134,7 @@ TEST_F(KeyboardWindow, AChangedKeyWorksAndIsKeptAcrossARestart) {
     PressKey(Qt::Key_B, Qt::ControlModifier); // Bold's old key does nothing now
     EXPECT_EQ(Form->ActiveMDI()->Buffer().Text(), "<b></b>");
     const TKeyStrokes layout = Form->ActKeyStrokes;
-    Stop();
+    CloseForm();
 
     EXPECT_EQ(QFile(KeyFileName()).size(), 4 + 10 * qint64(layout.size()));
     Start();
@@ -190,7 +163,7 @@ TEST_F(KeyboardWindow, AWrongFileIsRefusedAtStartAndReplacedAtTheEnd) {
         Start();
         EXPECT_EQ(Form->ActKeyStrokes, KeyLayout::Default(Form->FormActionKeys())) << c.Case;
         EXPECT_EQ(ShortcutOf("ActionBold"), QKeySequence(Qt::CTRL | Qt::Key_B)) << c.Case;
-        Stop();
+        CloseForm();
         TKeyStrokes back;
         EXPECT_EQ(KeyFile::Read(KeyFileName(), back), KeyFile::TReadResult::Read) << c.Case;
         EXPECT_EQ(QuillTest::Prompt().Pending(), 0) << c.Case;
@@ -266,7 +239,7 @@ TEST_F(KeyboardWindow, AFailedLayoutWriteAtTheEndIsReportedAndTheMacrosAreStillW
             << r.Text.toStdString();
         return mbOk;
     });
-    Stop();
+    CloseForm();
     EXPECT_EQ(QuillTest::Prompt().Pending(), 0);
     EXPECT_TRUE(QFileInfo::exists(QuillTest::Home() + "/.config/Brightfold/quill.mac"));
 }

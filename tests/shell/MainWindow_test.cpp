@@ -10,6 +10,7 @@
 #include "shell/Quillfrm.h"
 #include "tools/SearchPage.h"
 
+#include "MainWindowFixture.h"
 #include "projects/ProjectInfo.h"
 #include "support/Keys.h"
 #include "support/ScriptedProjectUi.h"
@@ -33,7 +34,7 @@
 
 namespace {
 
-class MainWindow : public TQuillTest {
+class MainWindow : public TMainWindowTest {
 protected:
     void SetUp() override {
         // Two projects, so a start without files picks one in the selection
@@ -53,13 +54,7 @@ protected:
                 .arg(QuillTest::Home(), projects)
                 .toUtf8());
     }
-    void Start(const QStringList& files = {}) {
-        // The configuration is named like the program; here the test program runs.
-        Form = std::make_unique<THauptForm>(TCommandLine::Parse(QStringList{"/ini:quill"} + files),
-                                            Prompts);
-        ASSERT_TRUE(Form->Init());
-        Form->ShowWithStoredGeometry();
-    }
+    void Start(const QStringList& files = {}) { StartForm(files); }
     QString File(const QString& name, const QByteArray& content = "x\n") {
         return QuillTest::WriteFile("web/" + name, content);
     }
@@ -70,20 +65,6 @@ protected:
             out << Form->Tabs()->tabText(i);
         return out;
     }
-    void TearDown() override {
-        if (Form) {
-            for (TMDIForm* d : Form->Documents())
-                d->Buffer().SetModified(false);
-            Form->close();
-            Form.reset();
-        }
-        TQuillTest::TearDown();
-    }
-    TScriptedProjectUi ProjectUi;
-    TAppPromptContext Prompts{&QuillTest::Prompt(), &ProjectUi};
-
-    QString Web;
-    std::unique_ptr<THauptForm> Form;
 };
 
 } // namespace

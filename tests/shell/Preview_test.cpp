@@ -6,6 +6,7 @@
 #include "preview/WebView.h"
 #include "shell/Quillfrm.h"
 
+#include "MainWindowFixture.h"
 #include "support/ScriptedProjectUi.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TestEnv.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-class PreviewFlow : public TQuillTest {
+class PreviewFlow : public TMainWindowTest {
 protected:
     void SetUp() override {
         Web = QuillTest::MakeDir("web");
@@ -41,10 +42,8 @@ protected:
                     "Active=0\nName00=%2/web.prj\nName01=%2/other.prj\n[Preview]\nLiveDelay=0\n")
                 .arg(QuillTest::Home(), QuillTest::Home() + "/Quill-Projects", edge ? "1" : "0")
                 .toUtf8());
-        Form = std::make_unique<THauptForm>(TCommandLine::Parse(QStringList{"/ini:quill"} + files),
-                                            Prompts);
-        ASSERT_TRUE(Form->Init());
-        Form->ShowWithStoredGeometry();
+        StartForm(files);
+        if (HasFatalFailure()) return;
         Form->activateWindow();
     }
     QString File(const QString& name, const QByteArray& content) {
@@ -53,19 +52,6 @@ protected:
     QString PreviewFile(const QString& folder) const {
         return folder + "/~" + QFileInfo(QApplication::applicationFilePath()).baseName() + ".html";
     }
-    void TearDown() override {
-        if (Form) {
-            for (TMDIForm* d : Form->Documents())
-                d->Buffer().SetModified(false);
-            Form->close();
-            Form.reset();
-        }
-        TQuillTest::TearDown();
-    }
-    TScriptedProjectUi ProjectUi;
-    TAppPromptContext Prompts{&QuillTest::Prompt(), &ProjectUi};
-    QString Web;
-    std::unique_ptr<THauptForm> Form;
 };
 
 TEST_F(PreviewFlow, ClassicPreviewShowsTheCurrentTextAndOnlyForHtml) {

@@ -10,6 +10,7 @@
 #include "shell/FileTabs.h"
 #include "shell/Quillfrm.h"
 
+#include "MainWindowFixture.h"
 #include "support/ScriptedProjectUi.h"
 #include "support/ScriptedPrompt.h"
 #include "support/TestEnv.h"
@@ -35,7 +36,7 @@
 
 namespace {
 
-class Projects : public TQuillTest {
+class Projects : public TMainWindowTest {
 protected:
     void SetUp() override {
         Root = QuillTest::MakeDir("sites");
@@ -45,15 +46,6 @@ protected:
         WriteProject("a.prj", "Site A", A);
         WriteProject("b.prj", "Site B", B);
         WriteConfig({ProjDir + "/a.prj", ProjDir + "/b.prj"}, 0);
-    }
-    void TearDown() override {
-        if (Form) {
-            for (TMDIForm* d : Form->Documents())
-                d->Buffer().SetModified(false);
-            Form->close();
-            Form.reset();
-        }
-        TQuillTest::TearDown();
     }
     void WriteProject(const QString& file, const QString& name, const QString& path,
                       const QString& extra = {}) {
@@ -81,10 +73,7 @@ protected:
         return true;
     }
     void Restart(const QStringList& files = {}) {
-        for (TMDIForm* d : Form->Documents())
-            d->Buffer().SetModified(false);
-        Form->close();
-        Form.reset();
+        CloseForm();
         ASSERT_TRUE(Start(files));
     }
     QStringList TabTexts() const {
@@ -96,9 +85,6 @@ protected:
     QString Ini() const { return QuillTest::Home() + "/.config/Brightfold/quill.ini"; }
 
     QString Root, A, B, ProjDir;
-    TScriptedProjectUi Ui;
-    TAppPromptContext Prompts{&QuillTest::Prompt(), &Ui};
-    std::unique_ptr<THauptForm> Form;
 };
 
 } // namespace
@@ -107,7 +93,7 @@ TEST_F(Projects, FilesOnTheCommandLinePickTheirProjectWithoutAsking) {
     const QString f1 = QuillTest::WriteFile("sites/b/one.html", "<p>1</p>");
     const QString f2 = QuillTest::WriteFile("sites/b/sub/two.css", "p{}");
     ASSERT_TRUE(Start({f1, f2}));
-    EXPECT_EQ(Ui.SelectCalls, 0);
+    EXPECT_EQ(ProjectUi.SelectCalls, 0);
     EXPECT_EQ(Form->ActProject->ProjName, "Site B");
     EXPECT_EQ(Form->HtmPath(), B + "/");
     EXPECT_EQ(TabTexts(), (QStringList{"one.html", "two.css"}));
@@ -116,7 +102,7 @@ TEST_F(Projects, FilesOnTheCommandLinePickTheirProjectWithoutAsking) {
 }
 
 TEST_F(Projects, WithoutFilesTheSelectionDialogChooses) {
-    Ui.Selects.push_back([](const QStringList& names, int& index) {
+    ProjectUi.Selects.push_back([](const QStringList& names, int& index) {
         EXPECT_EQ(names, (QStringList{"Site A", "Site B"}));
         EXPECT_EQ(index, 0);
         index = 1;
@@ -128,7 +114,7 @@ TEST_F(Projects, WithoutFilesTheSelectionDialogChooses) {
     // Cancelling the selection abandons the start.
     Form->close();
     Form.reset();
-    Ui.Selects.push_back([](const QStringList&, int&) { return 2; });
+    ProjectUi.Selects.push_back([](const QStringList&, int&) { return 2; });
     EXPECT_FALSE(Start());
     Form.reset();
 }
@@ -261,7 +247,7 @@ TEST_F(Projects, CloseProjectRemovesItAfterTheDocumentsAreClosed) {
 
 TEST_F(Projects, OrderCannotRemoveTheActiveProject) {
     ASSERT_TRUE(Start());
-    Ui.Orders.push_back([](const QStringList&, int& index, std::vector<int>& order) {
+    ProjectUi.Orders.push_back([](const QStringList&, int& index, std::vector<int>& order) {
         order = {1}; // "Site A" (active) removed
         index = 0;
         return true;
@@ -274,7 +260,7 @@ TEST_F(Projects, OrderCannotRemoveTheActiveProject) {
     EXPECT_EQ(Form->ProjectIndex, 1);
     EXPECT_EQ(Form->ActProject, Form->Project(1));
     // Reordering and removing another project works.
-    Ui.Orders.push_back([](const QStringList&, int& index, std::vector<int>& order) {
+    ProjectUi.Orders.push_back([](const QStringList&, int& index, std::vector<int>& order) {
         order = {1};
         index = 0;
         return true;
@@ -314,7 +300,7 @@ TEST_F(Projects, SaveProjectAsWritesTheNewFileAtOnce) {
 
 TEST_F(Projects, NewProjectIsCreatedWithItsFolderAndFile) {
     ASSERT_TRUE(Start());
-    Ui.Edits.push_back([this](const QString& title, TProjectInfo& p) {
+    ProjectUi.Edits.push_back([this](const QString& title, TProjectInfo& p) {
         EXPECT_EQ(title, "New project");
         p.ProjName = "Fresh";
         p.ProjPath = Root + "/fresh/";
@@ -343,7 +329,7 @@ TEST_F(Projects, EditProjectChangesTheEncodingOfOpenDocumentsWhenAsked) {
         "sites/a/p.html",
         "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=ISO-8859-1\">\n");
     ASSERT_TRUE(Start({page}));
-    Ui.Edits.push_back([](const QString& title, TProjectInfo& p) {
+    ProjectUi.Edits.push_back([](const QString& title, TProjectInfo& p) {
         EXPECT_EQ(title, "Edit project settings");
         p.ProjEncoding = seUTF8;
         p.ProjName = "Renamed";
@@ -360,7 +346,7 @@ TEST_F(Projects, EditProjectChangesTheEncodingOfOpenDocumentsWhenAsked) {
 
 TEST_F(Projects, FirstStartMakesTheDefaultProjectAndAsksForANewOne) {
     WriteConfig({}, -1);
-    Ui.Edits.push_back([this](const QString& title, TProjectInfo& p) {
+    ProjectUi.Edits.push_back([this](const QString& title, TProjectInfo& p) {
         EXPECT_EQ(title, "New project");
         p.ProjName = "Mine";
         p.ProjPath = Root + "/mine/";
@@ -383,7 +369,7 @@ TEST_F(Projects, FirstStartMakesTheDefaultProjectAndAsksForANewOne) {
 
 TEST_F(Projects, TheProjectListSurvivesACrashRightAfterANewProject) {
     ASSERT_TRUE(Start());
-    Ui.Edits.push_back([this](const QString&, TProjectInfo& p) {
+    ProjectUi.Edits.push_back([this](const QString&, TProjectInfo& p) {
         p.ProjName = "Fresh";
         p.ProjPath = Root + "/fresh/";
         return true;
@@ -399,7 +385,7 @@ TEST_F(Projects, TheProjectListSurvivesACrashRightAfterANewProject) {
     EXPECT_EQ(ini.ReadInteger("Projects", "Count", 0), 3);
     EXPECT_EQ(ini.ReadInteger("Projects", "Active", -1), 2);
     EXPECT_EQ(ini.ReadString("Projects", "Name02", ""), ProjDir + "/fresh.prj");
-    Ui.Selects.push_back([](const QStringList& names, int& index) {
+    ProjectUi.Selects.push_back([](const QStringList& names, int& index) {
         EXPECT_EQ(names, (QStringList{"Site A", "Site B", "Fresh"}));
         EXPECT_EQ(index, 2);
         return 1;
@@ -419,7 +405,7 @@ TEST_F(Projects, AProjectFileOfAnotherListedProjectIsNotTaken) {
     EXPECT_EQ(TUnicodeIniFile::CreateForRead(ProjDir + "/b.prj").ReadString("Project", "Name", ""),
               "Site B");
     // "New project" onto A's file: refused, then another name is taken.
-    Ui.Edits.push_back([this](const QString&, TProjectInfo& p) {
+    ProjectUi.Edits.push_back([this](const QString&, TProjectInfo& p) {
         p.ProjName = "Third";
         p.ProjPath = Root + "/third/";
         return true;
@@ -440,7 +426,7 @@ TEST_F(Projects, AnUnreadableConfigurationIsKeptAsideAndTheStartUsesDefaults) {
     QuillTest::Prompt().ExpectMessage("cannot be read", mbOk);
     // Defaults: no projects root yet, so the start asks for one, then for a project.
     QuillTest::Prompt().ExpectFiles({Root});
-    Ui.Edits.push_back([this](const QString&, TProjectInfo& p) {
+    ProjectUi.Edits.push_back([this](const QString&, TProjectInfo& p) {
         p.ProjName = "Mine";
         p.ProjPath = Root + "/mine/";
         return true;

@@ -9,6 +9,7 @@
 #include "shell/Quillfrm.h"
 #include "spell/SpellCommands.h"
 
+#include "MainWindowFixture.h"
 #include "support/Keys.h"
 #include "support/ScriptedProjectUi.h"
 #include "support/ScriptedPrompt.h"
@@ -35,41 +36,15 @@ public:
     }
 };
 
-class SpellWindow : public TQuillTest {
+class SpellWindow : public TMainWindowTest {
 protected:
     void SetUp() override {
-        Web = QuillTest::MakeDir("web");
-        const QString projects = QuillTest::MakeDir("Quill-Projects");
-        QuillTest::WriteFile(
-            "Quill-Projects/web.prj",
-            QString(
-                "[Project]\nName=Web\nPath=%1/\nEncoding=0\nUseBom=0\nDictionaryLanguage=1031\n")
-                .arg(Web)
-                .toUtf8());
-        QuillTest::WriteFile(".config/Brightfold/quill.ini",
-                             QString("[Config]\nStdPath=%1/\nAutoSave=0\nDictionaryLanguage=1033\n"
-                                     "[Projects]\nCount=1\nActive=0\nName00=%2/web.prj\n"
-                                     "[Dictionaries]\nCount=2\nName00=1031\nName01=1033\n")
-                                 .arg(QuillTest::Home(), projects)
-                                 .toUtf8());
+        WriteWebSetup("DictionaryLanguage=1031\n", "DictionaryLanguage=1033\n",
+                      "[Dictionaries]\nCount=2\nName00=1031\nName01=1033\n");
     }
     void Start(const QStringList& files) {
-        Form = std::make_unique<THauptForm>(TCommandLine::Parse(QStringList{"/ini:quill"} + files),
-                                            Prompts);
-        ASSERT_TRUE(Form->Init());
-        Form->ShowWithStoredGeometry();
-        QApplication::setActiveWindow(Form.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+        StartActive(files);
         QApplication::processEvents();
-    }
-    void TearDown() override {
-        if (Form) {
-            for (TMDIForm* d : Form->Documents())
-                d->Buffer().SetModified(false);
-            Form->close();
-            Form.reset();
-        }
-        TQuillTest::TearDown();
     }
     QStringList Marked(int line) {
         const TEditorBuffer& b = Form->ActiveMDI()->Buffer();
@@ -78,11 +53,6 @@ protected:
             words << b.LineText(line).mid(m.Char - 1, m.Length);
         return words;
     }
-
-    TScriptedProjectUi ProjectUi;
-    TAppPromptContext Prompts{&QuillTest::Prompt(), &ProjectUi};
-    QString Web;
-    std::unique_ptr<THauptForm> Form;
 };
 
 } // namespace

@@ -1,4 +1,5 @@
 // Links, images, anchors and text macros through the real main window, offscreen.
+#include "MainWindowFixture.h"
 #include "authoring/AuthoringActions.h"
 #include "authoring/ImageDlg.h"
 #include "authoring/ScriptedAuthoringPrompts.h"
@@ -43,49 +44,19 @@ QByteArray Png(int width, int height) {
     return bytes;
 }
 
-class ToolsWindow : public TQuillTest {
+class ToolsWindow : public TMainWindowTest {
 protected:
-    void SetUp() override {
-        Web = QuillTest::MakeDir("web");
-        const QString projects = QuillTest::MakeDir("Quill-Projects");
-        QuillTest::WriteFile(
-            "Quill-Projects/web.prj",
-            QString("[Project]\nName=Web\nPath=%1/\nEncoding=0\nUseBom=0\n").arg(Web).toUtf8());
-        QuillTest::WriteFile(".config/Brightfold/quill.ini",
-                             QString("[Config]\nStdPath=%1/\nAutoSave=0\n[Projects]\nCount=1\n"
-                                     "Active=0\nName00=%2/web.prj\n")
-                                 .arg(QuillTest::Home(), projects)
-                                 .toUtf8());
-    }
-    void Start(const QStringList& files) {
-        Form = std::make_unique<THauptForm>(TCommandLine::Parse(QStringList{"/ini:quill"} + files),
-                                            Prompts);
-        ASSERT_TRUE(Form->Init());
-        Form->ShowWithStoredGeometry();
-    }
+    void SetUp() override { WriteWebSetup(); }
+    void Start(const QStringList& files) { StartForm(files); }
     QString File(const QString& name, const QByteArray& content) {
         return QuillTest::WriteFile("web/" + name, content);
     }
     QString IniName() const { return QuillTest::Home() + "/.config/Brightfold/quill.ini"; }
-    void TearDown() override {
-        if (Form) {
-            for (TMDIForm* d : Form->Documents())
-                d->Buffer().SetModified(false);
-            Form->close();
-            Form.reset();
-        }
-        TQuillTest::TearDown();
-    }
     TMDIForm* Document(const QString& name) const {
         for (TMDIForm* d : Form->Documents())
             if (QFileInfo(d->TextName()).fileName() == name) return d;
         return nullptr;
     }
-
-    QString Web;
-    TScriptedProjectUi ProjectUi;
-    TAppPromptContext Prompts{&QuillTest::Prompt(), &ProjectUi};
-    std::unique_ptr<THauptForm> Form;
 };
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "document/Lexers.h"
 #include "document/QuillMDI.h"
 #include "document/SourceEditor.h"
+#include "keyboard/ActionKeys.h"
 #include "spell/SpellCommands.h"
 #include "spell/SpellMarker.h"
 
@@ -225,7 +226,7 @@ TEST_F(SpellCommands, ContextMenuOffersSuggestionsAndAddsTheWord) {
 TEST_F(SpellCommands, FindNextMisspellingSelectsItAndAddWordTakesIt) {
     TMDIForm* doc = Open(ftText, 1033, "first wrod here\nand anothr one");
     EXPECT_EQ(KeyLayout::Default(Spell.DefaultKeys()).empty(), false);
-    Spell.ApplyKeyStrokes(KeyLayout::Default(Spell.DefaultKeys()));
+    ActionKeys::Apply(Spell.Actions(), KeyLayout::Default(Spell.DefaultKeys()));
     EXPECT_EQ(Spell.Action("ActionMisspell")->shortcut(), QKeySequence(Qt::Key_F6));
     EXPECT_EQ(Spell.Action("ActionAddDict")->shortcut(), QKeySequence(Qt::Key_F5));
     EXPECT_EQ(Spell.Action("ActionMisspell")->data().toInt(), 2030);
