@@ -1,5 +1,6 @@
 #include "authoring/AuthoringIcons.h"
 
+#include "common/LazyIcon.h"
 #include "foundation/Types.h"
 
 #include <QFont>
@@ -345,7 +346,8 @@ QIcon DrawIcon(const TIconDef& d) {
 } // namespace
 
 QIcon AuthoringIcon(const char* key) {
+    // Drawn when first shown: most of them sit on pages and in menus not open yet.
     for (const TIconDef& d : IconTable)
-        if (qstrcmp(d.Name, key) == 0) return DrawIcon(d);
+        if (qstrcmp(d.Name, key) == 0) return LazyIcon::Make([&d] { return DrawIcon(d); });
     return QIcon();
 }

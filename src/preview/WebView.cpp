@@ -1,5 +1,6 @@
 #include "preview/WebView.h"
 
+#include "common/LazyIcon.h"
 #include "foundation/Gettext.h"
 #include "foundation/IniFileUtils.h"
 #include "preview/ChromiumView.h"
@@ -77,7 +78,7 @@ void TfrmWebView::CreateTools() {
     connect(edURL, &QLineEdit::returnPressed, this, [this] { Navigate(edURL->text()); });
     auto button = [this](const char* name, QStyle::StandardPixmap icon, const char* caption,
                          auto handler) {
-        QAction* a = FTools->addAction(style()->standardIcon(icon), D(caption));
+        QAction* a = FTools->addAction(LazyIcon::Standard(icon, this), D(caption));
         a->setObjectName(QLatin1String(name));
         a->setToolTip(D(caption));
         connect(a, &QAction::triggered, this, handler);

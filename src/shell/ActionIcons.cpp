@@ -1,5 +1,7 @@
 #include "shell/ActionIcons.h"
 
+#include "common/LazyIcon.h"
+
 #include <QAction>
 
 namespace {
@@ -48,9 +50,13 @@ std::span<const TActionIcon> Table() {
 }
 
 QIcon Icon(const TActionIcon& entry) {
-    const QString fallback =
-        QStringLiteral(":/icons/actions/%1.svg").arg(QLatin1String(entry.Fallback));
-    return QIcon::fromTheme(QLatin1String(entry.ThemeName), QIcon(fallback));
+    // Looked up in the theme when first shown: the search through the
+    // theme's folders is paid only for the pictures of what is open.
+    return LazyIcon::Make([entry] {
+        const QString fallback =
+            QStringLiteral(":/icons/actions/%1.svg").arg(QLatin1String(entry.Fallback));
+        return QIcon::fromTheme(QLatin1String(entry.ThemeName), QIcon(fallback));
+    });
 }
 
 void Apply(const QHash<QString, QAction*>& actions) {

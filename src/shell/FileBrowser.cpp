@@ -1,5 +1,6 @@
 #include "shell/FileBrowser.h"
 
+#include "common/LazyIcon.h"
 #include "common/MsgDialogs.h"
 #include "foundation/Gettext.h"
 #include "shell/FileBrowserLogic.h"
@@ -134,7 +135,7 @@ TFileBrowser::TFileBrowser(THost host, QWidget* parent) : QWidget(parent), FHost
                                           const char* hint, void (TFileBrowser::*slot)()) {
         auto* b = new QToolButton(middle);
         b->setObjectName(QLatin1String(name));
-        b->setIcon(style()->standardIcon(icon));
+        b->setIcon(LazyIcon::Standard(icon, this));
         b->setToolTip(Tr(hint));
         b->setAutoRaise(true);
         connect(b, &QToolButton::clicked, this, slot);

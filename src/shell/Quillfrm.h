@@ -417,6 +417,11 @@ private:
     QRect FNormalBounds;
     QSet<QString> FStaleCopiesListed;
     bool FInitDone = false;
+    // While files named on the command line wait to be opened, activating
+    // the project makes no empty page (it would be closed right after);
+    // FBlankSkipped tells that one was left out.
+    bool FNamedFilesComing = false;
+    bool FBlankSkipped = false;
     QString FConfigProblem; // why the configuration was set aside at start, told once
     // The project list as the configuration file holds it.
     QStringList FStoredProjects;

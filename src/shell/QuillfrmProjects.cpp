@@ -30,6 +30,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
@@ -250,7 +251,10 @@ void THauptForm::ActivateProject(int index) {
     if (QFileInfo(FHtmPath).isDir()) QDir::setCurrent(FHtmPath);
     FDocuments->ResetIds();
     if (!ActProject->Reload || ActProject->FileList.empty()) {
-        NewDocument(ftHtml, false);
+        if (FNamedFilesComing)
+            FBlankSkipped = true;
+        else
+            NewDocument(ftHtml, false);
     } else {
         LoadingProj = true;
         auto& list = ActProject->FileList;
@@ -272,7 +276,12 @@ void THauptForm::ActivateProject(int index) {
             }
         }
         LoadingProj = false;
-        if (FDocuments->Count() == 0) NewDocument(ftHtml, false);
+        if (FDocuments->Count() == 0) {
+            if (FNamedFilesComing)
+                FBlankSkipped = true;
+            else
+                NewDocument(ftHtml, false);
+        }
     }
     FDocArea->setUpdatesEnabled(true);
     if (!ActProject->ActiveFile.isEmpty()) {
@@ -355,8 +364,12 @@ bool THauptForm::StartupProjectChoice() {
             if (index < 0) index = ProjectChoice::DefaultProject(list);
             if (index < 0) index = CreateDefaultProject();
         }
+        // The empty page an activation opens is not wanted beside the files
+        // asked for: it is made only when none of them opens.
+        FNamedFilesComing = !first.isEmpty();
+        FBlankSkipped = false;
         ActivateProject(index);
-        // The empty page an activation opens is not wanted beside the files asked for.
+        FNamedFilesComing = false;
         const QList<TMDIForm*> blank = Documents();
         bool opened = false;
         for (const QString& f : CommandLine.Files) {
@@ -364,6 +377,12 @@ bool THauptForm::StartupProjectChoice() {
             if (!info.isFile()) continue;
             if (FSplash) FSplash->SetFile(info.absoluteFilePath());
             opened |= OpenDocument(info.absoluteFilePath());
+        }
+        if (std::exchange(FBlankSkipped, false)) {
+            if (!opened)
+                NewDocument(ftHtml, false);
+            else
+                FDocuments->NextNewName(); // the next new page is named as if it had been made
         }
         if (opened)
             for (TMDIForm* d : blank)

@@ -1,5 +1,6 @@
 #include "tools/MacroPanel.h"
 
+#include "common/LazyIcon.h"
 #include "common/MsgDialogs.h"
 #include "foundation/Gettext.h"
 #include "keyboard/ShKeyCodes.h"
@@ -61,7 +62,7 @@ TMacroPanel::TMacroPanel(TMacroHost& host, QWidget* parent) : QWidget(parent), F
 
 void TMacroPanel::CreateActions() {
     for (const TMacroAction& d : MacroActions) {
-        auto* a = new QAction(style()->standardIcon(d.Icon), Tr(d.Caption), this);
+        auto* a = new QAction(LazyIcon::Standard(d.Icon, this), Tr(d.Caption), this);
         a->setObjectName(QLatin1String(d.Name));
         a->setToolTip(Tr(d.Hint));
         a->setStatusTip(Tr(d.Hint));
