@@ -66,6 +66,12 @@ QString CurrentLanguage() {
     return g_language;
 }
 
+bool HasCatalogue(const char* domain) {
+    // A catalogue's header is the translation of the empty text.
+    const char* header = dgettext(domain, "");
+    return header && *header;
+}
+
 QLocale UiLocale() {
     return g_language.isEmpty() ? QLocale(QLocale::English) : QLocale(g_language);
 }

@@ -36,4 +36,8 @@ void SelectLanguage(const QString& code, const QString& localeDir);
 // The code selected last ("" before any selection).
 QString CurrentLanguage();
 
+// Whether a catalogue of `domain` is open for the selected language: without
+// one every text stays as it is.
+bool HasCatalogue(const char* domain);
+
 } // namespace Gettext

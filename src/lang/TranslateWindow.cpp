@@ -46,7 +46,9 @@ void Exclude(QObject* object) {
 }
 
 void Translate(QWidget* window, const char* domain) {
-    if (!window) return;
+    // English texts stay as they are: walking every widget of the main
+    // window would only set each text again.
+    if (!window || !Gettext::HasCatalogue(domain)) return;
     // The document window's caption is its file name.
     if (!Excluded(window) && qstrcmp(window->metaObject()->className(), "TMDIForm") != 0)
         window->setWindowTitle(T(domain, window->windowTitle()));

@@ -62,6 +62,19 @@ TEST_F(Translation, AWindowIsTranslatedWhenWalked) {
     EXPECT_EQ(label->text(), "Projektname:");
 }
 
+// The main window is walked only where a catalogue can change a text.
+TEST_F(Translation, ACatalogueIsOpenOnlyForATranslatedLanguage) {
+    const struct {
+        const char* Code;
+        bool Open;
+    } cases[] = {{"", false}, {"en", false}, {"fr", false}, {"de", true}, {"hu", true}};
+    for (const auto& c : cases) {
+        Gettext::SelectLanguage(c.Code, LocaleDir);
+        for (const char* domain : {DomainDefault, DomainDialogs, DomainLanguages, DomainUnits})
+            EXPECT_EQ(Gettext::HasCatalogue(domain), c.Open) << c.Code << " " << domain;
+    }
+}
+
 TEST_F(Translation, SharedDialogsUseTheirDomainAndTextsInCodeFollow) {
     Gettext::SelectLanguage("hu", LocaleDir);
     EXPECT_EQ(Tr("Project name:"), QString::fromUtf8("Projektn\xC3\xA9v:"));
