@@ -395,13 +395,47 @@ void NormalizeUtf8Breaks(QByteArray& bytes, TLineBreak* style) {
     };
     const char* s = bytes.constData();
     qsizetype r = 0;
-    for (; r < n; ++r) {
-        const char c = s[r];
-        if (c == '\r') break;
+    // Until the first CR nothing moves: the breaks are only counted.
+    // False at a CR.
+    auto look = [&](qsizetype at) {
+        const char c = s[at];
+        if (c == '\r') return false;
         if (c == '\n')
-            seen(lbLF, r);
-        else if (isSeparator(s, r))
-            seen(lbLineSeparator, r);
+            seen(lbLF, at);
+        else if (isSeparator(s, at))
+            seen(lbLineSeparator, at);
+        return true;
+    };
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: LFs are counted from a mask; a block with a
+    // CR or a separator's lead byte (also the lead of "€") is looked at byte
+    // by byte up to that byte.
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'),
+                  lead = _mm_set1_epi8(static_cast<char>(0xE2));
+    while (r + 16 <= n) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + r));
+        const unsigned special = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lead))));
+        if (special == 0) {
+            if (const unsigned lfs =
+                    static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)))) {
+                if (counts[lbLF] == 0) first[lbLF] = r + __builtin_ctz(lfs);
+                counts[lbLF] += __builtin_popcount(lfs);
+            }
+            r += 16;
+            continue;
+        }
+        const qsizetype stop = r + __builtin_ctz(special) + 1;
+        bool carriage = false;
+        for (; r < stop; ++r)
+            if (!look(r)) {
+                carriage = true;
+                break;
+            }
+        if (carriage) break;
+    }
+#endif
+    for (; r < n && look(r); ++r) {
     }
     if (r < n) {
         char* d = bytes.data();

@@ -2,6 +2,8 @@
 
 #include "support/TestEnv.h"
 
+#include <QList>
+
 #include <gtest/gtest.h>
 
 using namespace TextFile;
@@ -156,7 +158,7 @@ TEST(TextFile, SavingInSlicesGivesTheBytesOfTheWholeText) {
 // Reading for the editor takes well-formed UTF-8 as it is: it must give the
 // bytes of the decoded text and the same facts about the file.
 TEST(TextFile, ReadingForTheEditorAgreesWithDecoding) {
-    const QByteArray inputs[] = {
+    QList<QByteArray> inputs = {
         "a\r\nb\r\n",
         "\xEF\xBB\xBF\xC3\xA9t\xC3\xA9\r\n\xF0\x9F\x98\x80",
         "\xEF\xBB\xBF\xEF\xBB\xBF"
@@ -172,6 +174,15 @@ TEST(TextFile, ReadingForTheEditorAgreesWithDecoding) {
         QByteArray("\xFF\xFEh\0\r\0\n\0", 8),
         "",
     };
+    // Long runs are scanned many bytes at a time: breaks, separators and
+    // other characters with the separator's lead byte ("€") on either side
+    // of a block's edge, before and after a first CR.
+    const char* marks[] = {"\n", "\r\n", "\r", "\xE2\x80\xA8", "\xE2\x82\xAC", "\n\n"};
+    for (int at : {0, 1, 14, 15, 16, 17, 31, 32, 47})
+        for (const char* first : marks)
+            for (const char* second : marks)
+                inputs << QByteArray(at, 'x') + first + QByteArray(13 + at % 7, 'y') + second +
+                              "tail\n" + QByteArray(at, 'z');
     for (const QByteArray& in : inputs) {
         const QString name = QuillTest::WriteFile("editor.txt", in);
         TContent decoded, forEditor;
