@@ -251,6 +251,7 @@ TTransferOutcome TTransferEngine::Transfer(const TTransferRequest& request) {
     FRemoteAbsent = false;
     FPoolFailed = false;
     FLogFolder.clear();
+    FWalkDir.clear();
     QString error;
     if (!BuildProjectFilter(FProject, FFilter, &error)) {
         out.ErrorMessage = error;
@@ -640,6 +641,7 @@ void TTransferEngine::SyncLocalPass(const QString& destRel, const QString& local
 bool TTransferEngine::UploadFtp(const QString& rel, bool filterOn, bool subDirs,
                                 const QString& mask, bool overwrite) {
     const bool ok = UploadFtpPass(rel, QString(), filterOn, subDirs, mask, overwrite);
+    if (!FConnectionLost && !Stopped()) SettleFtpDir();
     return FinishUploads() && ok;
 }
 
@@ -652,9 +654,14 @@ bool TTransferEngine::UploadFtpPass(const QString& rel, const QString& enter, bo
     }
     const bool absentAbove = FRemoteAbsent;
     bool entered = false;
+    const QString parentDir = WalkDir();
     if (!enter.isEmpty() && !FRemoteAbsent) {
         if (Stopped()) return true;
-        if (Ftp->ForceDir(enter, true, !DryRun)) {
+        if (EnterKnownFolder(enter)) {
+            entered = true;
+        } else if (!SettleFtpDir()) {
+            return false;
+        } else if (Ftp->ForceDir(enter, true, !DryRun)) {
             entered = true;
         } else if (DryRun && Ftp->Connected()) {
             Ftp->ErrorReport();
@@ -680,7 +687,7 @@ bool TTransferEngine::UploadFtpPass(const QString& rel, const QString& enter, bo
         // The other connections read the sub-folders' listings meanwhile.
         QStringList ahead;
         for (const QString& folder : local.Folders)
-            ahead << TExtFtp::ExpectedDir(Ftp->fCurrentDir, Ftp->ModifyName(folder));
+            ahead << TExtFtp::ExpectedDir(WalkDir(), Ftp->ModifyName(folder));
         Pool().ReadAhead(ahead);
     }
     if (subDirs) {
@@ -700,6 +707,7 @@ bool TTransferEngine::UploadFtpPass(const QString& rel, const QString& enter, bo
         FReporter.SetDir(rel);
         FLog.LogFolder(6, rel);
         FLogFolder = rel;
+        if (!FRemoteAbsent && !SettleFtpDir()) return false;
         if (!FRemoteAbsent && UsePool()) Pool().TakeListing();
         if (!FRemoteAbsent && !Ftp->GetFileList()) {
             FLog.LogError(6, Tr("Error reading directory: ") + rel);
@@ -767,8 +775,44 @@ bool TTransferEngine::UploadFtpPass(const QString& rel, const QString& enter, bo
         if (ok && !jobs.empty()) ok = SendBatch(jobs);
     }
     FRemoteAbsent = absentAbove;
-    if (entered && !FConnectionLost && !FtpLevelUp()) ok = false;
+    if (entered && !FConnectionLost) {
+        // With several connections the walk goes up only when it must: the
+        // next folder is often entered by its full name from here.
+        if (UsePool())
+            FWalkDir = parentDir;
+        else if (!FtpLevelUp())
+            ok = false;
+    }
     return ok;
+}
+
+QString TTransferEngine::WalkDir() const {
+    return FWalkDir.isEmpty() ? Ftp->fCurrentDir : FWalkDir;
+}
+
+bool TTransferEngine::SettleFtpDir() {
+    if (FWalkDir.isEmpty()) return true;
+    if (!Ftp->ChangeToDir(FWalkDir, true)) {
+        FLog.LogError(6, Ftp->ErrorReport());
+        FConnectionLost = true;
+        return false;
+    }
+    FWalkDir.clear();
+    return true;
+}
+
+bool TTransferEngine::EnterKnownFolder(const QString& enter) {
+    if (!UsePool() || FRemoteAbsent) return false;
+    const QString target = TExtFtp::ExpectedDir(WalkDir(), Ftp->ModifyName(enter));
+    // A folder the other connections could not enter is made (or refused)
+    // from its parent, as always.
+    if (Pool().AheadState(target) == TUploadPool::afMissing) return false;
+    if (!Ftp->ChangeToDir(target, true)) {
+        Ftp->ErrorReport();
+        return false;
+    }
+    FWalkDir.clear();
+    return true;
 }
 
 void TTransferEngine::AbortTransfers() {

@@ -190,6 +190,13 @@ private:
     bool SendBatch(const std::vector<TUploadPool::TJob>& jobs);
     // Waits for the files under way; false when one of them failed.
     bool FinishUploads();
+    // The remote folder the walk is in: the main connection may still be in
+    // a sub-folder it left (FWalkDir), and goes there only when it must.
+    QString WalkDir() const;
+    bool SettleFtpDir();
+    // Enters a sub-folder by its full name where it may be there (one round
+    // trip instead of going up first); false leaves it to ForceDir.
+    bool EnterKnownFolder(const QString& enter);
     void PoolFileDone(const TUploadPool::TDone& d);
     bool UsePool() const;
     // The pool of connections, made on first use.
@@ -218,6 +225,7 @@ private:
     bool FPoolFailed = false;
     // The folder the log's last file lines are under.
     QString FLogFolder;
+    QString FWalkDir;
     // In a dry run: the destination folder being compared does not exist,
     // so everything below it is new and nothing there can be deleted.
     bool FRemoteAbsent = false;

@@ -55,10 +55,9 @@ struct TUploadPool::TShared {
     };
     std::mutex Lock;
     std::condition_variable Changed;
-    std::deque<TQueued> Jobs; // not started; a job given back goes first
-    // Taken, but the connection is still entering the folder: it may give
-    // the job back, so the walk stays in that folder until it is under way.
-    std::map<QString, int> Preparing;
+    // Not started; a job given back goes first. Jobs of folders the walk
+    // has left are the other connections' (Finish sends what they leave).
+    std::deque<TQueued> Jobs;
     int Running = 0; // taken and not finished
     bool MainSending = false;
     bool Halted = false; // a failed upload: nothing more is started
@@ -69,6 +68,7 @@ struct TUploadPool::TShared {
     std::deque<QString> Ahead; // not started
     std::set<QString> Reading;
     std::map<QString, TListing> Read;
+    std::set<QString> Tried; // every folder a connection tried to read
 
     bool HasJobFor(const QString& folder) const {
         return std::any_of(Jobs.begin(), Jobs.end(),
@@ -200,7 +200,6 @@ void TUploadPool::Run(TWorker& w) {
         if (jobForMe()) {
             TQueued queued = std::move(s.Jobs.front());
             s.Jobs.pop_front();
-            ++s.Preparing[queued.Folder];
             ++s.Running;
             lock.unlock();
             SendOn(w, queued);
@@ -218,10 +217,8 @@ void TUploadPool::SendOn(TWorker& w, TQueued& q) {
     TShared& s = *FShared;
     const bool ready = Connect(w) && (TExtFtp::SameDir(w.Ftp.fCurrentDir, q.Folder) ||
                                       w.Ftp.ChangeToDir(q.Folder, true));
-    std::unique_lock<std::mutex> lock(s.Lock);
-    if (--s.Preparing[q.Folder] == 0) s.Preparing.erase(q.Folder);
+    std::unique_lock<std::mutex> lock(s.Lock, std::defer_lock);
     if (!ready) {
-        lock.unlock();
         const QString reason = w.Ftp.ErrorReport();
         w.Broken = true;
         w.Ftp.Disconnect();
@@ -235,8 +232,6 @@ void TUploadPool::SendOn(TWorker& w, TQueued& q) {
         s.Changed.notify_all();
         return;
     }
-    s.Changed.notify_all();
-    lock.unlock();
     w.Ftp.FList = *q.Listing;
     w.Ftp.fValidDirectoryListing = true;
     TDone done = Send(
@@ -287,6 +282,7 @@ void TUploadPool::ReadListingOn(TWorker& w, const QString& folder) {
     }
     std::lock_guard<std::mutex> guard(s.Lock);
     s.Reading.erase(folder);
+    s.Tried.insert(folder);
     if (ok) s.Read[folder] = std::move(listing);
     s.Changed.notify_all();
 }
@@ -315,6 +311,21 @@ bool TUploadPool::TakeListing() {
     return found;
 }
 
+TUploadPool::TAheadState TUploadPool::AheadState(const QString& folder) {
+    TShared& s = *FShared;
+    const QString key = TExtFtp::ExpectedDir(QString(), folder);
+    std::unique_lock<std::mutex> lock(s.Lock);
+    const auto queued = std::find(s.Ahead.begin(), s.Ahead.end(), key);
+    if (queued != s.Ahead.end()) {
+        s.Ahead.erase(queued);
+        return afNotRead;
+    }
+    while (s.Reading.count(key) && !FStop.load())
+        s.Changed.wait_for(lock, std::chrono::milliseconds(100));
+    if (s.Read.count(key)) return afRead;
+    return s.Tried.count(key) ? afMissing : afNotRead;
+}
+
 void TUploadPool::Drain() {
     std::deque<TDone> finished;
     std::deque<QString> lines;
@@ -335,11 +346,6 @@ void TUploadPool::Drain() {
         }
         FOnProgress(total, done);
     }
-}
-
-bool TUploadPool::WorkersLeft() const {
-    return std::any_of(FWorkers.begin(), FWorkers.end(),
-                       [](const auto& w) { return !w->Broken.load(); });
 }
 
 void TUploadPool::SendOnMain(TQueued& q) {
@@ -381,21 +387,16 @@ void TUploadPool::Upload(const std::vector<TJob>& jobs) {
             if (s.Halted || FStop.load()) break;
             const auto it = std::find_if(s.Jobs.begin(), s.Jobs.end(),
                                          [&](const TQueued& q) { return q.Folder == folder; });
-            if (it == s.Jobs.end()) {
-                // Taken, but a connection entering the folder may yet give
-                // it back, and then there may be nobody else to send it.
-                if (!s.Preparing.count(folder) || WorkersLeft()) break;
-                s.Changed.wait_for(lock, std::chrono::milliseconds(100));
-                continue;
-            }
+            if (it == s.Jobs.end()) break; // all under way
             // The walk finds the files for everybody: while the others
             // have enough to do, it goes on to the next folder and leaves
-            // them the rest of this one.
+            // them the rest of this one. A lone file is sent here: no other
+            // connection takes the last one while this one is free.
             const size_t enough =
                 2 *
                 static_cast<size_t>(std::count_if(FWorkers.begin(), FWorkers.end(),
                                                   [](const auto& w) { return !w->Broken.load(); }));
-            if (enough > 0 && s.Jobs.size() <= enough) break;
+            if (s.Jobs.size() >= 2 && s.Jobs.size() <= enough) break;
             mine = std::move(*it);
             s.Jobs.erase(it);
             ++s.Running;

@@ -76,6 +76,11 @@ public:
     // read ahead (waiting for one under way); false when it was not, and the
     // main client reads it itself.
     bool TakeListing();
+    // What reading `folder` (absolute) ahead found, waiting for a reading
+    // under way: afNotRead when it was not read (it is then left to the
+    // main connection), afMissing when it could not be entered.
+    enum TAheadState { afRead, afMissing, afNotRead };
+    TAheadState AheadState(const QString& folder);
 
     // Aborts the transfers under way on every connection (any thread). A
     // file that arrived whole still gets its time: without it the copy would
@@ -95,8 +100,6 @@ private:
     void SendOn(TWorker& worker, TQueued& queued);
     void ReadListingOn(TWorker& worker, const QString& folder);
     void SendOnMain(TQueued& queued);
-    // Some extra connection can still take files.
-    bool WorkersLeft() const;
     // Hands what the connections finished and logged to the callbacks.
     void Drain();
     // One file on one connection: the upload, then its time (with the
