@@ -20,9 +20,11 @@ QString TEditorBuffer::LeadingWhitespace(int line) const {
     return text.left(n);
 }
 
-QString TEditorBuffer::LinePart(int line, int from, int to) const {
+QString TEditorBuffer::LinePart(int line, int& from, int to) const {
+    const QString text = LineText(line);
     from = std::max(from, 1);
-    return to > from ? LineText(line).mid(from - 1, to - from) : QString();
+    if (from > 1 && from <= text.size() && text[from - 1].isLowSurrogate()) --from;
+    return to > from ? text.mid(from - 1, to - from) : QString();
 }
 
 std::vector<uint8_t> TEditorBuffer::LinePartStyles(int line, int from, int to) const {

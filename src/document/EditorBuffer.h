@@ -88,7 +88,9 @@ public:
     // The columns of a line worth marking now: all of it, or for a line too
     // long to be shown at once the part in the window and some text around it.
     virtual std::pair<int, int> ShownColumns(int line) const { return {1, LineLength(line) + 1}; }
-    virtual QString LinePart(int line, int from, int to) const;
+    // The text of a part; `from` moves back by one where it would split a
+    // character of two UTF-16 units.
+    virtual QString LinePart(int line, int& from, int to) const;
     virtual std::vector<uint8_t> LinePartStyles(int line, int from, int to) const;
     // The marks that reach into the part; setting replaces them.
     virtual void SetSpellMarksIn(int line, int from, int to, const std::vector<TSpellMark>& marks);

@@ -121,9 +121,19 @@ std::vector<uint8_t> TSciEditorBuffer::LinePartStyles(int line, int from, int to
     return RangeStyles(start, end);
 }
 
-std::pair<long, long> TSciEditorBuffer::PartRange(int line, int from, int to) const {
-    const long start = ToSci({std::max(from, 1), line}).Pos;
-    return {start, std::max(start, ToSci({std::max(to, 1), line}).Pos)};
+std::pair<long, long> TSciEditorBuffer::PartRange(int line, int& from, int to) const {
+    auto position = [&](int& column, int inside) {
+        column = std::max(column, 1);
+        TSciPos at = ToSci({column, line});
+        // Between the halves of a pair there is no position.
+        if (column > 1 && at.Virtual == 0 && FromSci(at.Pos) != TBufferCoord{column, line}) {
+            column += inside;
+            at = ToSci({column, line});
+        }
+        return at.Pos;
+    };
+    const long start = position(from, -1);
+    return {start, std::max(start, position(to, 1))};
 }
 
 void TSciEditorBuffer::ClearSpellMarks(long start, long end) {
@@ -227,7 +237,7 @@ std::pair<int, int> TSciEditorBuffer::ShownColumns(int line) const {
     return {FromSci(first).Char, FromSci(last).Char};
 }
 
-QString TSciEditorBuffer::LinePart(int line, int from, int to) const {
+QString TSciEditorBuffer::LinePart(int line, int& from, int to) const {
     if (line < 1 || line > LineCount()) return QString();
     const auto [start, end] = PartRange(line, from, to);
     return TextRange(start, end);

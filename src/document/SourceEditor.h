@@ -72,7 +72,7 @@ public:
     void SetSpellMarks(int line, const std::vector<TSpellMark>& marks) override;
     std::vector<TSpellMark> SpellMarks(int line) const override;
     std::pair<int, int> ShownColumns(int line) const override;
-    QString LinePart(int line, int from, int to) const override;
+    QString LinePart(int line, int& from, int to) const override;
     std::vector<uint8_t> LinePartStyles(int line, int from, int to) const override;
     void SetSpellMarksIn(int line, int from, int to, const std::vector<TSpellMark>& marks) override;
     std::vector<TSpellMark> SpellMarksIn(int line, int from, int to) const override;
@@ -95,8 +95,10 @@ private:
     long PositionOfUnits(long line0, long lineStart, long units) const;
     void Remember(long line0, long pos, long units, int slot) const;
     QString TextRange(long from, long to) const;
-    // The positions of columns `from` .. `to` of a line, within the line.
-    std::pair<long, long> PartRange(int line, int from, int to) const;
+    // The positions of columns `from` .. `to` of a line, within the line; a
+    // column inside a character of two UTF-16 units moves to its start
+    // (`from`) or its end (`to`).
+    std::pair<long, long> PartRange(int line, int& from, int to) const;
     std::vector<uint8_t> RangeStyles(long start, long end) const;
     void ClearSpellMarks(long start, long end);
     void FillSpellMarks(int line, const std::vector<TSpellMark>& marks);

@@ -51,9 +51,9 @@ bool Contains(const std::vector<int>& list, int value) {
 constexpr int MaxLinesBack = 1000;
 // How much of a line that search reads at a time.
 constexpr int ChunkColumns = 4096;
-// Text read either side of the part of a long line on screen, so that a
-// word over the part's edge is checked whole.
-constexpr int WordSlack = 100;
+// Text read either side of a part of a line, so that a word over the part's
+// edge is checked whole.
+constexpr int WordSlack = 64;
 
 } // namespace
 
@@ -95,7 +95,7 @@ bool TSpellMarker::InStyleElement(int line, int offset, int textFrom, QString te
             // go on past the part in hand.
             QString name = text.mid(open + 1, 6);
             if (name.size() < 6) {
-                const int column = textFrom + static_cast<int>(open) + 1;
+                int column = textFrom + static_cast<int>(open) + 1;
                 name = FBuffer.LinePart(line, column, column + 6);
             }
             qsizetype end = 0;
@@ -166,10 +166,9 @@ void TSpellMarker::MarkLine(int line, std::pair<int, int> shown) {
     auto [from, to] = shown;
     std::vector<TEditorBuffer::TSpellMark> marks;
     if (FChecker.Enabled()) {
-        const int textFrom = std::max(1, from - WordSlack);
-        const int textTo = std::min(length + 1, to + WordSlack);
-        marks = MisspelledIn(line, textFrom, FBuffer.LinePart(line, textFrom, textTo),
-                             textTo > length, from, to);
+        int textFrom = std::max(1, from - WordSlack);
+        const QString text = FBuffer.LinePart(line, textFrom, to + WordSlack);
+        marks = MisspelledIn(line, textFrom, text, textFrom + text.size() > length, from, to);
     }
     if (marks != FBuffer.SpellMarksIn(line, from, to))
         FBuffer.SetSpellMarksIn(line, from, to, marks);
