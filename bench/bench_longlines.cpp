@@ -9,7 +9,11 @@
 // the component's positions and our columns) are also timed on their own.
 // Times are the processor time of the thread (the machine may be shared).
 // The spelling pass over what the window shows that follows every change
-// (English dictionary) is timed on its own too: it is ours alone.
+// or move (English dictionary) is timed on its own too: it is ours alone.
+// The last lines sum what is timed directly (status bar questions and
+// spelling pass) per key and compare the two texts: the goal is a ratio of
+// at most 1.5 and under 16 ms each. Editor ÷ bare shows whether the way we
+// drive the component (its settings, our marks) makes its own work larger.
 //
 //   bench_longlines [megabytes=5] [keys=200] [rounds=3]
 #include "document/Lexers.h"
@@ -146,9 +150,10 @@ TTimes Run(const QString& text, bool ours, int keys, TSynEditSpellCheck& checker
     t.Type = Press(
         target, keys, [] { return Key(Qt::Key_A, Qt::NoModifier, QStringLiteral("a")); },
         spell(true));
-    t.Move = Press(target, keys, [] { return Key(Qt::Key_Left, Qt::NoModifier); }, spell(false));
-    t.Select =
-        Press(target, keys, [] { return Key(Qt::Key_Left, Qt::ShiftModifier); }, spell(false));
+    t.Move = Press(
+        target, keys, [] { return Key(Qt::Key_Left, Qt::NoModifier); }, spell(false));
+    t.Select = Press(
+        target, keys, [] { return Key(Qt::Key_Left, Qt::ShiftModifier); }, spell(false));
     t.Status = statusCalls ? statusMs / (3.0 * keys) : 0;
     t.Spell = spellPasses ? spellMs / spellPasses : 0;
     return t;
@@ -177,8 +182,10 @@ int main(int argc, char** argv) {
     struct TRow {
         const char* Name;
         const QString* Text;
-        double OursType, OursMove, OursSelect, Spell;
-    } rows[] = {{"one line", &oneLine, 0, 0, 0, 0}, {"many", &manyLines, 0, 0, 0, 0}};
+        double OursType, OursMove, OursSelect, Spell, Status;
+        double EditorType, BareType, EditorMove, BareMove;
+    } rows[] = {{"one line", &oneLine, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+                {"many", &manyLines, 0, 0, 0, 0, 0, 0, 0, 0, 0}};
     for (TRow& row : rows) {
         std::vector<double> type[2], move[2], select[2], status, spell;
         for (int r = 0; r < rounds; ++r)
@@ -202,6 +209,11 @@ int main(int argc, char** argv) {
         std::printf("%-9s %-10s %8.3f %8.3f %8.3f   (status bar questions %.3f)\n", "", "ours",
                     row.OursType, row.OursMove, row.OursSelect, Median(status));
         row.Spell = Median(spell);
+        row.Status = Median(status);
+        row.EditorType = Median(type[1]);
+        row.BareType = Median(type[0]);
+        row.EditorMove = Median(move[1]);
+        row.BareMove = Median(move[0]);
         std::printf("%-9s %-10s %8.3f   (per pass after a key, any kind)\n", "", "spelling",
                     row.Spell);
     }
@@ -210,7 +222,13 @@ int main(int argc, char** argv) {
                 rows[0].OursType / std::max(rows[1].OursType, 1e-3),
                 rows[0].OursMove / std::max(rows[1].OursMove, 1e-3),
                 rows[0].OursSelect / std::max(rows[1].OursSelect, 1e-3));
-    std::printf("ratio one line / many lines of the spelling pass: %.2f (%.3f / %.3f ms)\n",
-                rows[0].Spell / std::max(rows[1].Spell, 1e-3), rows[0].Spell, rows[1].Spell);
+    const double ours[2] = {rows[0].Spell + rows[0].Status, rows[1].Spell + rows[1].Status};
+    std::printf("our code timed directly per key (status bar questions + spelling pass): "
+                "one line %.3f ms, many lines %.3f ms, ratio %.2f (goal <= 1.5, < 16 ms each)\n",
+                ours[0], ours[1], ours[0] / std::max(ours[1], 1e-3));
+    std::printf("editor / bare component: typing one line %.2f, many %.2f; moving one line "
+                "%.2f, many %.2f\n",
+                rows[0].EditorType / rows[0].BareType, rows[1].EditorType / rows[1].BareType,
+                rows[0].EditorMove / rows[0].BareMove, rows[1].EditorMove / rows[1].BareMove);
     return 0;
 }

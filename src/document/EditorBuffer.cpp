@@ -54,7 +54,7 @@ void TEditorBuffer::SetSpellMarksIn(int line, int from, int to,
 }
 
 std::vector<TEditorBuffer::TSpellMark> TEditorBuffer::SpellMarksIn(int line, int from,
-                                                                    int to) const {
+                                                                   int to) const {
     std::vector<TSpellMark> marks;
     for (const TSpellMark& m : SpellMarks(line))
         if (!Outside(m, from, to)) marks.push_back(m);

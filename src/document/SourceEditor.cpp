@@ -168,8 +168,7 @@ void TSciEditorBuffer::SetSpellMarksIn(int line, int from, int to,
     FillSpellMarks(line, marks);
 }
 
-std::vector<TEditorBuffer::TSpellMark> TSciEditorBuffer::SpellMarkRuns(long pos,
-                                                                       long end) const {
+std::vector<TEditorBuffer::TSpellMark> TSciEditorBuffer::SpellMarkRuns(long pos, long end) const {
     std::vector<TSpellMark> marks;
     while (pos < end) {
         const bool on =
@@ -199,9 +198,9 @@ std::vector<TEditorBuffer::TSpellMark> TSciEditorBuffer::SpellMarksIn(int line, 
     long pos = start;
     if (pos > 0 &&
         FEditor->SendScintilla(QsciScintilla::SCI_INDICATORVALUEAT, SpellIndicator, pos) != 0)
-        pos = std::max(FEditor->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, line - 1),
-                       FEditor->SendScintilla(QsciScintilla::SCI_INDICATORSTART, SpellIndicator,
-                                              pos));
+        pos = std::max(
+            FEditor->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, line - 1),
+            FEditor->SendScintilla(QsciScintilla::SCI_INDICATORSTART, SpellIndicator, pos));
     return SpellMarkRuns(pos, end);
 }
 
@@ -214,8 +213,7 @@ std::pair<int, int> TSciEditorBuffer::ShownColumns(int line) const {
     if (line < 1 || line > LineCount()) return {1, 1};
     const long start = FEditor->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, line - 1);
     const long end = FEditor->SendScintilla(QsciScintilla::SCI_GETLINEENDPOSITION, line - 1);
-    if (end - start <= LongLineBytes || !FEditor->isVisible())
-        return {1, LineLength(line) + 1};
+    if (end - start <= LongLineBytes || !FEditor->isVisible()) return {1, LineLength(line) + 1};
     const long y = FEditor->SendScintilla(QsciScintilla::SCI_POINTYFROMPOSITION, 0UL, start);
     const long width = FEditor->viewport()->width();
     long first = FEditor->SendScintilla(QsciScintilla::SCI_POSITIONFROMPOINT, 0UL, y);
@@ -223,14 +221,15 @@ std::pair<int, int> TSciEditorBuffer::ShownColumns(int line) const {
                                        static_cast<unsigned long>(width), y);
     // The window may show the line wrapped or not at all: then around the caret.
     if (first < start || last > end || last < first) {
-        first = last = std::clamp(FEditor->SendScintilla(QsciScintilla::SCI_GETCURRENTPOS), start,
-                                  end);
+        first = last =
+            std::clamp(FEditor->SendScintilla(QsciScintilla::SCI_GETCURRENTPOS), start, end);
     }
     auto boundary = [&](long pos) {
         if (pos <= start) return start;
         if (pos >= end) return end;
-        return FEditor->SendScintilla(QsciScintilla::SCI_POSITIONAFTER,
-                                      FEditor->SendScintilla(QsciScintilla::SCI_POSITIONBEFORE, pos));
+        return FEditor->SendScintilla(
+            QsciScintilla::SCI_POSITIONAFTER,
+            FEditor->SendScintilla(QsciScintilla::SCI_POSITIONBEFORE, pos));
     };
     first = boundary(first - ShownSlackBytes);
     last = boundary(last + ShownSlackBytes);
