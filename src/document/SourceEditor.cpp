@@ -813,12 +813,18 @@ void TSciControl::ChangeCase(bool upper) {
 
 void TSciControl::EnhancedEnd(bool extend) {
     const TBufferCoord caret = FBuffer.CaretXY();
-    const QString line = FBuffer.LineText(caret.Line);
-    int lastNonBlank = static_cast<int>(line.size());
-    while (lastNonBlank > 0 && (line[lastNonBlank - 1] == u' ' || line[lastNonBlank - 1] == u'\t'))
-        --lastNonBlank;
-    const int target =
-        (caret.Char == lastNonBlank + 1) ? static_cast<int>(line.size()) + 1 : lastNonBlank + 1;
+    // The trailing blanks are looked for from the line's end: a long line is not read whole.
+    const long start = SendScintilla(SCI_POSITIONFROMLINE, caret.Line - 1);
+    const long end = SendScintilla(SCI_GETLINEENDPOSITION, caret.Line - 1);
+    long pos = end;
+    while (pos > start) {
+        const long ch = SendScintilla(SCI_GETCHARAT, pos - 1);
+        if (ch != ' ' && ch != '\t') break;
+        --pos;
+    }
+    const int lastNonBlank = FBuffer.FromSci(pos).Char - 1;
+    const int length = lastNonBlank + static_cast<int>(end - pos); // the blanks are one byte each
+    const int target = (caret.Char == lastNonBlank + 1) ? length + 1 : lastNonBlank + 1;
     if (extend) {
         const long main = SendScintilla(SCI_GETMAINSELECTION);
         const long apos = SendScintilla(SCI_GETANCHOR);

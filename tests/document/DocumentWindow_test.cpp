@@ -216,6 +216,18 @@ TEST(EditorKeys, SmartTabAndEnhancedEnd) {
     EXPECT_EQ(editor.Buffer().CaretXY(), (TBufferCoord{13, 1}));
     editor.ExecuteCommand(8);
     EXPECT_EQ(editor.Buffer().CaretXY(), (TBufferCoord{15, 1}));
+    // Columns count UTF-16 units: a tab, an accented letter and an emoji
+    // (two units) before the blanks, on a line long enough to be counted on
+    // from marks.
+    const QString head = QString(70000, u'x') + QString::fromUtf8("\t\xC3\xA9\xF0\x9F\x98\x80"
+                                                                  "b");
+    editor.Buffer().LoadText(head + " \t \nnext");
+    editor.Buffer().SetCaretXY({3, 1});
+    editor.ExecuteCommand(8);
+    EXPECT_EQ(editor.Buffer().CaretXY(), (TBufferCoord{int(head.size()) + 1, 1}));
+    editor.ExecuteCommand(8);
+    EXPECT_EQ(editor.Buffer().CaretXY(), (TBufferCoord{int(head.size()) + 4, 1}));
+    editor.Buffer().LoadText("<td>   value  \n");
     // Without smart tabs, tabs to spaces: to the next tab stop.
     editor.ApplyOptions(40632723u & ~(1u << 22));
     editor.Buffer().SetCaretXY({2, 2});
