@@ -12,7 +12,10 @@
 // delay_proxy.py on 127.0.0.1, which holds back each direction D ms
 // (control and data connections, TLS passing through untouched).
 //
-// bench_publish [--files N] [--rounds N] [--connections N] [--delay-ms D]
+// --only NAME,NAME,... runs only those contenders (quill, quill-1, lftp,
+// lftp-p4), for a quicker comparison of two.
+//
+// bench_publish [--files N] [--rounds N] [--connections N] [--delay-ms D] [--only NAMES]
 #include "FtpBench.h"
 
 #include "ftp/FtpUtils.h"
@@ -153,6 +156,7 @@ int main(int argc, char** argv) {
     int rounds = 3;
     int connections = TProjectInfo::DefaultConnections;
     int delayMs = 0;
+    QStringList only;
     for (int i = 1; i + 1 < argc; ++i) {
         if (qstrcmp(argv[i], "--files") == 0)
             files = std::max(1, atoi(argv[++i]));
@@ -162,6 +166,8 @@ int main(int argc, char** argv) {
             connections = std::clamp(atoi(argv[++i]), 1, TProjectInfo::MaxConnections);
         else if (qstrcmp(argv[i], "--delay-ms") == 0)
             delayMs = std::max(0, atoi(argv[++i]));
+        else if (qstrcmp(argv[i], "--only") == 0)
+            only = QString::fromLocal8Bit(argv[++i]).split(u',', Qt::SkipEmptyParts);
     }
     if (QStandardPaths::findExecutable(QStringLiteral("lftp")).isEmpty()) {
         std::printf("bench_publish: lftp is not installed; nothing to compare with\n");
@@ -237,6 +243,7 @@ int main(int argc, char** argv) {
             for (int turn = 0; turn < count; ++turn) {
                 const int who = (turn + r) % count;
                 if (who == quill1 && connections == 1) continue;
+                if (!only.isEmpty() && !only.contains(QLatin1String(names[who]))) continue;
                 const QString remote =
                     QStringLiteral("/%1-%2-%3")
                         .arg(QLatin1String(names[who]))
@@ -271,10 +278,13 @@ int main(int argc, char** argv) {
         const char* mode = tls ? "TLS" : "plain";
         for (int phase = 0; phase < 2; ++phase) {
             std::vector<double>* v = phase == 0 ? first : again;
-            const double q = Median(v[quill]), l = Median(v[lftp]), l4 = Median(v[lftp4]);
+            const auto median = [](const std::vector<double>& times) {
+                return times.empty() ? 0.0 : Median(times);
+            };
+            const double q = median(v[quill]), l = median(v[lftp]), l4 = median(v[lftp4]);
             std::printf("  %-6s %-13s quill %.3f s", mode, phase == 0 ? "publish" : "nothing to do",
                         q);
-            if (connections > 1) std::printf("   quill-1 %.3f s", Median(v[quill1]));
+            if (connections > 1) std::printf("   quill-1 %.3f s", median(v[quill1]));
             std::printf("   lftp %.3f s   lftp-p4 %.3f s   ratio %.2f / %.2f\n", l, l4,
                         l > 0 ? q / l : 0.0, l4 > 0 ? q / l4 : 0.0);
         }

@@ -13,6 +13,7 @@
 #include <openssl/crypto.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
+#include <utility>
 
 namespace {
 
@@ -152,6 +153,7 @@ TFtpReply TFtpSession::ReadReply(const TFtpWait& wait) {
 
 void TFtpSession::DiscardStaleReplies() {
     FPushedBack.reset();
+    FPassiveAhead.reset();
     if (!FCtrl.ReadPending()) {
         FCtrl.Close();
         throw EFtpError(TFtpErrorKind::Closed, Tr("Connection closed by the server"));
@@ -309,6 +311,7 @@ void TFtpSession::Connect(bool askCertificate) {
     FEncoding = feASCII;
     FProtectData = false;
     FNoEpsv = FNoMlsd = FNoListHidden = false;
+    FPassiveAhead.reset();
     FNoMfmt = FNoMdtmSet = FNoSiteUtime = false;
     FSystUtc = -1;
     FLastReply = TFtpReply();
@@ -504,6 +507,41 @@ TFtpReply TFtpSession::CwdPwd(const QString& argument, QString& where) {
     return cwd;
 }
 
+TFtpReply TFtpSession::CommandOpeningPassive(const QString& verb, const QString& argument) {
+    if (!Settings.Passive || FNoEpsv) return Command(verb, argument);
+    CheckArgument(verb, argument);
+    if (!FCtrl.IsOpen()) throw EFtpError(TFtpErrorKind::Closed, Tr("FTP connection lost!"));
+    const TFtpWait wait = MakeWait(0);
+    TFtpReply first;
+    TFtpReply epsv;
+    try {
+        DiscardStaleReplies();
+        const QString line = argument.isEmpty() ? verb : verb + u' ' + argument;
+        if (Callbacks.OnTrace) {
+            Callbacks.OnTrace(QStringLiteral("> ") + ShowRemoteName(TraceText(line)));
+            Callbacks.OnTrace(QStringLiteral("> EPSV"));
+        }
+        FCtrl.WriteAll(Encode(line) + "\r\nEPSV\r\n", wait);
+        first = ReadReply(wait);
+    } catch (const EFtpError& e) {
+        DropAfterTimeout(e);
+        throw;
+    }
+    try {
+        epsv = ReadReply(wait);
+    } catch (const EFtpError& e) {
+        // The first command is answered, whatever became of the connection
+        // after it: the next step finds that out for itself.
+        DropAfterTimeout(e);
+        return first;
+    }
+    // A refusal is left to the transfer, which asks again and falls back to
+    // PASV as it always does.
+    uint16_t port = 0;
+    if (epsv.Code == 229 && ParseEpsvReply(epsv.FirstText(), port)) FPassiveAhead = port;
+    return first;
+}
+
 bool TFtpSession::MdtmIsUtc() {
     if (FFeaturesKnown && (FFeatures.Has(QStringLiteral("MFMT")) ||
                            !FFeatures.Params(QStringLiteral("MDTM")).isEmpty()))
@@ -522,7 +560,9 @@ bool TFtpSession::MdtmIsUtc() {
     return FSystUtc == 1;
 }
 
-uint16_t TFtpSession::PassivePort() {
+uint16_t TFtpSession::PassivePort(bool& early) {
+    early = FPassiveAhead.has_value();
+    if (early) return *std::exchange(FPassiveAhead, std::nullopt);
     const bool ipv6 = FCtrl.PeerAddress().IsIPv6();
     if (!FNoEpsv) {
         const TFtpReply r = Command(QStringLiteral("EPSV"));
@@ -568,8 +608,18 @@ TFtpReply TFtpSession::StartTransfer(const QString& verb, const QString& argumen
     const TSockAddr peer = FCtrl.PeerAddress();
     if (Settings.Passive) {
         TSockAddr target = peer;
-        target.SetPort(PassivePort());
-        data.ConnectTo(target, MakeWait(Settings.ConnectTimeout));
+        bool early = false;
+        target.SetPort(PassivePort(early));
+        try {
+            data.ConnectTo(target, MakeWait(Settings.ConnectTimeout));
+        } catch (const EFtpError& e) {
+            // A listener opened ahead may be gone (a server that closes it
+            // after a while): ask for a new one, as without it.
+            if (!early || e.Kind() == TFtpErrorKind::Stopped || !FCtrl.IsOpen()) throw;
+            data.Close();
+            target.SetPort(PassivePort(early));
+            data.ConnectTo(target, MakeWait(Settings.ConnectTimeout));
+        }
     } else {
         const TSockAddr local = FCtrl.LocalAddress();
         listener.Listen(local);

@@ -62,6 +62,13 @@ public:
     // changes nothing, so its answer is harmless when CWD was refused.
     // `where` is empty unless CWD succeeded and PWD named a folder.
     TFtpReply CwdPwd(const QString& argument, QString& where);
+    // Sends "verb argument" and, in the same write, EPSV for a transfer the
+    // caller expects to start next: one round trip less per file where
+    // every file costs round trips. The port is kept for the next transfer
+    // only; any other command drops it (the server closes that listener at
+    // its next EPSV). Returns the reply to "verb argument"; without passive
+    // mode or EPSV it is Command.
+    TFtpReply CommandOpeningPassive(const QString& verb, const QString& argument);
     // The listing of the current folder: MLSD when the server offers it,
     // else "LIST -a" (plain LIST where that is not understood). `isMlsd`
     // tells which one answered.
@@ -126,7 +133,7 @@ private:
     // Opens the data connection for `verb argument`; returns the first
     // reply (1xx, or a final 2xx when the server had nothing to send).
     TFtpReply StartTransfer(const QString& verb, const QString& argument, TFtpSocket& data);
-    uint16_t PassivePort();
+    uint16_t PassivePort(bool& early);
     void SecureData(TFtpSocket& data);
     void AbortStore(TFtpSocket& data, const QString& remoteName, bool append);
 
@@ -141,6 +148,8 @@ private:
     TFtpEncoding FEncoding = feASCII;
     bool FProtectData = false;
     bool FNoEpsv = false;
+    // The port of an EPSV sent ahead with the previous command.
+    std::optional<uint16_t> FPassiveAhead;
     bool FNoMlsd = false;
     bool FNoListHidden = false; // "LIST -a" was refused or not understood
     TStoreState FStoreState = ssNotSent;

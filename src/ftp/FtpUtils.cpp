@@ -516,7 +516,8 @@ int TExtFtp::CheckTimeStamp(const QString& name, int toleranceSeconds, bool asUt
     return 2;
 }
 
-bool TExtFtp::SetTimeStamp(const QString& name, bool asUtc, const QDateTime& time) {
+bool TExtFtp::SetTimeStamp(const QString& name, bool asUtc, const QDateTime& time,
+                           bool transferNext) {
     if (!time.isValid()) return false;
     QDateTime utc = time.toUTC();
     if (!asUtc) utc = utc.addSecs(static_cast<qint64>(fTimeOffset) * 60);
@@ -525,7 +526,10 @@ bool TExtFtp::SetTimeStamp(const QString& name, bool asUtc, const QDateTime& tim
     return Repeat([&] {
         const bool mfmtOffered = FeaturesKnown() && Features().Has(QStringLiteral("MFMT"));
         if (!FNoMfmt && (mfmtOffered || !FeaturesKnown())) {
-            const TFtpReply r = Command(QStringLiteral("MFMT"), stamp + u' ' + remote);
+            const TFtpReply r =
+                transferNext && mfmtOffered
+                    ? CommandOpeningPassive(QStringLiteral("MFMT"), stamp + u' ' + remote)
+                    : Command(QStringLiteral("MFMT"), stamp + u' ' + remote);
             if (r.IsPositive()) return true;
             if (mfmtOffered) {
                 RecordError(QString::number(r.Code) + u' ' + r.Text().trimmed());
@@ -550,14 +554,14 @@ bool TExtFtp::SetTimeStamp(const QString& name, bool asUtc, const QDateTime& tim
 }
 
 bool TExtFtp::SetTimeStampFromFile(const QString& localFile, const QString& remoteName,
-                                   bool clampFuture) {
+                                   bool clampFuture, bool transferNext) {
     const QFileInfo info(localFile);
     if (!info.exists()) return false;
     QDateTime time = info.lastModified();
     if (!time.isValid()) return false;
     const QDateTime now = QDateTime::currentDateTime();
     if (clampFuture && time > now.addDays(1)) time = now;
-    return SetTimeStamp(remoteName, false, time);
+    return SetTimeStamp(remoteName, false, time, transferNext);
 }
 
 int TExtFtp::Flush(QIODevice& source, const QString& remoteName, bool append) {

@@ -109,12 +109,14 @@ public:
                        const QDateTime& localTime);
     // Sets a remote modification time: MFMT, else "MDTM time name", else
     // "SITE UTIME time name". `time` carries its zone; a local time
-    // (asUtc false) gets fTimeOffset minutes added.
-    bool SetTimeStamp(const QString& name, bool asUtc, const QDateTime& time);
+    // (asUtc false) gets fTimeOffset minutes added. `transferNext`: another
+    // file follows at once, so MFMT takes the EPSV for it along.
+    bool SetTimeStamp(const QString& name, bool asUtc, const QDateTime& time,
+                      bool transferNext = false);
     // The local file's time (the present instead when `clampFuture` and it
     // lies more than a day ahead); false when the file has none.
-    bool SetTimeStampFromFile(const QString& localFile, const QString& remoteName,
-                              bool clampFuture);
+    bool SetTimeStampFromFile(const QString& localFile, const QString& remoteName, bool clampFuture,
+                              bool transferNext = false);
 
     // Uploads `source` (from its start) under `remoteName`; a TFtpResult.
     int Flush(QIODevice& source, const QString& remoteName, bool append);

@@ -249,6 +249,8 @@ TTransferOutcome TTransferEngine::Transfer(const TTransferRequest& request) {
     FDeleted = FCopied = FLastResult = 0;
     FConnectionLost = false;
     FRemoteAbsent = false;
+    FPoolFailed = false;
+    FLogFolder.clear();
     QString error;
     if (!BuildProjectFilter(FProject, FFilter, &error)) {
         out.ErrorMessage = error;
@@ -383,8 +385,7 @@ bool TTransferEngine::RunSelection(const TTransferRequest& r, TTransferOutcome& 
             FLog.LogLine(4, Tr("Copy files"));
             ReportTotal(QString(), true, true, QStringLiteral("*.*"));
             const bool goOn =
-                ftp ? UploadFtpPass(QString(), QString(), true, true, QStringLiteral("*.*"),
-                                    r.Overwrite)
+                ftp ? UploadFtp(QString(), true, true, QStringLiteral("*.*"), r.Overwrite)
                     : CopyLocalPass(QString(), true, true, QStringLiteral("*.*"), r.Overwrite);
             if (!goOn) FFailed = true;
         }
@@ -437,9 +438,8 @@ bool TTransferEngine::RunSelection(const TTransferRequest& r, TTransferOutcome& 
         FReporter.StartCopy();
         FLog.LogLine(4, Tr("Copy files"));
         ReportTotal(rel, filterOn, r.SubDirs, mask);
-        const bool goOn =
-            ftp ? UploadFtpPass(rel, QString(), filterOn, r.SubDirs, mask, r.Overwrite)
-                : CopyLocalPass(rel, filterOn, r.SubDirs, mask, r.Overwrite);
+        const bool goOn = ftp ? UploadFtp(rel, filterOn, r.SubDirs, mask, r.Overwrite)
+                              : CopyLocalPass(rel, filterOn, r.SubDirs, mask, r.Overwrite);
         if (!goOn) FFailed = true;
     }
     return true;
@@ -485,6 +485,7 @@ bool TTransferEngine::ChangedDocuments(const TTransferRequest& r, TTransferOutco
             break;
         }
     }
+    if (ftp && !FinishUploads()) early = true;
     FExactName = false;
     if (early && !Stopped()) {
         FFailed = true;
@@ -636,6 +637,12 @@ void TTransferEngine::SyncLocalPass(const QString& destRel, const QString& local
 
 // ------------------------------------------------------------------- FTP
 
+bool TTransferEngine::UploadFtp(const QString& rel, bool filterOn, bool subDirs,
+                                const QString& mask, bool overwrite) {
+    const bool ok = UploadFtpPass(rel, QString(), filterOn, subDirs, mask, overwrite);
+    return FinishUploads() && ok;
+}
+
 bool TTransferEngine::UploadFtpPass(const QString& rel, const QString& enter, bool filterOn,
                                     bool subDirs, const QString& mask, bool overwrite) {
     if (!FRemoteAbsent && !Ftp->ReConnect(Ftp->fCurrentDir, true, false)) {
@@ -679,6 +686,10 @@ bool TTransferEngine::UploadFtpPass(const QString& rel, const QString& enter, bo
     if (subDirs) {
         for (const QString& folder : local.Folders) {
             if (Stopped()) break;
+            if (FPoolFailed) {
+                ok = false;
+                break;
+            }
             if (!UploadFtpPass(Join(rel, folder), folder, filterOn, subDirs, mask, overwrite)) {
                 ok = false;
                 break;
@@ -688,7 +699,8 @@ bool TTransferEngine::UploadFtpPass(const QString& rel, const QString& enter, bo
     if (ok && !Stopped()) {
         FReporter.SetDir(rel);
         FLog.LogFolder(6, rel);
-        if (!FRemoteAbsent && UsePool()) Pool().TakeListing(PoolLog());
+        FLogFolder = rel;
+        if (!FRemoteAbsent && UsePool()) Pool().TakeListing();
         if (!FRemoteAbsent && !Ftp->GetFileList()) {
             FLog.LogError(6, Tr("Error reading directory: ") + rel);
             FLog.LogLine(8, Ftp->ErrorReport());
@@ -723,7 +735,7 @@ bool TTransferEngine::UploadFtpPass(const QString& rel, const QString& enter, bo
             }
             if (pooled) {
                 // Sent below with the folder's other files; its name is taken.
-                jobs.push_back({source, sendName});
+                jobs.push_back({source, sendName, rel});
                 sent.insert(sendName);
                 handled.Skip = true; // counted when it is done
                 continue;
@@ -752,7 +764,7 @@ bool TTransferEngine::UploadFtpPass(const QString& rel, const QString& enter, bo
             handled.Sent = true;
             LogFileCopied(rel, sendName, source);
         }
-        if (ok && !jobs.empty()) ok = SendBatch(rel, jobs);
+        if (ok && !jobs.empty()) ok = SendBatch(jobs);
     }
     FRemoteAbsent = absentAbove;
     if (entered && !FConnectionLost && !FtpLevelUp()) ok = false;
@@ -795,46 +807,65 @@ void TTransferEngine::ReportUploadEnd(const QString& rel, const QString& sendNam
 TUploadPool& TTransferEngine::Pool() {
     {
         std::lock_guard<std::mutex> guard(FPoolLock);
-        if (!FPool) FPool = std::make_unique<TUploadPool>(*Ftp, FProject.Connections, FStop);
+        if (!FPool)
+            FPool = std::make_unique<TUploadPool>(
+                *Ftp, FProject.Connections, FStop,
+                [this](const TUploadPool::TDone& d) { PoolFileDone(d); },
+                [this](int64_t total, int64_t done) { FReporter.UpdateProgress(total, done); },
+                [this](const QString& line) {
+                    FReporter.SetStatus(line);
+                    FLog.LogLine(6, line);
+                });
     }
     // A stop that came while the pool was made reaches its connections too.
     if (Stopped()) FPool->Abort();
     return *FPool;
 }
 
-TUploadPool::TOnLog TTransferEngine::PoolLog() {
-    return [this](const QString& line) {
-        FReporter.SetStatus(line);
-        FLog.LogLine(6, line);
-    };
+void TTransferEngine::PoolFileDone(const TUploadPool::TDone& d) {
+    const QString& rel = d.Job.Rel;
+    const QString& sendName = d.Job.SendName;
+    // The walk may be in another folder by now: the file's lines go under
+    // its own folder's name.
+    if (rel != FLogFolder) {
+        FLog.LogFolder(6, rel);
+        FLogFolder = rel;
+    }
+    FReporter.SetStatus(Join(rel, sendName));
+    const bool sentOk = d.Result.Code == frOk;
+    const int64_t size = QFileInfo(d.Job.Source).size();
+    // Files on the other connections are seen only now and then while they
+    // go: each shows as complete before its line.
+    if (sentOk) FReporter.UpdateProgress(size, size);
+    ReportUploadEnd(rel, sendName, d.Result);
+    FReporter.FileHandled(size, sentOk);
+    if (!sentOk) {
+        if (d.Result.Code != frUserStop) {
+            if (d.ConnectionLost) FConnectionLost = true;
+            FPoolFailed = true;
+        }
+        return;
+    }
+    if (!d.TimeSet) {
+        FLog.LogError(10,
+                      FormatSafe(Tr("The time of %s could not be set on the server"), {sendName}));
+        FLog.LogLine(12, d.TimeError);
+    }
+    LogFileCopied(rel, sendName, d.Job.Source);
 }
 
-bool TTransferEngine::SendBatch(const QString& rel, const std::vector<TUploadPool::TJob>& jobs) {
-    bool ok = true;
-    Pool().Upload(
-        jobs,
-        [&](const TUploadPool::TDone& d) {
-            const QString& sendName = d.Job.SendName;
-            FReporter.SetStatus(Join(rel, sendName));
-            ReportUploadEnd(rel, sendName, d.Result);
-            const bool sentOk = d.Result.Code == frOk;
-            FReporter.FileHandled(QFileInfo(d.Job.Source).size(), sentOk);
-            if (!sentOk) {
-                if (d.Result.Code != frUserStop) {
-                    if (d.ConnectionLost) FConnectionLost = true;
-                    ok = false;
-                }
-                return;
-            }
-            if (!d.TimeSet) {
-                FLog.LogError(10, FormatSafe(Tr("The time of %s could not be set on the server"),
-                                             {sendName}));
-                FLog.LogLine(12, d.TimeError);
-            }
-            LogFileCopied(rel, sendName, d.Job.Source);
-        },
-        [this](int64_t total, int64_t done) { FReporter.UpdateProgress(total, done); }, PoolLog());
-    return ok;
+bool TTransferEngine::SendBatch(const std::vector<TUploadPool::TJob>& jobs) {
+    Pool().Upload(jobs);
+    return !FPoolFailed;
+}
+
+bool TTransferEngine::FinishUploads() {
+    {
+        std::lock_guard<std::mutex> guard(FPoolLock);
+        if (!FPool) return !FPoolFailed;
+    }
+    FPool->Finish();
+    return !FPoolFailed;
 }
 
 void TTransferEngine::SyncFtpPass(const QString& remoteRel, const QString& enter,

@@ -177,17 +177,23 @@ private:
                        bool overwrite);
     void SyncLocalPass(const QString& destRel, const QString& localRel, bool hasLocal,
                        bool filterOn, bool subDirs, const QString& mask);
+    // A whole upload: the walk, then the files still under way.
+    bool UploadFtp(const QString& rel, bool filterOn, bool subDirs, const QString& mask,
+                   bool overwrite);
     bool UploadFtpPass(const QString& rel, const QString& enter, bool filterOn, bool subDirs,
                        const QString& mask, bool overwrite);
     void SyncFtpPass(const QString& remoteRel, const QString& enter, const QString& localRel,
                      bool hasLocal, bool filterOn, bool subDirs, const QString& mask);
 
-    // Sends one folder's files over the project's connections.
-    bool SendBatch(const QString& rel, const std::vector<TUploadPool::TJob>& jobs);
+    // Sends one folder's files over the project's connections; they may
+    // still be under way when it returns. False once a file has failed.
+    bool SendBatch(const std::vector<TUploadPool::TJob>& jobs);
+    // Waits for the files under way; false when one of them failed.
+    bool FinishUploads();
+    void PoolFileDone(const TUploadPool::TDone& d);
     bool UsePool() const;
     // The pool of connections, made on first use.
     TUploadPool& Pool();
-    TUploadPool::TOnLog PoolLog();
     void ReportUploadEnd(const QString& rel, const QString& sendName, const TUploadResult& result);
 
     bool LocalDeleteTree(const QString& root, const QString& rel);
@@ -208,6 +214,10 @@ private:
     int FLastResult = 0;
     bool FConnectionLost = false;
     bool FFailed = false;
+    // A file sent over the pool failed (not by a stop).
+    bool FPoolFailed = false;
+    // The folder the log's last file lines are under.
+    QString FLogFolder;
     // In a dry run: the destination folder being compared does not exist,
     // so everything below it is new and nothing there can be deleted.
     bool FRemoteAbsent = false;

@@ -33,74 +33,60 @@ struct TUploadPool::TWorker {
     TExtFtp Ftp;
     TSlot Slot;
     int Number; // 2.. (the main connection is 1)
-    // Could not connect or enter the folder: left out from now on.
+    // Could not connect or enter a folder: left out from now on.
     std::atomic<bool> Broken{false};
-    // Held by whoever uses the connection: an upload batch or a listing
-    // read ahead.
-    std::mutex Busy;
-    std::thread Ahead;         // reads listings ahead while there are any to read
-    bool AheadRunning = false; // under TAhead::Lock
+    std::thread Thread;
     // Bytes of the file under way (read by the caller's thread).
     std::atomic<int64_t> Total{0};
     std::atomic<int64_t> Done{0};
 };
 
-// What the connections of one Upload call share.
-struct TUploadPool::TBatch {
-    const std::vector<TJob>* Jobs = nullptr;
-    QString Folder;
-    TFileList Listing;
-    std::mutex Lock;
-    std::condition_variable Changed;
-    size_t Next = 0;
-    std::deque<size_t> GivenBack; // jobs of a connection that could not start them
-    std::deque<TDone> Finished;
-    std::deque<QString> LogLines;
-    int Running = 0;
-    bool Halted = false; // a failed upload: nothing more is started
-
-    // The next job to start, or none (all started, halted or stopped).
-    std::optional<size_t> Take(const std::atomic<bool>& stop) {
-        std::lock_guard<std::mutex> guard(Lock);
-        if (Halted || stop.load()) return std::nullopt;
-        if (!GivenBack.empty()) {
-            const size_t job = GivenBack.front();
-            GivenBack.pop_front();
-            return job;
-        }
-        if (Next < Jobs->size()) return Next++;
-        return std::nullopt;
-    }
-    void Finish(TDone done) {
-        std::lock_guard<std::mutex> guard(Lock);
-        if (done.Result.Code != frOk) Halted = true;
-        Finished.push_back(std::move(done));
-        Changed.notify_all();
-    }
-    void Log(const QString& text) {
-        std::lock_guard<std::mutex> guard(Lock);
-        LogLines.push_back(text);
-    }
+struct TUploadPool::TQueued {
+    TJob Job;
+    QString Folder; // the remote folder, absolute
+    std::shared_ptr<const TFileList> Listing;
 };
 
-// Listings read ahead, keyed by the folder's absolute name.
-struct TUploadPool::TAhead {
+// What the connections share, under Lock.
+struct TUploadPool::TShared {
     struct TListing {
         std::vector<TFtpListEntry> Entries;
         bool Mlsd = false;
     };
     std::mutex Lock;
     std::condition_variable Changed;
-    std::deque<QString> Queue; // not started
+    std::deque<TQueued> Jobs; // not started; a job given back goes first
+    // Taken, but the connection is still entering the folder: it may give
+    // the job back, so the walk stays in that folder until it is under way.
+    std::map<QString, int> Preparing;
+    int Running = 0; // taken and not finished
+    bool MainSending = false;
+    bool Halted = false; // a failed upload: nothing more is started
+    bool Quit = false;
+    std::deque<TDone> Finished;
+    std::deque<QString> LogLines;
+    // Listings to read ahead, keyed by the folder's absolute name.
+    std::deque<QString> Ahead; // not started
     std::set<QString> Reading;
     std::map<QString, TListing> Read;
-    std::deque<QString> LogLines;
-    bool Quit = false;
+
+    bool HasJobFor(const QString& folder) const {
+        return std::any_of(Jobs.begin(), Jobs.end(),
+                           [&](const TQueued& q) { return q.Folder == folder; });
+    }
+    void Finish(TDone done) {
+        if (done.Result.Code != frOk) Halted = true;
+        Finished.push_back(std::move(done));
+        --Running;
+        Changed.notify_all();
+    }
 };
 
-TUploadPool::TUploadPool(TExtFtp& main, int connections, const std::atomic<bool>& stop)
-    : FMain(main), FStop(stop), FMainSlot(std::make_unique<TSlot>(main)),
-      FAhead(std::make_unique<TAhead>()) {
+TUploadPool::TUploadPool(TExtFtp& main, int connections, const std::atomic<bool>& stop,
+                         TOnDone done, TOnProgress progress, TOnLog log)
+    : FMain(main), FStop(stop), FOnDone(std::move(done)), FOnProgress(std::move(progress)),
+      FOnLog(std::move(log)), FMainSlot(std::make_unique<TSlot>(main)),
+      FShared(std::make_unique<TShared>()) {
     // Made here, before any transfer, so that Abort never races with them.
     for (int i = 1; i < std::clamp(connections, 1, 8); ++i)
         FWorkers.push_back(std::make_unique<TWorker>(main, i + 1));
@@ -108,13 +94,15 @@ TUploadPool::TUploadPool(TExtFtp& main, int connections, const std::atomic<bool>
 
 TUploadPool::~TUploadPool() {
     {
-        std::lock_guard<std::mutex> guard(FAhead->Lock);
-        FAhead->Quit = true;
-        FAhead->Queue.clear();
+        std::lock_guard<std::mutex> guard(FShared->Lock);
+        FShared->Quit = true;
+        FShared->Jobs.clear();
+        FShared->Ahead.clear();
+        FShared->Changed.notify_all();
     }
     for (auto& w : FWorkers) {
         w->Slot.Abort();
-        if (w->Ahead.joinable()) w->Ahead.join();
+        if (w->Thread.joinable()) w->Thread.join();
     }
     for (auto& w : FWorkers) {
         w->Ftp.fAborted.store(false);
@@ -128,7 +116,16 @@ void TUploadPool::Abort() {
         w->Slot.Abort();
 }
 
-TUploadPool::TDone TUploadPool::Send(TSlot& slot, const TJob& job, const TCopyProgress& progress) {
+void TUploadPool::StartWorkers() {
+    for (auto& w : FWorkers) {
+        if (w->Thread.joinable()) continue;
+        TWorker* worker = w.get();
+        w->Thread = std::thread([this, worker] { Run(*worker); });
+    }
+}
+
+TUploadPool::TDone TUploadPool::Send(TSlot& slot, const TJob& job, const TCopyProgress& progress,
+                                     const std::function<bool()>& more) {
     TDone done;
     done.Job = job;
     // A stop that came before this file began reaches it here.
@@ -145,7 +142,7 @@ TUploadPool::TDone TUploadPool::Send(TSlot& slot, const TJob& job, const TCopyPr
         slot.Ftp.fAborted.store(false);
     }
     const auto idle = std::exchange(slot.Ftp.Callbacks.OnIdle, nullptr);
-    done.TimeSet = slot.Ftp.SetTimeStampFromFile(job.Source, job.SendName, true);
+    done.TimeSet = slot.Ftp.SetTimeStampFromFile(job.Source, job.SendName, true, more());
     if (!done.TimeSet) done.TimeError = slot.Ftp.ErrorReport();
     slot.Ftp.Callbacks.OnIdle = idle;
     {
@@ -156,15 +153,7 @@ TUploadPool::TDone TUploadPool::Send(TSlot& slot, const TJob& job, const TCopyPr
     return done;
 }
 
-bool TUploadPool::Ready(TWorker& w, TBatch& batch) {
-    // This batch's log: a connection kept from an earlier folder must not
-    // write into that folder's batch, which is gone.
-    if (!Connect(w, [&batch](const QString& text) { batch.Log(text); })) return false;
-    if (TExtFtp::SameDir(w.Ftp.fCurrentDir, batch.Folder)) return true;
-    return w.Ftp.ChangeToDir(batch.Folder, true);
-}
-
-bool TUploadPool::Connect(TWorker& w, const std::function<void(const QString&)>& log) {
+bool TUploadPool::Connect(TWorker& w) {
     TExtFtp& ftp = w.Ftp;
     if (!ftp.Connected()) {
         // The main client's settings as they are now: a certificate accepted
@@ -183,215 +172,292 @@ bool TUploadPool::Connect(TWorker& w, const std::function<void(const QString&)>&
         ftp.Callbacks.OnIdle = [this, &w] {
             if (FStop.load()) w.Slot.Abort();
         };
+        TShared& s = *FShared;
+        ftp.Callbacks.OnLog = [&s, &w](const QString& text) {
+            std::lock_guard<std::mutex> guard(s.Lock);
+            s.LogLines.push_back(QStringLiteral("[%1] ").arg(w.Number) + text);
+        };
     }
-    ftp.Callbacks.OnLog = [log, &w](const QString& text) {
-        log(QStringLiteral("[%1] ").arg(w.Number) + text);
-    };
     return ftp.Connected() || (!FStop.load() && ftp.DoConnect(1, false));
+}
+
+void TUploadPool::Run(TWorker& w) {
+    TShared& s = *FShared;
+    for (;;) {
+        std::unique_lock<std::mutex> lock(s.Lock);
+        // The last file waiting is the main connection's when it is free:
+        // it is in that folder already, and a connection not opened yet
+        // would take longer to start than the file takes.
+        const auto jobForMe = [&] {
+            return !s.Halted && !FStop.load() &&
+                   (s.Jobs.size() >= 2 || (!s.Jobs.empty() && s.MainSending && w.Ftp.Connected()));
+        };
+        s.Changed.wait(lock, [&] {
+            return s.Quit ||
+                   (!w.Broken.load() && (jobForMe() || (!FStop.load() && !s.Ahead.empty())));
+        });
+        if (s.Quit) return;
+        if (jobForMe()) {
+            TQueued queued = std::move(s.Jobs.front());
+            s.Jobs.pop_front();
+            ++s.Preparing[queued.Folder];
+            ++s.Running;
+            lock.unlock();
+            SendOn(w, queued);
+            continue;
+        }
+        const QString folder = s.Ahead.front();
+        s.Ahead.pop_front();
+        s.Reading.insert(folder);
+        lock.unlock();
+        ReadListingOn(w, folder);
+    }
+}
+
+void TUploadPool::SendOn(TWorker& w, TQueued& q) {
+    TShared& s = *FShared;
+    const bool ready = Connect(w) && (TExtFtp::SameDir(w.Ftp.fCurrentDir, q.Folder) ||
+                                      w.Ftp.ChangeToDir(q.Folder, true));
+    std::unique_lock<std::mutex> lock(s.Lock);
+    if (--s.Preparing[q.Folder] == 0) s.Preparing.erase(q.Folder);
+    if (!ready) {
+        lock.unlock();
+        const QString reason = w.Ftp.ErrorReport();
+        w.Broken = true;
+        w.Ftp.Disconnect();
+        lock.lock();
+        s.Jobs.push_front(std::move(q));
+        --s.Running;
+        if (!FStop.load())
+            s.LogLines.push_back(FormatSafe(Tr("Connection %s could not be used, the others go on"),
+                                            {QString::number(w.Number)}) +
+                                 QStringLiteral(" - ") + reason);
+        s.Changed.notify_all();
+        return;
+    }
+    s.Changed.notify_all();
+    lock.unlock();
+    w.Ftp.FList = *q.Listing;
+    w.Ftp.fValidDirectoryListing = true;
+    TDone done = Send(
+        w.Slot, q.Job,
+        [&w](int64_t total, int64_t sent) {
+            w.Total.store(total);
+            w.Done.store(sent);
+        },
+        [&] {
+            std::lock_guard<std::mutex> guard(s.Lock);
+            return !s.Halted && !FStop.load() && !s.Jobs.empty() &&
+                   s.Jobs.front().Folder == q.Folder;
+        });
+    w.Total.store(0);
+    w.Done.store(0);
+    lock.lock();
+    s.Finish(std::move(done));
 }
 
 void TUploadPool::ReadAhead(const QStringList& folders) {
     {
-        std::lock_guard<std::mutex> guard(FAhead->Lock);
-        if (FAhead->Quit) return;
+        std::lock_guard<std::mutex> guard(FShared->Lock);
+        if (FShared->Quit) return;
         for (const QString& f : folders) {
             const QString key = TExtFtp::ExpectedDir(QString(), f);
-            if (!FAhead->Reading.count(key) && !FAhead->Read.count(key))
-                FAhead->Queue.push_back(key);
+            if (!FShared->Reading.count(key) && !FShared->Read.count(key))
+                FShared->Ahead.push_back(key);
         }
+        FShared->Changed.notify_all();
     }
-    int wanted = static_cast<int>(folders.size());
-    for (auto& w : FWorkers) {
-        if (wanted <= 0) break;
-        if (w->Broken.load()) continue;
-        --wanted;
-        std::unique_lock<std::mutex> lock(FAhead->Lock);
-        if (w->AheadRunning) continue;
-        w->AheadRunning = true;
-        lock.unlock();
-        if (w->Ahead.joinable()) w->Ahead.join(); // one that ran out of work
-        TWorker* worker = w.get();
-        w->Ahead = std::thread([this, worker] { ReadAheadOn(*worker); });
-    }
+    StartWorkers();
 }
 
-void TUploadPool::ReadAheadOn(TWorker& w) {
-    TAhead& a = *FAhead;
-    for (;;) {
-        QString folder;
-        {
-            std::lock_guard<std::mutex> guard(a.Lock);
-            if (a.Quit || a.Queue.empty() || FStop.load() || w.Broken.load()) {
-                w.AheadRunning = false;
-                a.Changed.notify_all();
-                return;
-            }
-            folder = a.Queue.front();
-            a.Queue.pop_front();
-            a.Reading.insert(folder);
-        }
-        bool ok = false;
-        TAhead::TListing listing;
-        {
-            std::lock_guard<std::mutex> busy(w.Busy);
-            const bool connected = Connect(w, [&a](const QString& text) {
-                std::lock_guard<std::mutex> guard(a.Lock);
-                a.LogLines.push_back(text);
-            });
-            if (!connected) {
-                w.Broken = true;
-                w.Ftp.ErrorReport();
-                w.Ftp.Disconnect();
-            } else if (w.Ftp.ChangeToDir(folder, true) && w.Ftp.GetFileList()) {
-                listing.Entries = w.Ftp.Listing();
-                listing.Mlsd = w.Ftp.ListingIsMlsd();
-                ok = true;
-            } else {
-                w.Ftp.ErrorReport(); // not there (yet): the main client finds out itself
-            }
-        }
-        std::lock_guard<std::mutex> guard(a.Lock);
-        a.Reading.erase(folder);
-        if (ok) a.Read[folder] = std::move(listing);
-        a.Changed.notify_all();
+void TUploadPool::ReadListingOn(TWorker& w, const QString& folder) {
+    TShared& s = *FShared;
+    bool ok = false;
+    TShared::TListing listing;
+    if (!Connect(w)) {
+        w.Broken = true;
+        w.Ftp.ErrorReport();
+        w.Ftp.Disconnect();
+    } else if (w.Ftp.ChangeToDir(folder, true) && w.Ftp.GetFileList()) {
+        listing.Entries = w.Ftp.Listing();
+        listing.Mlsd = w.Ftp.ListingIsMlsd();
+        ok = true;
+    } else {
+        w.Ftp.ErrorReport(); // not there (yet): the main client finds out itself
     }
+    std::lock_guard<std::mutex> guard(s.Lock);
+    s.Reading.erase(folder);
+    if (ok) s.Read[folder] = std::move(listing);
+    s.Changed.notify_all();
 }
 
-void TUploadPool::DrainAheadLog(const TOnLog& log) {
-    std::deque<QString> lines;
-    {
-        std::lock_guard<std::mutex> guard(FAhead->Lock);
-        lines.swap(FAhead->LogLines);
-    }
-    for (const QString& line : lines)
-        if (log) log(line);
-}
-
-bool TUploadPool::TakeListing(const TOnLog& log) {
+bool TUploadPool::TakeListing() {
+    TShared& s = *FShared;
     const QString key = TExtFtp::ExpectedDir(QString(), FMain.fCurrentDir);
     bool found = false;
-    TAhead::TListing listing;
+    TShared::TListing listing;
     {
-        std::unique_lock<std::mutex> lock(FAhead->Lock);
+        std::unique_lock<std::mutex> lock(s.Lock);
         // Not started yet: reading it here is as quick as waiting for it.
-        const auto queued = std::find(FAhead->Queue.begin(), FAhead->Queue.end(), key);
-        if (queued != FAhead->Queue.end()) FAhead->Queue.erase(queued);
-        while (FAhead->Reading.count(key) && !FStop.load())
-            FAhead->Changed.wait_for(lock, std::chrono::milliseconds(100));
-        const auto read = FAhead->Read.find(key);
-        if (read != FAhead->Read.end()) {
+        const auto queued = std::find(s.Ahead.begin(), s.Ahead.end(), key);
+        if (queued != s.Ahead.end()) s.Ahead.erase(queued);
+        while (s.Reading.count(key) && !FStop.load())
+            s.Changed.wait_for(lock, std::chrono::milliseconds(100));
+        const auto read = s.Read.find(key);
+        if (read != s.Read.end()) {
             listing = std::move(read->second);
-            FAhead->Read.erase(read);
+            s.Read.erase(read);
             found = !FStop.load();
         }
     }
-    DrainAheadLog(log);
+    Drain();
     if (found) FMain.TakeListing(std::move(listing.Entries), listing.Mlsd);
     return found;
 }
 
-void TUploadPool::Work(TWorker& w, TBatch& batch) {
-    std::lock_guard<std::mutex> busy(w.Busy);
-    while (const std::optional<size_t> job = batch.Take(FStop)) {
-        if (!Ready(w, batch)) {
-            const QString reason = w.Ftp.ErrorReport();
-            w.Broken = true;
-            w.Ftp.Disconnect();
-            std::lock_guard<std::mutex> guard(batch.Lock);
-            batch.GivenBack.push_back(*job);
-            if (!FStop.load())
-                batch.LogLines.push_back(
-                    FormatSafe(Tr("Connection %s could not be used, the others go on"),
-                               {QString::number(w.Number)}) +
-                    QStringLiteral(" - ") + reason);
-            batch.Changed.notify_all();
-            return;
+void TUploadPool::Drain() {
+    std::deque<TDone> finished;
+    std::deque<QString> lines;
+    {
+        std::lock_guard<std::mutex> guard(FShared->Lock);
+        finished.swap(FShared->Finished);
+        lines.swap(FShared->LogLines);
+    }
+    for (const QString& line : lines)
+        if (FOnLog) FOnLog(line);
+    for (const TDone& d : finished)
+        if (FOnDone) FOnDone(d);
+    if (FOnProgress) {
+        int64_t total = FMainTotal, done = FMainDone;
+        for (const auto& w : FWorkers) {
+            total += w->Total.load();
+            done += w->Done.load();
         }
-        w.Ftp.FList = batch.Listing;
-        w.Ftp.fValidDirectoryListing = true;
-        TDone done = Send(w.Slot, (*batch.Jobs)[*job], [&w](int64_t total, int64_t sent) {
-            w.Total.store(total);
-            w.Done.store(sent);
-        });
-        w.Total.store(0);
-        w.Done.store(0);
-        const bool failed = done.Result.Code != frOk;
-        batch.Finish(std::move(done));
-        if (failed) return;
+        FOnProgress(total, done);
     }
 }
 
-void TUploadPool::Upload(const std::vector<TJob>& jobs, const TOnDone& onDone,
-                         const TOnProgress& onProgress, const TOnLog& onLog) {
-    if (jobs.empty()) return;
-    TBatch batch;
-    batch.Jobs = &jobs;
-    batch.Folder = FMain.fCurrentDir;
-    batch.Listing = FMain.FList;
+bool TUploadPool::WorkersLeft() const {
+    return std::any_of(FWorkers.begin(), FWorkers.end(),
+                       [](const auto& w) { return !w->Broken.load(); });
+}
 
-    std::vector<std::thread> threads;
-    // No more connections than files: a folder of two files opens no third.
-    int wanted = static_cast<int>(jobs.size()) - 1;
-    for (auto& w : FWorkers) {
-        if (w->Broken || wanted <= 0) continue;
-        --wanted;
-        {
-            std::lock_guard<std::mutex> guard(batch.Lock);
-            ++batch.Running;
-        }
-        TWorker* worker = w.get();
-        threads.emplace_back([this, worker, &batch] {
-            Work(*worker, batch);
-            std::lock_guard<std::mutex> guard(batch.Lock);
-            --batch.Running;
-            batch.Changed.notify_all();
+void TUploadPool::SendOnMain(TQueued& q) {
+    TShared& s = *FShared;
+    TDone done = Send(
+        *FMainSlot, q.Job,
+        [&](int64_t total, int64_t sent) {
+            FMainTotal = total;
+            FMainDone = sent;
+            Drain();
+        },
+        [&] {
+            std::lock_guard<std::mutex> guard(s.Lock);
+            return !s.Halted && !FStop.load() && s.HasJobFor(q.Folder);
         });
+    FMainTotal = FMainDone = 0;
+    std::lock_guard<std::mutex> guard(s.Lock);
+    s.MainSending = false;
+    s.Finish(std::move(done));
+}
+
+void TUploadPool::Upload(const std::vector<TJob>& jobs) {
+    if (jobs.empty()) return;
+    TShared& s = *FShared;
+    const QString folder = FMain.fCurrentDir;
+    {
+        const auto listing = std::make_shared<const TFileList>(FMain.FList);
+        std::lock_guard<std::mutex> guard(s.Lock);
+        for (const TJob& job : jobs)
+            s.Jobs.push_back({job, folder, listing});
+        s.Changed.notify_all();
     }
-
-    int64_t mainTotal = 0, mainDone = 0;
-    // Hands what the other connections finished to the caller, here.
-    const auto drain = [&] {
-        DrainAheadLog(onLog);
-        std::deque<TDone> finished;
-        std::deque<QString> lines;
-        {
-            std::lock_guard<std::mutex> guard(batch.Lock);
-            finished.swap(batch.Finished);
-            lines.swap(batch.LogLines);
-        }
-        for (const QString& line : lines)
-            if (onLog) onLog(line);
-        for (const TDone& d : finished)
-            if (onDone) onDone(d);
-        if (onProgress) {
-            int64_t total = mainTotal, done = mainDone;
-            for (const auto& w : FWorkers) {
-                total += w->Total.load();
-                done += w->Done.load();
-            }
-            onProgress(total, done);
-        }
-    };
-
+    StartWorkers();
     for (;;) {
-        drain();
-        if (const std::optional<size_t> job = batch.Take(FStop)) {
-            TDone done = Send(*FMainSlot, jobs[*job], [&](int64_t total, int64_t sent) {
-                mainTotal = total;
-                mainDone = sent;
-                drain();
-            });
-            mainTotal = mainDone = 0;
-            batch.Finish(std::move(done));
-            continue;
+        Drain();
+        std::optional<TQueued> mine;
+        {
+            std::unique_lock<std::mutex> lock(s.Lock);
+            if (s.Halted || FStop.load()) break;
+            const auto it = std::find_if(s.Jobs.begin(), s.Jobs.end(),
+                                         [&](const TQueued& q) { return q.Folder == folder; });
+            if (it == s.Jobs.end()) {
+                // Taken, but a connection entering the folder may yet give
+                // it back, and then there may be nobody else to send it.
+                if (!s.Preparing.count(folder) || WorkersLeft()) break;
+                s.Changed.wait_for(lock, std::chrono::milliseconds(100));
+                continue;
+            }
+            // The walk finds the files for everybody: while the others
+            // have enough to do, it goes on to the next folder and leaves
+            // them the rest of this one.
+            const size_t enough =
+                2 *
+                static_cast<size_t>(std::count_if(FWorkers.begin(), FWorkers.end(),
+                                                  [](const auto& w) { return !w->Broken.load(); }));
+            if (enough > 0 && s.Jobs.size() <= enough) break;
+            mine = std::move(*it);
+            s.Jobs.erase(it);
+            ++s.Running;
+            s.MainSending = true;
+            s.Changed.notify_all();
         }
-        std::unique_lock<std::mutex> lock(batch.Lock);
-        if (batch.Running == 0 && batch.Finished.empty() && batch.LogLines.empty() &&
-            (batch.GivenBack.empty() || batch.Halted || FStop.load()))
-            break;
-        batch.Changed.wait_for(lock, std::chrono::milliseconds(100));
+        SendOnMain(*mine);
     }
-    for (std::thread& t : threads)
-        t.join();
-    drain();
+    Drain();
+}
+
+void TUploadPool::Finish() {
+    TShared& s = *FShared;
+    // The main connection helps with what is left, wherever it is; it comes
+    // back to its folder (and its listing) afterwards.
+    const QString home = FMain.fCurrentDir;
+    const TFileList homeList = FMain.FList;
+    const bool homeListValid = FMain.fValidDirectoryListing;
+    bool moved = false;
+    for (;;) {
+        Drain();
+        std::optional<TQueued> mine;
+        {
+            std::unique_lock<std::mutex> lock(s.Lock);
+            if (s.Halted || FStop.load()) s.Jobs.clear(); // not started, and they stay so
+            if (s.Jobs.empty()) {
+                if (s.Running == 0 && s.Finished.empty() && s.LogLines.empty()) break;
+                s.Changed.wait_for(lock, std::chrono::milliseconds(100));
+                continue;
+            }
+            // Its own folder's files first: they need no change of folder.
+            auto it = std::find_if(s.Jobs.begin(), s.Jobs.end(), [&](const TQueued& q) {
+                return TExtFtp::SameDir(q.Folder, FMain.fCurrentDir);
+            });
+            if (it == s.Jobs.end()) it = s.Jobs.begin();
+            mine = std::move(*it);
+            s.Jobs.erase(it);
+            ++s.Running;
+            s.MainSending = true;
+            s.Changed.notify_all();
+        }
+        if (!TExtFtp::SameDir(mine->Folder, FMain.fCurrentDir)) {
+            moved = true;
+            if (!FMain.ChangeToDir(mine->Folder, true)) {
+                TDone failed;
+                failed.Job = mine->Job;
+                failed.Result.Code = FMain.Connected() ? frRefused : frConnectionLost;
+                failed.Result.Error = FMain.ErrorReport();
+                failed.ConnectionLost = !FMain.Connected();
+                std::lock_guard<std::mutex> guard(s.Lock);
+                s.MainSending = false;
+                s.Finish(std::move(failed));
+                continue;
+            }
+        }
+        FMain.FList = *mine->Listing;
+        FMain.fValidDirectoryListing = true;
+        SendOnMain(*mine);
+    }
+    if (moved && FMain.Connected() && !FStop.load()) {
+        if (!FMain.ChangeToDir(home, true)) FOnLog(FMain.ErrorReport());
+    }
+    FMain.FList = homeList;
+    FMain.fValidDirectoryListing = homeListValid;
 }

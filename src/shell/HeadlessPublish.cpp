@@ -35,7 +35,11 @@ public:
     void StartDelete() override {}
     void SetAction(const QString&) override {}
     void SetDir(const QString&) override {}
-    void SetStatus(const QString& text) override { FCurrent = text; }
+    void SetStatus(const QString& text) override {
+        // Another file: its bar is drawn even at the same percentage.
+        if (text != FCurrent) FPercent = -1;
+        FCurrent = text;
+    }
     void SetError(const QString& text) override { Line(FContext.Error, text); }
     void UpdateProgress(int64_t total, int64_t done) override {
         if (!FContext.Terminal || !FContext.Progress || total <= 0) return;

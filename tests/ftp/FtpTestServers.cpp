@@ -240,6 +240,8 @@ bool StartPyFtpd(TServerProcess& server, const TPortBlock& ports, uint16_t port,
     if (!options.SniLog.isEmpty()) args << QStringLiteral("--sni-log") << options.SniLog;
     if (!options.StorLog.isEmpty()) args << QStringLiteral("--stor-log") << options.StorLog;
     if (!options.ListLog.isEmpty()) args << QStringLiteral("--list-log") << options.ListLog;
+    if (options.ExtraSessionsEnd > 0)
+        args << QStringLiteral("--extra-sessions-end") << QString::number(options.ExtraSessionsEnd);
     args << QStringLiteral("--address") << options.Address;
     // Debian's modules are seen by Debian's interpreter only.
     return server.Start(QStringLiteral("/usr/bin/python3"), args, port, options.Address);

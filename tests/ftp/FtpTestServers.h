@@ -80,6 +80,9 @@ struct TPyOptions {
     QString SniLog;  // file that receives the server name of each TLS handshake
     QString StorLog; // file that receives the number of connections that uploaded
     QString ListLog; // file that receives the number of connections that read a listing
+    // Every session but the first ends after this many time stamps, and no
+    // new one is let in from then on.
+    int ExtraSessionsEnd = 0;
     QString Address = QStringLiteral("127.0.0.1"); // where it listens
     const TPortBlock* PassiveBlock =
         nullptr; // all its ports for data instead of the 15 of the block

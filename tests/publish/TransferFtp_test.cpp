@@ -540,6 +540,51 @@ TEST_P(TransferFtpParallel, CutUploadsAreCleanedUpAndLoggedFilePerFile) {
     EXPECT_EQ(run.last(), "    Error on file transfer!");
 }
 
+TEST_P(TransferFtpParallel, FilesLeftWhenTheOtherConnectionsEndAreSentByTheMainOne) {
+    // The walk leaves a folder while its last files wait for the other
+    // connections; here those connections end after two files each and no
+    // new one is let in, so what they left is the main connection's, in
+    // folders it has already left. Every file arrives with its time, and
+    // every log line stands under its own folder.
+    TPyOptions options;
+    options.ExtraSessionsEnd = 2;
+    ASSERT_TRUE(RestartServer(options));
+    QStringList expected;
+    for (int f = 0; f < 6; ++f)
+        for (int i = 0; i < 6; ++i) {
+            const QString name = QStringLiteral("d%1/f%1-%2.html").arg(f).arg(i);
+            Put(site, name, name.toUtf8());
+            expected << name;
+        }
+    expected.sort();
+    const TTransferOutcome out = RunAll();
+    EXPECT_EQ(out.Copied, 36);
+    EXPECT_NE(out.Deleted, -1);
+    EXPECT_EQ(Tree(remote), expected);
+    for (const QString& f : expected) {
+        EXPECT_EQ(QuillTest::ReadFile(remote + u'/' + f), f.toUtf8()) << f.toStdString();
+        EXPECT_EQ(TimeOf(remote + u'/' + f), T0()) << f.toStdString();
+    }
+    const QStringList run = LastRun();
+    QString folder;
+    int copied = 0;
+    for (const QString& line : run) {
+        const QString text = line.trimmed();
+        if (text.startsWith(QLatin1String("Directory: ")))
+            folder = text.mid(11);
+        else if (text == QLatin1String("Root directory"))
+            folder.clear();
+        else if (text.startsWith(QLatin1String("File copied: "))) {
+            ++copied;
+            const QString name = text.mid(13).section(u' ', 0, 0);
+            EXPECT_TRUE(name.startsWith(u'f' + folder.mid(1) + u'-') && folder.size() == 2)
+                << name.toStdString() << " under " << folder.toStdString();
+        }
+    }
+    EXPECT_EQ(copied, 36) << run.join(u'\n').toStdString();
+    EXPECT_EQ(run.last(), "    36 file(s) copied");
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, TransferFtpParallel, ::testing::Values(skPyftpdlib),
                          [](const auto&) { return std::string("pyftpdlib"); });
 

@@ -88,6 +88,9 @@ protected:
         project.Password = QStringLiteral("secret");
         project.Passive = true;
         project.RemotePath = QStringLiteral("/www");
+        // The scripted server serves one session at a time: a second
+        // connection would wait for the first to end.
+        project.Connections = 1;
         log.LogName = QuillTest::Home() + QStringLiteral("/quill.log");
         log.Now = [] { return QStringLiteral("NOW"); };
         server = std::make_unique<TFakeFtpServer>();
