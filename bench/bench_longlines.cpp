@@ -8,10 +8,18 @@
 // status bar asks after each key (caret, selection: five conversions between
 // the component's positions and our columns) are also timed on their own.
 // Times are the processor time of the thread (the machine may be shared).
+// The spelling pass over what the window shows that follows every change
+// or move (English dictionary) is timed on its own too: it is ours alone.
+// The last lines sum what is timed directly (status bar questions and
+// spelling pass) per key and compare the two texts: the goal is a ratio of
+// at most 1.5 and under 16 ms each. Editor ÷ bare shows whether the way we
+// drive the component (its settings, our marks) makes its own work larger.
 //
 //   bench_longlines [megabytes=5] [keys=200] [rounds=3]
 #include "document/Lexers.h"
 #include "document/SourceEditor.h"
+#include "spell/SpellMarker.h"
+#include "spell/SynSpellCheck.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -50,7 +58,7 @@ QKeyEvent Key(int key, Qt::KeyboardModifiers mods, const QString& text = QString
 }
 
 struct TTimes {
-    double Type = 0, Move = 0, Select = 0, Status = 0; // ms per key
+    double Type = 0, Move = 0, Select = 0, Status = 0, Spell = 0; // ms per key
 };
 
 double Median(std::vector<double> v) {
@@ -68,18 +76,26 @@ double CpuMs() {
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
-double Press(QWidget* target, int keys, const std::function<QKeyEvent()>& make) {
-    const double start = CpuMs();
+// `after` runs after every key, outside the time measured.
+double Press(QWidget* target, int keys, const std::function<QKeyEvent()>& make,
+             const std::function<void()>& after = {}) {
+    double ms = 0;
     for (int i = 0; i < keys; ++i) {
+        const double start = CpuMs();
         QKeyEvent e = make();
         QCoreApplication::sendEvent(target, &e);
         QCoreApplication::processEvents();
+        ms += CpuMs() - start;
+        if (after) after();
     }
-    return (CpuMs() - start) / keys;
+    return ms / keys;
 }
 
-TTimes Run(const QString& text, bool ours, int keys) {
+TTimes Run(const QString& text, bool ours, int keys, TSynEditSpellCheck& checker) {
     TTimes t;
+    std::unique_ptr<TSpellMarker> marker;
+    double spellMs = 0;
+    int spellPasses = 0;
     QWidget* target = nullptr;
     std::unique_ptr<TSourceEditor> editor;
     std::unique_ptr<QsciScintilla> bare;
@@ -102,6 +118,8 @@ TTimes Run(const QString& text, bool ours, int keys) {
             ++statusCalls;
             if (caret.Line < 0 && insert && changed) std::printf("?");
         });
+        marker = std::make_unique<TSpellMarker>(editor->Buffer(), checker, true);
+        marker->MarkVisible();
         const int last = editor->Buffer().LineCount();
         editor->Buffer().SetCaretXY({editor->Buffer().LineLength(last) + 1, last});
         target = editor.get();
@@ -118,11 +136,26 @@ TTimes Run(const QString& text, bool ours, int keys) {
     }
     target->setFocus();
     QCoreApplication::processEvents();
-    t.Type =
-        Press(target, keys, [] { return Key(Qt::Key_A, Qt::NoModifier, QStringLiteral("a")); });
-    t.Move = Press(target, keys, [] { return Key(Qt::Key_Left, Qt::NoModifier); });
-    t.Select = Press(target, keys, [] { return Key(Qt::Key_Left, Qt::ShiftModifier); });
+    // The program's spelling pass after every change or move, timed alone.
+    auto spell = [&](bool changed) {
+        return [&, changed] {
+            if (!marker) return;
+            const double start = CpuMs();
+            if (changed) marker->TextChanged();
+            marker->MarkVisible();
+            spellMs += CpuMs() - start;
+            ++spellPasses;
+        };
+    };
+    t.Type = Press(
+        target, keys, [] { return Key(Qt::Key_A, Qt::NoModifier, QStringLiteral("a")); },
+        spell(true));
+    t.Move = Press(
+        target, keys, [] { return Key(Qt::Key_Left, Qt::NoModifier); }, spell(false));
+    t.Select = Press(
+        target, keys, [] { return Key(Qt::Key_Left, Qt::ShiftModifier); }, spell(false));
     t.Status = statusCalls ? statusMs / (3.0 * keys) : 0;
+    t.Spell = spellPasses ? spellMs / spellPasses : 0;
     return t;
 }
 
@@ -136,6 +169,12 @@ int main(int argc, char** argv) {
     const int rounds = argc > 3 ? std::max(1, atoi(argv[3])) : 3;
     const QString oneLine = MakeText(qsizetype(mb) * 1000 * 1000, true);
     const QString manyLines = MakeText(qsizetype(mb) * 1000 * 1000, false);
+    TSynEditSpellCheck checker;
+    if (!checker.LoadDictionaries({QStringLiteral("/usr/share/hunspell")}, {1033}) ||
+        !checker.SelectDictionary(1033)) {
+        std::fprintf(stderr, "bench_longlines: no en_US dictionary (hunspell-en-us)\n");
+        return 1;
+    }
 
     std::printf("%d MB, %d keys per kind at the end of the text, %d rounds (medians), ms per key\n",
                 mb, keys, rounds);
@@ -143,17 +182,22 @@ int main(int argc, char** argv) {
     struct TRow {
         const char* Name;
         const QString* Text;
-        double OursType, OursMove, OursSelect;
-    } rows[] = {{"one line", &oneLine, 0, 0, 0}, {"many", &manyLines, 0, 0, 0}};
+        double OursType, OursMove, OursSelect, Spell, Status;
+        double EditorType, BareType, EditorMove, BareMove;
+    } rows[] = {{"one line", &oneLine, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+                {"many", &manyLines, 0, 0, 0, 0, 0, 0, 0, 0, 0}};
     for (TRow& row : rows) {
-        std::vector<double> type[2], move[2], select[2], status;
+        std::vector<double> type[2], move[2], select[2], status, spell;
         for (int r = 0; r < rounds; ++r)
             for (int ours : {1, 0}) {
-                const TTimes t = Run(*row.Text, ours, keys);
+                const TTimes t = Run(*row.Text, ours, keys, checker);
                 type[ours].push_back(t.Type);
                 move[ours].push_back(t.Move);
                 select[ours].push_back(t.Select);
-                if (ours) status.push_back(t.Status);
+                if (ours) {
+                    status.push_back(t.Status);
+                    spell.push_back(t.Spell);
+                }
             }
         row.OursType = std::max(0.0, Median(type[1]) - Median(type[0]));
         row.OursMove = std::max(0.0, Median(move[1]) - Median(move[0]));
@@ -164,11 +208,27 @@ int main(int argc, char** argv) {
                     Median(select[0]));
         std::printf("%-9s %-10s %8.3f %8.3f %8.3f   (status bar questions %.3f)\n", "", "ours",
                     row.OursType, row.OursMove, row.OursSelect, Median(status));
+        row.Spell = Median(spell);
+        row.Status = Median(status);
+        row.EditorType = Median(type[1]);
+        row.BareType = Median(type[0]);
+        row.EditorMove = Median(move[1]);
+        row.BareMove = Median(move[0]);
+        std::printf("%-9s %-10s %8.3f   (per pass after a key, any kind)\n", "", "spelling",
+                    row.Spell);
     }
     std::printf("ratio one line / many lines of our time: type %.2f, move %.2f, select %.2f "
                 "(differences below ~0.05 ms are noise)\n",
                 rows[0].OursType / std::max(rows[1].OursType, 1e-3),
                 rows[0].OursMove / std::max(rows[1].OursMove, 1e-3),
                 rows[0].OursSelect / std::max(rows[1].OursSelect, 1e-3));
+    const double ours[2] = {rows[0].Spell + rows[0].Status, rows[1].Spell + rows[1].Status};
+    std::printf("our code timed directly per key (status bar questions + spelling pass): "
+                "one line %.3f ms, many lines %.3f ms, ratio %.2f (goal <= 1.5, < 16 ms each)\n",
+                ours[0], ours[1], ours[0] / std::max(ours[1], 1e-3));
+    std::printf("editor / bare component: typing one line %.2f, many %.2f; moving one line "
+                "%.2f, many %.2f\n",
+                rows[0].EditorType / rows[0].BareType, rows[1].EditorType / rows[1].BareType,
+                rows[0].EditorMove / rows[0].BareMove, rows[1].EditorMove / rows[1].BareMove);
     return 0;
 }

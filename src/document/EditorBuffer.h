@@ -82,6 +82,20 @@ public:
     virtual void SetSpellMarks(int line, const std::vector<TSpellMark>& marks) = 0;
     virtual std::vector<TSpellMark> SpellMarks(int line) const = 0;
 
+    // The same for part of a line, columns `from` up to before `to` (within
+    // the line): a line of megabytes is worked on where it is shown, so a
+    // keystroke costs what the window shows, not what the line holds.
+    // The columns of a line worth marking now: all of it, or for a line too
+    // long to be shown at once the part in the window and some text around it.
+    virtual std::pair<int, int> ShownColumns(int line) const { return {1, LineLength(line) + 1}; }
+    // The text of a part; `from` moves back by one where it would split a
+    // character of two UTF-16 units.
+    virtual QString LinePart(int line, int& from, int to) const;
+    virtual std::vector<uint8_t> LinePartStyles(int line, int from, int to) const;
+    // The marks that reach into the part; setting replaces them.
+    virtual void SetSpellMarksIn(int line, int from, int to, const std::vector<TSpellMark>& marks);
+    virtual std::vector<TSpellMark> SpellMarksIn(int line, int from, int to) const;
+
     // Helpers on top of the primitives
     virtual int LineLength(int line) const { return static_cast<int>(LineText(line).size()); }
     // Leading blanks and tabs of a line.

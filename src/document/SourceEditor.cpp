@@ -89,12 +89,9 @@ std::pair<int, int> TSciEditorBuffer::VisibleLines() const {
             std::clamp(static_cast<int>(bottom) + 1, 1, lines)};
 }
 
-std::vector<uint8_t> TSciEditorBuffer::LineStyles(int line) const {
+std::vector<uint8_t> TSciEditorBuffer::RangeStyles(long start, long end) const {
     std::vector<uint8_t> styles;
-    if (!FEditor->lexer() || line < 1 || line > LineCount()) return styles;
-    const long start = FEditor->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, line - 1);
-    const long end = FEditor->SendScintilla(QsciScintilla::SCI_GETLINEENDPOSITION, line - 1);
-    // The lexer styles as the text is shown; a line below the styled part is styled now.
+    // The lexer styles as the text is shown; text below the styled part is styled now.
     const long styled = FEditor->SendScintilla(QsciScintilla::SCI_GETENDSTYLED);
     if (styled < end) FEditor->SendScintilla(QsciScintilla::SCI_COLOURISE, styled, end);
     if (end <= start) return styles;
@@ -112,12 +109,39 @@ std::vector<uint8_t> TSciEditorBuffer::LineStyles(int line) const {
     return styles;
 }
 
-void TSciEditorBuffer::SetSpellMarks(int line, const std::vector<TSpellMark>& marks) {
-    if (line < 1 || line > LineCount()) return;
-    const long start = FEditor->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, line - 1);
-    const long end = FEditor->SendScintilla(QsciScintilla::SCI_GETLINEENDPOSITION, line - 1);
+std::vector<uint8_t> TSciEditorBuffer::LineStyles(int line) const {
+    if (!FEditor->lexer() || line < 1 || line > LineCount()) return {};
+    return RangeStyles(FEditor->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, line - 1),
+                       FEditor->SendScintilla(QsciScintilla::SCI_GETLINEENDPOSITION, line - 1));
+}
+
+std::vector<uint8_t> TSciEditorBuffer::LinePartStyles(int line, int from, int to) const {
+    if (!FEditor->lexer() || line < 1 || line > LineCount()) return {};
+    const auto [start, end] = PartRange(line, from, to);
+    return RangeStyles(start, end);
+}
+
+std::pair<long, long> TSciEditorBuffer::PartRange(int line, int& from, int to) const {
+    auto position = [&](int& column, int inside) {
+        column = std::max(column, 1);
+        TSciPos at = ToSci({column, line});
+        // Between the halves of a pair there is no position.
+        if (column > 1 && at.Virtual == 0 && FromSci(at.Pos) != TBufferCoord{column, line}) {
+            column += inside;
+            at = ToSci({column, line});
+        }
+        return at.Pos;
+    };
+    const long start = position(from, -1);
+    return {start, std::max(start, position(to, 1))};
+}
+
+void TSciEditorBuffer::ClearSpellMarks(long start, long end) {
     FEditor->SendScintilla(QsciScintilla::SCI_SETINDICATORCURRENT, SpellIndicator);
     FEditor->SendScintilla(QsciScintilla::SCI_INDICATORCLEARRANGE, start, end - start);
+}
+
+void TSciEditorBuffer::FillSpellMarks(int line, const std::vector<TSpellMark>& marks) {
     for (const TSpellMark& m : marks) {
         const long from = ToSci({m.Char, line}).Pos;
         const long to = ToSci({m.Char + m.Length, line}).Pos;
@@ -126,11 +150,26 @@ void TSciEditorBuffer::SetSpellMarks(int line, const std::vector<TSpellMark>& ma
     }
 }
 
-std::vector<TEditorBuffer::TSpellMark> TSciEditorBuffer::SpellMarks(int line) const {
+void TSciEditorBuffer::SetSpellMarks(int line, const std::vector<TSpellMark>& marks) {
+    if (line < 1 || line > LineCount()) return;
+    ClearSpellMarks(FEditor->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, line - 1),
+                    FEditor->SendScintilla(QsciScintilla::SCI_GETLINEENDPOSITION, line - 1));
+    FillSpellMarks(line, marks);
+}
+
+void TSciEditorBuffer::SetSpellMarksIn(int line, int from, int to,
+                                       const std::vector<TSpellMark>& marks) {
+    if (line < 1 || line > LineCount()) return;
+    // A mark that reaches over the part's edge is cleared in the part only:
+    // the part is chosen to end between words, so only a changed text leaves
+    // such a rest, and the rest is marked anew once it is in the window.
+    const auto [start, end] = PartRange(line, from, to);
+    ClearSpellMarks(start, end);
+    FillSpellMarks(line, marks);
+}
+
+std::vector<TEditorBuffer::TSpellMark> TSciEditorBuffer::SpellMarkRuns(long pos, long end) const {
     std::vector<TSpellMark> marks;
-    if (line < 1 || line > LineCount()) return marks;
-    long pos = FEditor->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, line - 1);
-    const long end = FEditor->SendScintilla(QsciScintilla::SCI_GETLINEENDPOSITION, line - 1);
     while (pos < end) {
         const bool on =
             FEditor->SendScintilla(QsciScintilla::SCI_INDICATORVALUEAT, SpellIndicator, pos) != 0;
@@ -143,6 +182,64 @@ std::vector<TEditorBuffer::TSpellMark> TSciEditorBuffer::SpellMarks(int line) co
         pos = next;
     }
     return marks;
+}
+
+std::vector<TEditorBuffer::TSpellMark> TSciEditorBuffer::SpellMarks(int line) const {
+    if (line < 1 || line > LineCount()) return {};
+    return SpellMarkRuns(FEditor->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, line - 1),
+                         FEditor->SendScintilla(QsciScintilla::SCI_GETLINEENDPOSITION, line - 1));
+}
+
+std::vector<TEditorBuffer::TSpellMark> TSciEditorBuffer::SpellMarksIn(int line, int from,
+                                                                      int to) const {
+    if (line < 1 || line > LineCount()) return {};
+    const auto [start, end] = PartRange(line, from, to);
+    // A mark that begins before the part counts from its start.
+    long pos = start;
+    if (pos > 0 &&
+        FEditor->SendScintilla(QsciScintilla::SCI_INDICATORVALUEAT, SpellIndicator, pos) != 0)
+        pos = std::max(
+            FEditor->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, line - 1),
+            FEditor->SendScintilla(QsciScintilla::SCI_INDICATORSTART, SpellIndicator, pos));
+    return SpellMarkRuns(pos, end);
+}
+
+// Lines up to this many bytes are marked whole; a longer one where it is shown.
+constexpr long LongLineBytes = 1L << 14;
+// Text either side of the window that is marked along (a short scroll finds it marked).
+constexpr long ShownSlackBytes = 1L << 10;
+
+std::pair<int, int> TSciEditorBuffer::ShownColumns(int line) const {
+    if (line < 1 || line > LineCount()) return {1, 1};
+    const long start = FEditor->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, line - 1);
+    const long end = FEditor->SendScintilla(QsciScintilla::SCI_GETLINEENDPOSITION, line - 1);
+    if (end - start <= LongLineBytes || !FEditor->isVisible()) return {1, LineLength(line) + 1};
+    const long y = FEditor->SendScintilla(QsciScintilla::SCI_POINTYFROMPOSITION, 0UL, start);
+    const long width = FEditor->viewport()->width();
+    long first = FEditor->SendScintilla(QsciScintilla::SCI_POSITIONFROMPOINT, 0UL, y);
+    long last = FEditor->SendScintilla(QsciScintilla::SCI_POSITIONFROMPOINT,
+                                       static_cast<unsigned long>(width), y);
+    // The window may show the line wrapped or not at all: then around the caret.
+    if (first < start || last > end || last < first) {
+        first = last =
+            std::clamp(FEditor->SendScintilla(QsciScintilla::SCI_GETCURRENTPOS), start, end);
+    }
+    auto boundary = [&](long pos) {
+        if (pos <= start) return start;
+        if (pos >= end) return end;
+        return FEditor->SendScintilla(
+            QsciScintilla::SCI_POSITIONAFTER,
+            FEditor->SendScintilla(QsciScintilla::SCI_POSITIONBEFORE, pos));
+    };
+    first = boundary(first - ShownSlackBytes);
+    last = boundary(last + ShownSlackBytes);
+    return {FromSci(first).Char, FromSci(last).Char};
+}
+
+QString TSciEditorBuffer::LinePart(int line, int& from, int to) const {
+    if (line < 1 || line > LineCount()) return QString();
+    const auto [start, end] = PartRange(line, from, to);
+    return TextRange(start, end);
 }
 
 QString TSciEditorBuffer::LineText(int line) const {
@@ -502,7 +599,7 @@ TSciControl::TSciControl(QWidget* parent) : QsciScintilla(parent), FBuffer(this)
     connect(this, &QsciScintilla::SCN_UPDATEUI, this, [this](int updated) {
         PollStatus();
         UpdateLineNumberTexts();
-        if (updated & SC_UPDATE_V_SCROLL) emit ViewChanged();
+        if (updated & (SC_UPDATE_V_SCROLL | SC_UPDATE_H_SCROLL)) emit ViewChanged();
     });
     connect(this, &QsciScintilla::linesChanged, this, [this] { UpdateLineNumberTexts(); });
     // The component moves its scroll bar as it scrolls, painted or not.
@@ -716,12 +813,18 @@ void TSciControl::ChangeCase(bool upper) {
 
 void TSciControl::EnhancedEnd(bool extend) {
     const TBufferCoord caret = FBuffer.CaretXY();
-    const QString line = FBuffer.LineText(caret.Line);
-    int lastNonBlank = static_cast<int>(line.size());
-    while (lastNonBlank > 0 && (line[lastNonBlank - 1] == u' ' || line[lastNonBlank - 1] == u'\t'))
-        --lastNonBlank;
-    const int target =
-        (caret.Char == lastNonBlank + 1) ? static_cast<int>(line.size()) + 1 : lastNonBlank + 1;
+    // The trailing blanks are looked for from the line's end: a long line is not read whole.
+    const long start = SendScintilla(SCI_POSITIONFROMLINE, caret.Line - 1);
+    const long end = SendScintilla(SCI_GETLINEENDPOSITION, caret.Line - 1);
+    long pos = end;
+    while (pos > start) {
+        const long ch = SendScintilla(SCI_GETCHARAT, pos - 1);
+        if (ch != ' ' && ch != '\t') break;
+        --pos;
+    }
+    const int lastNonBlank = FBuffer.FromSci(pos).Char - 1;
+    const int length = lastNonBlank + static_cast<int>(end - pos); // the blanks are one byte each
+    const int target = (caret.Char == lastNonBlank + 1) ? length + 1 : lastNonBlank + 1;
     if (extend) {
         const long main = SendScintilla(SCI_GETMAINSELECTION);
         const long apos = SendScintilla(SCI_GETANCHOR);

@@ -71,6 +71,11 @@ public:
     std::vector<uint8_t> LineStyles(int line) const override;
     void SetSpellMarks(int line, const std::vector<TSpellMark>& marks) override;
     std::vector<TSpellMark> SpellMarks(int line) const override;
+    std::pair<int, int> ShownColumns(int line) const override;
+    QString LinePart(int line, int& from, int to) const override;
+    std::vector<uint8_t> LinePartStyles(int line, int from, int to) const override;
+    void SetSpellMarksIn(int line, int from, int to, const std::vector<TSpellMark>& marks) override;
+    std::vector<TSpellMark> SpellMarksIn(int line, int from, int to) const override;
 
     // Conversions (public for tests and for the editor's own commands).
     struct TSciPos {
@@ -90,6 +95,14 @@ private:
     long PositionOfUnits(long line0, long lineStart, long units) const;
     void Remember(long line0, long pos, long units, int slot) const;
     QString TextRange(long from, long to) const;
+    // The positions of columns `from` .. `to` of a line, within the line; a
+    // column inside a character of two UTF-16 units moves to its start
+    // (`from`) or its end (`to`).
+    std::pair<long, long> PartRange(int line, int& from, int to) const;
+    std::vector<uint8_t> RangeStyles(long start, long end) const;
+    void ClearSpellMarks(long start, long end);
+    void FillSpellMarks(int line, const std::vector<TSpellMark>& marks);
+    std::vector<TSpellMark> SpellMarkRuns(long pos, long end) const;
     void ReplaceRange(TSciPos from, TSciPos to, const QString& text);
     TBufferCoord Clamp(TBufferCoord c) const;
 
@@ -197,7 +210,7 @@ signals:
     void RecordedStep(int token, bool undone);
     // A left click into the gutter (line numbers or marks) on a line (from 1).
     void GutterClicked(int line);
-    // Other lines came into view (scrolled, resized).
+    // Other text came into view (scrolled either way, resized).
     void ViewChanged();
 
 protected:

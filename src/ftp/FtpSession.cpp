@@ -479,10 +479,11 @@ QString TFtpSession::Pwd() {
     return dir;
 }
 
-TFtpReply TFtpSession::CwdPwd(const QString& argument, QString& where) {
+TFtpReply TFtpSession::CwdPwd(const QString& argument, QString& where, bool openPassive) {
     where.clear();
     CheckArgument(QStringLiteral("CWD"), argument);
     if (!FCtrl.IsOpen()) throw EFtpError(TFtpErrorKind::Closed, Tr("FTP connection lost!"));
+    openPassive = openPassive && Settings.Passive && !FNoEpsv;
     const TFtpWait wait = MakeWait(0);
     TFtpReply cwd;
     TFtpReply pwd;
@@ -492,13 +493,27 @@ TFtpReply TFtpSession::CwdPwd(const QString& argument, QString& where) {
         if (Callbacks.OnTrace) {
             Callbacks.OnTrace(QStringLiteral("> ") + ShowRemoteName(TraceText(line)));
             Callbacks.OnTrace(QStringLiteral("> PWD"));
+            if (openPassive) Callbacks.OnTrace(QStringLiteral("> EPSV"));
         }
-        FCtrl.WriteAll(Encode(line) + "\r\nPWD\r\n", wait);
+        FCtrl.WriteAll(Encode(line) + (openPassive ? "\r\nPWD\r\nEPSV\r\n" : "\r\nPWD\r\n"), wait);
         cwd = ReadReply(wait);
         pwd = ReadReply(wait);
     } catch (const EFtpError& e) {
         DropAfterTimeout(e);
         throw;
+    }
+    if (openPassive) {
+        try {
+            const TFtpReply epsv = ReadReply(wait);
+            uint16_t port = 0;
+            // Only for the folder asked for: a refused CWD leaves the caller
+            // elsewhere, where no transfer follows.
+            if ((cwd.Code == 250 || cwd.Code == 200) && epsv.Code == 229 &&
+                ParseEpsvReply(epsv.FirstText(), port))
+                FPassiveAhead = port;
+        } catch (const EFtpError& e) {
+            DropAfterTimeout(e); // the next step finds out for itself
+        }
     }
     if (cwd.Code != 250 && cwd.Code != 200) return cwd;
     if (pwd.Code != 257) throw ReplyError(pwd);

@@ -61,7 +61,9 @@ public:
     // where the server says it is, for one round trip instead of two. PWD
     // changes nothing, so its answer is harmless when CWD was refused.
     // `where` is empty unless CWD succeeded and PWD named a folder.
-    TFtpReply CwdPwd(const QString& argument, QString& where);
+    // `openPassive`: a transfer follows in the folder entered, so EPSV goes
+    // along (see CommandOpeningPassive).
+    TFtpReply CwdPwd(const QString& argument, QString& where, bool openPassive = false);
     // Sends "verb argument" and, in the same write, EPSV for a transfer the
     // caller expects to start next: one round trip less per file where
     // every file costs round trips. The port is kept for the next transfer

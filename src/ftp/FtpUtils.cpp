@@ -243,7 +243,7 @@ bool TExtFtp::EnterDir(const QString& sent, const QString& expected, bool strict
     // that goes elsewhere, would otherwise lead the transfer out of its
     // destination.
     QString now;
-    const TFtpReply r = CwdPwd(MakeQuotedPath(sent), now);
+    const TFtpReply r = CwdPwd(MakeQuotedPath(sent), now, fTransferFollowsCwd);
     FChangeDirResponse = QString::number(r.Code) + u' ' + r.FirstText();
     if (r.Code != 250 && r.Code != 200) {
         LogRefusal(Tr("Reported error: ") + QStringLiteral(" - ") +

@@ -89,6 +89,9 @@ public:
     // Goes back up the levels entered by the last ForceDir, by the folder's
     // full name (never CDUP, which leaves a linked folder elsewhere).
     bool ForceDirUp();
+    // Set while a folder is entered where a transfer follows at once (a
+    // listing or an upload): the change of folder takes EPSV along.
+    bool fTransferFollowsCwd = false;
     // CWD `name` with reconnect-and-repeat, then PWD, which must name the
     // folder asked for (without regard to case) unless `strict` is false.
     bool ChangeToDir(const QString& name, bool strict = true);

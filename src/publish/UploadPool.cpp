@@ -153,6 +153,19 @@ TUploadPool::TDone TUploadPool::Send(TSlot& slot, const TJob& job, const TCopyPr
     return done;
 }
 
+namespace {
+
+// Enters `folder` where a transfer follows at once: one round trip for the
+// change of folder, its check and the next data connection's port.
+bool EnterForTransfer(TExtFtp& ftp, const QString& folder) {
+    ftp.fTransferFollowsCwd = true;
+    const bool entered = ftp.ChangeToDir(folder, true);
+    ftp.fTransferFollowsCwd = false;
+    return entered;
+}
+
+} // namespace
+
 bool TUploadPool::Connect(TWorker& w) {
     TExtFtp& ftp = w.Ftp;
     if (!ftp.Connected()) {
@@ -216,7 +229,7 @@ void TUploadPool::Run(TWorker& w) {
 void TUploadPool::SendOn(TWorker& w, TQueued& q) {
     TShared& s = *FShared;
     const bool ready = Connect(w) && (TExtFtp::SameDir(w.Ftp.fCurrentDir, q.Folder) ||
-                                      w.Ftp.ChangeToDir(q.Folder, true));
+                                      EnterForTransfer(w.Ftp, q.Folder));
     std::unique_lock<std::mutex> lock(s.Lock, std::defer_lock);
     if (!ready) {
         const QString reason = w.Ftp.ErrorReport();
@@ -273,7 +286,7 @@ void TUploadPool::ReadListingOn(TWorker& w, const QString& folder) {
         w.Broken = true;
         w.Ftp.ErrorReport();
         w.Ftp.Disconnect();
-    } else if (w.Ftp.ChangeToDir(folder, true) && w.Ftp.GetFileList()) {
+    } else if (EnterForTransfer(w.Ftp, folder) && w.Ftp.GetFileList()) {
         listing.Entries = w.Ftp.Listing();
         listing.Mlsd = w.Ftp.ListingIsMlsd();
         ok = true;

@@ -33,6 +33,7 @@ public:
 
     // Marks the lines on screen anew (all marks gone when checking is off);
     // nothing when neither they, their text nor the checker changed since.
+    // Of a line too long to be shown at once only the part on screen.
     void MarkVisible();
     // The text changed: the next MarkVisible checks again.
     void TextChanged() { FDirty = true; }
@@ -52,9 +53,20 @@ public:
     bool Html() const { return FHtml; }
 
 private:
+    // Marks the words of `line` that reach into its columns `shown`.
+    void MarkLine(int line, std::pair<int, int> shown);
+    // The misspelled words of `text`, the part of `line` from column
+    // `textFrom` on, that reach into columns `from` .. `to` (before it);
+    // those two are widened to the words over them. A word at an edge of
+    // `text` that is not an edge of the line is left out: it may go on.
+    std::vector<TEditorBuffer::TSpellMark> MisspelledIn(int line, int textFrom, const QString& text,
+                                                        bool textEndsLine, int& from,
+                                                        int& to) const;
     bool CheckedStyle(const std::vector<uint8_t>& styles, int offset) const;
-    // Whether text at `offset` of a line (with its styles) is the content of a <style> element.
-    bool InStyleElement(int line, int offset, const std::vector<uint8_t>& styles) const;
+    // Whether text at `offset` of `text` (the part of a line from column
+    // `textFrom` on, with its styles) is the content of a <style> element.
+    bool InStyleElement(int line, int offset, int textFrom, QString text,
+                        std::vector<uint8_t> styles) const;
 
     TEditorBuffer& FBuffer;
     TSynEditSpellCheck& FChecker;
@@ -63,5 +75,6 @@ private:
     std::vector<int> FEntityStyles;
     bool FDirty = true;
     std::pair<int, int> FMarked{0, 0};
+    std::vector<std::pair<int, int>> FMarkedColumns;
     unsigned FMarkedGeneration = 0;
 };

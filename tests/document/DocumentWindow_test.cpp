@@ -102,6 +102,37 @@ TEST_F(DocumentWindow, TagUnderTheCaret) {
             EXPECT_EQ(m.TagEnd, c.End);
         }
     }
+    // A line of more than one part read at a time: an image whose '<' lies
+    // thousands of columns back and whose '>' thousands on, emoji (two
+    // units) between, and a link after it.
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    QString alt;
+    while (alt.size() < 9000)
+        alt += "caf\u00e9 " + emoji;
+    const QString line =
+        "<p>" + emoji + "<img alt=\"" + alt + "\" src=\"a.png\"> <a href=\"b\">b</a>";
+    doc.Buffer().LoadText("<p>\n" + line);
+    const int img = static_cast<int>(line.indexOf("<img")) + 1;
+    const int imgEnd = static_cast<int>(line.indexOf("\"> ")) + 3;
+    const int link = static_cast<int>(line.indexOf("<a ")) + 1;
+    struct LongCase {
+        int At;
+        TTagType Type;
+        int Start, End;
+    } longCases[] = {
+        {img + 6000, ttImg, img, imgEnd},
+        {imgEnd - 1, ttImg, img, imgEnd},
+        {link + 3, ttHRef, link, link + 12},
+        {imgEnd + 1, ttNone, 0, 0},
+    };
+    for (const LongCase& c : longCases) {
+        const TTagMark m = TMDIForm::FindTagAt(doc.Buffer(), {c.At, 2});
+        EXPECT_EQ(m.TagType, c.Type) << c.At;
+        if (c.Type != ttNone) {
+            EXPECT_EQ(m.TagStart, (TBufferCoord{c.Start, 2})) << c.At;
+            EXPECT_EQ(m.TagEnd, (TBufferCoord{c.End, 2})) << c.At;
+        }
+    }
 }
 
 TEST_F(DocumentWindow, ChangedFileIsOfferedForReloadUntilAccepted) {
@@ -216,6 +247,18 @@ TEST(EditorKeys, SmartTabAndEnhancedEnd) {
     EXPECT_EQ(editor.Buffer().CaretXY(), (TBufferCoord{13, 1}));
     editor.ExecuteCommand(8);
     EXPECT_EQ(editor.Buffer().CaretXY(), (TBufferCoord{15, 1}));
+    // Columns count UTF-16 units: a tab, an accented letter and an emoji
+    // (two units) before the blanks, on a line long enough to be counted on
+    // from marks.
+    const QString head = QString(70000, u'x') + QString::fromUtf8("\t\xC3\xA9\xF0\x9F\x98\x80"
+                                                                  "b");
+    editor.Buffer().LoadText(head + " \t \nnext");
+    editor.Buffer().SetCaretXY({3, 1});
+    editor.ExecuteCommand(8);
+    EXPECT_EQ(editor.Buffer().CaretXY(), (TBufferCoord{int(head.size()) + 1, 1}));
+    editor.ExecuteCommand(8);
+    EXPECT_EQ(editor.Buffer().CaretXY(), (TBufferCoord{int(head.size()) + 4, 1}));
+    editor.Buffer().LoadText("<td>   value  \n");
     // Without smart tabs, tabs to spaces: to the next tab stop.
     editor.ApplyOptions(40632723u & ~(1u << 22));
     editor.Buffer().SetCaretXY({2, 2});

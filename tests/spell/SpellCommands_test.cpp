@@ -154,6 +154,65 @@ TEST_F(SpellCommands, TypingMarksTheNewWordAndOnlyVisibleLinesAreChecked) {
     EXPECT_EQ(MarkedWords(doc->Buffer(), 2501), (QStringList{"anothr", "mistaek"}));
 }
 
+// A page of one long line is marked where it is shown: the same marks there
+// as checking the whole line would give, at the right columns (accented
+// letters and emoji before them), in the part that scrolls into view, and
+// not inside a <style> element whose start lies far before the part shown.
+TEST_F(SpellCommands, ALongLineIsMarkedWhereItIsShown) {
+    const QString block = QString::fromUtf8("<p>caf\xC3\xA9 \xF0\x9F\x98\x80 mistaek</p>");
+    QString page;
+    while (page.size() < 20000)
+        page += block;
+    page += "<style>";
+    while (page.size() < 26000)
+        page += "colr ";
+    page += "</style>";
+    const int styleEnd = static_cast<int>(page.size());
+    while (page.size() < 40000)
+        page += block;
+    TMDIForm* doc = Open(ftHtml, 1033, page);
+    TSciEditorBuffer& b = doc->Buffer();
+    TSpellMarker* marker = Spell.Marker(doc);
+    ASSERT_TRUE(marker);
+    const TMarks whole = marker->Misspelled(1);
+    // Where the caret is: the marks of the shown part are those of the whole
+    // line there; far away nothing was checked.
+    auto checkShown = [&](const char* where) {
+        const auto [from, to] = b.ShownColumns(1);
+        EXPECT_GT(from + to, 2) << where;
+        EXPECT_LT(to - from, 10000) << where;
+        TMarks expected;
+        for (const TEditorBuffer::TSpellMark& m : marker->Misspelled(1))
+            if (m.Char + m.Length > from && m.Char < to) expected.push_back(m);
+        EXPECT_EQ(b.SpellMarksIn(1, from, to), expected) << where;
+        return expected;
+    };
+    TMarks shown = checkShown("start");
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front().Char, page.indexOf("caf") + 1); // "café" is not English
+    EXPECT_LT(b.SpellMarks(1).size(), whole.size() / 10);
+
+    b.SetCaretXY({static_cast<int>(page.size()) + 1, 1});
+    QApplication::processEvents();
+    shown = checkShown("end");
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back().Char, page.lastIndexOf("mistaek") + 1);
+
+    // Typed at the end: the new word is marked.
+    b.SetSelText(" wrold");
+    QApplication::processEvents();
+    EXPECT_EQ(b.SpellMarks(1).back(), (TEditorBuffer::TSpellMark{int(page.size()) + 2, 5}));
+    checkShown("typed");
+
+    // Inside the style element, its start thousands of columns back.
+    b.SetCaretXY({styleEnd - 20, 1});
+    QApplication::processEvents();
+    const auto [from, to] = b.ShownColumns(1);
+    EXPECT_GT(from, 20000 + 4096);
+    EXPECT_EQ(b.SpellMarksIn(1, from, styleEnd - 8), TMarks{});
+    checkShown("style");
+}
+
 TEST_F(SpellCommands, DocumentsInDifferentLanguagesSwitchTheDictionary) {
     TMDIForm* english = Open(ftHtml, 1033, "<p>apartment Wohnung</p>");
     EXPECT_EQ(Spell.Checker().LangId(), 1033);
