@@ -502,19 +502,9 @@ TFtpReply TFtpSession::CwdPwd(const QString& argument, QString& where, bool open
         DropAfterTimeout(e);
         throw;
     }
-    if (openPassive) {
-        try {
-            const TFtpReply epsv = ReadReply(wait);
-            uint16_t port = 0;
-            // Only for the folder asked for: a refused CWD leaves the caller
-            // elsewhere, where no transfer follows.
-            if ((cwd.Code == 250 || cwd.Code == 200) && epsv.Code == 229 &&
-                ParseEpsvReply(epsv.FirstText(), port))
-                FPassiveAhead = port;
-        } catch (const EFtpError& e) {
-            DropAfterTimeout(e); // the next step finds out for itself
-        }
-    }
+    // Only for the folder asked for: a refused CWD leaves the caller
+    // elsewhere, where no transfer follows.
+    if (openPassive) ReadPassiveAhead(wait, cwd.Code == 250 || cwd.Code == 200);
     if (cwd.Code != 250 && cwd.Code != 200) return cwd;
     if (pwd.Code != 257) throw ReplyError(pwd);
     where = ParseQuotedPath(pwd.FirstText());
@@ -528,7 +518,6 @@ TFtpReply TFtpSession::CommandOpeningPassive(const QString& verb, const QString&
     if (!FCtrl.IsOpen()) throw EFtpError(TFtpErrorKind::Closed, Tr("FTP connection lost!"));
     const TFtpWait wait = MakeWait(0);
     TFtpReply first;
-    TFtpReply epsv;
     try {
         DiscardStaleReplies();
         const QString line = argument.isEmpty() ? verb : verb + u' ' + argument;
@@ -542,19 +531,23 @@ TFtpReply TFtpSession::CommandOpeningPassive(const QString& verb, const QString&
         DropAfterTimeout(e);
         throw;
     }
-    try {
-        epsv = ReadReply(wait);
-    } catch (const EFtpError& e) {
-        // The first command is answered, whatever became of the connection
-        // after it: the next step finds that out for itself.
-        DropAfterTimeout(e);
-        return first;
-    }
-    // A refusal is left to the transfer, which asks again and falls back to
-    // PASV as it always does.
-    uint16_t port = 0;
-    if (epsv.Code == 229 && ParseEpsvReply(epsv.FirstText(), port)) FPassiveAhead = port;
+    ReadPassiveAhead(wait, true);
     return first;
+}
+
+void TFtpSession::ReadPassiveAhead(const TFtpWait& wait, bool keep) {
+    try {
+        const TFtpReply epsv = ReadReply(wait);
+        // A refusal is left to the transfer, which asks again and falls back
+        // to PASV as it always does.
+        uint16_t port = 0;
+        if (keep && epsv.Code == 229 && ParseEpsvReply(epsv.FirstText(), port))
+            FPassiveAhead = port;
+    } catch (const EFtpError& e) {
+        // The commands before it are answered, whatever became of the
+        // connection after them: the next step finds that out for itself.
+        DropAfterTimeout(e);
+    }
 }
 
 bool TFtpSession::MdtmIsUtc() {

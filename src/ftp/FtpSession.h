@@ -135,7 +135,11 @@ private:
     // Opens the data connection for `verb argument`; returns the first
     // reply (1xx, or a final 2xx when the server had nothing to send).
     TFtpReply StartTransfer(const QString& verb, const QString& argument, TFtpSocket& data);
+    // The data connection's port: from an EPSV sent ahead (`early`) or asked for now.
     uint16_t PassivePort(bool& early);
+    // Reads the answer to an EPSV sent along with other commands; its port
+    // is kept for the next transfer when `keep`.
+    void ReadPassiveAhead(const TFtpWait& wait, bool keep);
     void SecureData(TFtpSocket& data);
     void AbortStore(TFtpSocket& data, const QString& remoteName, bool append);
 

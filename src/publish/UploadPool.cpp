@@ -70,10 +70,11 @@ struct TUploadPool::TShared {
     std::map<QString, TListing> Read;
     std::set<QString> Tried; // every folder a connection tried to read
 
-    bool HasJobFor(const QString& folder) const {
-        return std::any_of(Jobs.begin(), Jobs.end(),
-                           [&](const TQueued& q) { return q.Folder == folder; });
+    std::deque<TQueued>::iterator JobFor(const QString& folder) {
+        return std::find_if(Jobs.begin(), Jobs.end(),
+                            [&](const TQueued& q) { return q.Folder == folder; });
     }
+    bool HasJobFor(const QString& folder) { return JobFor(folder) != Jobs.end(); }
     void Finish(TDone done) {
         if (done.Result.Code != frOk) Halted = true;
         Finished.push_back(std::move(done));
@@ -398,8 +399,7 @@ void TUploadPool::Upload(const std::vector<TJob>& jobs) {
         {
             std::unique_lock<std::mutex> lock(s.Lock);
             if (s.Halted || FStop.load()) break;
-            const auto it = std::find_if(s.Jobs.begin(), s.Jobs.end(),
-                                         [&](const TQueued& q) { return q.Folder == folder; });
+            const auto it = s.JobFor(folder);
             if (it == s.Jobs.end()) break; // all under way
             // The walk finds the files for everybody: while the others
             // have enough to do, it goes on to the next folder and leaves
