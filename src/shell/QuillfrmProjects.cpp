@@ -250,11 +250,16 @@ void THauptForm::ActivateProject(int index) {
     LinkCaseMode = ActProject->CaseMode;
     if (QFileInfo(FHtmPath).isDir()) QDir::setCurrent(FHtmPath);
     FDocuments->ResetIds();
-    if (!ActProject->Reload || ActProject->FileList.empty()) {
+    // With files named on the command line coming, the empty page waits
+    // until none of them opens.
+    const auto blankPage = [this] {
         if (FNamedFilesComing)
             FBlankSkipped = true;
         else
             NewDocument(ftHtml, false);
+    };
+    if (!ActProject->Reload || ActProject->FileList.empty()) {
+        blankPage();
     } else {
         LoadingProj = true;
         auto& list = ActProject->FileList;
@@ -276,12 +281,7 @@ void THauptForm::ActivateProject(int index) {
             }
         }
         LoadingProj = false;
-        if (FDocuments->Count() == 0) {
-            if (FNamedFilesComing)
-                FBlankSkipped = true;
-            else
-                NewDocument(ftHtml, false);
-        }
+        if (FDocuments->Count() == 0) blankPage();
     }
     FDocArea->setUpdatesEnabled(true);
     if (!ActProject->ActiveFile.isEmpty()) {
